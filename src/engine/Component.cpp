@@ -1,0 +1,30 @@
+#include "engine/Component.h"
+
+#include "engine/Node.h"
+#include "engine/World.h"
+
+namespace eng {
+
+World* Component::world() const { return _node ? _node->world() : nullptr; }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_node && _node->_world && !_removed) _node->_world->RefreshComponent(this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && !_removed && _node && _node->ActiveInHierarchy();
+}
+
+void Component::StartSequence(Sequence seq) {
+    World* w = world();
+    if (!w || _removed) return;
+    w->StartSequence(weak_from_this(), this, std::move(seq));
+}
+
+void Component::StopAllSequences() {
+    if (World* w = world()) w->StopSequences(this);
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+namespace eng {
+
+// A weak handle to a node or component. It answers "gone" (Get() == nullptr) once the
+// object has been removed from the world, so holders that outlive their target
+// (sequences, tween callbacks, other components) never touch freed memory.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    explicit Ref(const std::shared_ptr<T>& p) : _p(p) {}
+    // Handles to a derived type convert to handles to its bases.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : _p(other.Weak()) {}
+
+    T* Get() const { return _p.lock().get(); }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return !_p.expired(); }
+    bool Alive() const { return !_p.expired(); }
+    void Reset() { _p.reset(); }
+    const std::weak_ptr<T>& Weak() const { return _p; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* o) const { return Get() == o; }
+
+private:
+    std::weak_ptr<T> _p;
+};
+
+// The handle of an object that lives in a world (nodes and components derive from
+// enable_shared_from_this). A null pointer gives an empty handle.
+template <class T>
+Ref<T> RefOf(T* obj) {
+    if (!obj) return {};
+    auto sp = obj->weak_from_this().lock();
+    if (!sp) return {};
+    return Ref<T>(std::static_pointer_cast<T>(sp));
+}
+
+}  // namespace eng
