@@ -1,0 +1,85 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "mesh/QorMeshBuilder.h"
+
+namespace meshtest {
+
+// Collects log lines while alive and keeps them off stderr.
+class LogCapture {
+public:
+    struct Line {
+        eng::LogLevel level;
+        std::string text;
+    };
+    LogCapture() : _echo(eng::Log::Echo()) {
+        eng::Log::SetEcho(false);
+        _id = eng::Log::AddSink([this](eng::LogLevel l, const std::string& t) {
+            lines.push_back({l, t});
+        });
+    }
+    ~LogCapture() {
+        eng::Log::RemoveSink(_id);
+        eng::Log::SetEcho(_echo);
+    }
+    bool Has(eng::LogLevel level, const std::string& text) const {
+        for (auto& l : lines)
+            if (l.level == level && l.text == text) return true;
+        return false;
+    }
+    std::vector<Line> lines;
+
+private:
+    int _id;
+    bool _echo;
+};
+
+inline glm::vec3 TriNormal(const std::vector<glm::vec3>& v, const std::vector<int>& idx,
+                           size_t t) {
+    const glm::vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
+    return glm::cross(b - a, c - a);
+}
+
+// Six times the signed volume enclosed by the triangles (positive when they face out).
+inline double SignedVolume(const std::vector<glm::vec3>& v, const std::vector<int>& idx) {
+    double vol = 0;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        glm::dvec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
+        vol += glm::dot(a, glm::cross(b, c));
+    }
+    return vol / 6.0;
+}
+
+// Every non-degenerate triangle's normal points away from `centre` (convex shapes).
+inline ::testing::AssertionResult FacesAwayFrom(const QorMeshBuilder& mb, glm::vec3 centre,
+                                                float minArea = 1e-7f) {
+    for (size_t t = 0; t + 2 < mb._indices.size(); t += 3) {
+        glm::vec3 n = TriNormal(mb._vertices, mb._indices, t);
+        if (glm::length(n) < minArea) continue;
+        glm::vec3 mid = (mb._vertices[mb._indices[t]] + mb._vertices[mb._indices[t + 1]] +
+                         mb._vertices[mb._indices[t + 2]]) / 3.0f;
+        if (glm::dot(n, mid - centre) <= 0)
+            return ::testing::AssertionFailure()
+                   << "triangle " << t / 3 << " faces inwards, normal (" << n.x << ", " << n.y
+                   << ", " << n.z << ") at (" << mid.x << ", " << mid.y << ", " << mid.z << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult Near(glm::vec3 a, glm::vec3 b, float eps = 1e-5f) {
+    if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z
+                                         << ") != (" << b.x << ", " << b.y << ", " << b.z << ")";
+}
+
+inline bool IndicesInRange(const QorMeshBuilder& mb) {
+    for (int i : mb._indices)
+        if (i < 0 || i >= static_cast<int>(mb._vertices.size())) return false;
+    return mb._indices.size() % 3 == 0;
+}
+
+}  // namespace meshtest
