@@ -61,19 +61,24 @@ void World::BeginLoad() { ++_loading; }
 void World::EndLoad() {
     if (_loading == 0) return;
     if (--_loading > 0) return;
-    // Wake everything in creation order once the whole tree exists.
-    std::vector<std::weak_ptr<Component>> all;
-    for (auto& r : std::vector<std::shared_ptr<Node>>(_roots)) CollectComponents(r.get(), all);
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        auto pa = a.lock(), pb = b.lock();
-        return pa && pb && pa->_order < pb->_order;
-    });
-    for (auto& w : all)
+    // Wake what was attached while loading, in creation order, once the whole tree exists;
+    // then settle nodes whose activity changed meanwhile.
+    auto comps = std::move(_loadComponents);
+    _loadComponents.clear();
+    auto nodes = std::move(_loadNodes);
+    _loadNodes.clear();
+    for (auto& w : comps)
         if (auto c = w.lock()) RefreshComponent(c.get());
+    for (auto& r : nodes)
+        if (Node* n = r.Get(); n && !n->_removed) Refresh(n);
 }
 
 void World::RefreshComponent(Component* c) {
-    if (_loading > 0 || c->_removed || !c->_node) return;
+    if (c->_removed || !c->_node) return;
+    if (_loading > 0) {
+        _loadComponents.push_back(c->weak_from_this());
+        return;
+    }
     auto keep = c->shared_from_this();
     bool nodeActive = c->_node->ActiveInHierarchy() && !c->_destroyPending;
     if (nodeActive && !c->_awoken) {
@@ -93,7 +98,10 @@ void World::RefreshComponent(Component* c) {
 }
 
 void World::Refresh(Node* subtree) {
-    if (_loading > 0) return;
+    if (_loading > 0) {
+        _loadNodes.push_back(subtree->ref());
+        return;
+    }
     std::vector<std::weak_ptr<Component>> list;
     CollectComponents(subtree, list);
     for (auto& w : list)

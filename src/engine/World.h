@@ -120,6 +120,8 @@ private:
     std::vector<std::weak_ptr<Component>> _registry;  // creation order
     std::vector<Ref<Node>> _pendingNodes;
     std::vector<std::weak_ptr<Component>> _pendingComponents;
+    std::vector<std::weak_ptr<Component>> _loadComponents;  // attached or changed while loading
+    std::vector<Ref<Node>> _loadNodes;
     std::vector<SeqEntry> _sequences;
     std::vector<System> _systems;
     int _nextSystem = 0;
