@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/Component.h"
+
+// Tuning values for trying out spring settings in an editor; it does nothing in the game.
+class QorSpringDebugger : public eng::Component {
+public:
+    float Damping = 0.42f;
+    float Stiffness = 5.0f;
+    float From = 0.0f;
+    float To = 1.0f;
+    float Step = 0.02f;
+    float Zoom = 100.0f;
+};
