@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "LogCapture.h"
+#include "locale/QorLocalizationAsset.h"
+
+namespace {
+
+using L = QorLanguage;
+
+LocalizationRecord Rec(std::string id, std::vector<Translation> ts) {
+    LocalizationRecord r;
+    r.ID = std::move(id);
+    r.Translations = std::move(ts);
+    return r;
+}
+
+QorLocalizationAsset Table() {
+    QorLocalizationAsset a;
+    a.FontAssetEnglish = std::make_shared<eng::Font>("latin", "");
+    a.FontAssetCJK = std::make_shared<eng::Font>("cjk", "");
+    a.Records = {
+        Rec("mixed", {{L::ChineseSimplified, "简"}, {L::English, "en"}}),
+        Rec("trad_only", {{L::ChineseTraditional, "繁"}}),
+        Rec("dup", {{L::English, "first"}}),
+        Rec("dup", {{L::English, "second"}, {L::ChineseSimplified, "第二"}}),
+        Rec("two_english", {{L::English, "a"}, {L::English, "b"}, {L::ChineseSimplified, "c"}}),
+        Rec("Case", {{L::English, "upper"}}),
+    };
+    return a;
+}
+
+TEST(LocalizationAsset, GetTextPicksFirstRecordAndFallsBackToEnglish) {
+    const QorLocalizationAsset a = Table();
+    struct Case {
+        const char* id;
+        L language;
+        const char* expected;
+    } cases[] = {
+        {"mixed", L::ChineseSimplified, "简"},
+        {"mixed", L::ChineseTraditional, "en"},  // no Traditional: the English text
+        {"mixed", L::English, "en"},
+        {"trad_only", L::English, ""},  // neither the language nor English
+        {"trad_only", L::ChineseTraditional, "繁"},
+        {"dup", L::ChineseSimplified, "first"},  // the later record is never reached
+        {"dup", L::English, "first"},
+        {"two_english", L::English, "a"},  // the first English wins when English is asked
+        {"two_english", L::ChineseTraditional, "b"},  // fallback keeps the last English met
+        {"case", L::English, ""},  // ids are case-sensitive
+        {"missing", L::English, ""},
+        {"", L::English, ""},
+        {"mixed", static_cast<L>(7), "en"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(a.GetText(c.id, c.language), c.expected) << c.id << " / " << int(c.language);
+    EXPECT_EQ(QorLocalizationAsset().GetText("mixed", L::English), "");
+}
+
+TEST(LocalizationAsset, FontAndKeyPerLanguage) {
+    const QorLocalizationAsset a = Table();
+    EXPECT_EQ(a.GetFont(L::English)->name, "latin");
+    EXPECT_EQ(a.GetFont(L::ChineseSimplified)->name, "cjk");
+    EXPECT_EQ(a.GetFont(L::ChineseTraditional)->name, "cjk");
+    EXPECT_EQ(a.GetFont(static_cast<L>(-1))->name, "latin");
+    EXPECT_EQ(QorLanguageHelpers::ToKey(L::English), "en");
+    EXPECT_EQ(QorLanguageHelpers::ToKey(L::ChineseSimplified), "zh-Hans");
+    EXPECT_EQ(QorLanguageHelpers::ToKey(L::ChineseTraditional), "zh-Hant");
+    EXPECT_EQ(QorLanguageHelpers::ToKey(static_cast<L>(3)), "en");
+    EXPECT_EQ(QorLanguageHelpers::ToKey(static_cast<L>(-1)), "en");
+}
+
+TEST(LocalizationAsset, NewRecordDefaults) {
+    LocalizationRecord r;
+    EXPECT_EQ(r.ID, "unidentified");
+    ASSERT_EQ(r.Translations.size(), 3u);
+    EXPECT_EQ(r.Translations[1].Language, L::ChineseSimplified);
+    EXPECT_EQ(r.Translations[1].Text, "简体");
+    EXPECT_EQ(r.Translations[2].Text, "繁體");
+}
+
+TEST(LocalizationAssetLoad, KeepsRecordAndTranslationOrder) {
+    LogCapture log;
+    auto a = QorLocalizationAsset::LoadFromText(R"({
+      "fonts": {"FontAssetEnglish": {"name": "Latin", "path": "fonts/latin.ttf"},
+                "FontAssetCJK": "Han"},
+      "records": [
+        {"id": "x", "translations": {"ChineseTraditional": "乙", "English": "one"}},
+        {"id": "x", "translations": {"English": "two"}},
+        {"id": "y", "translations": {"Klingon": "?", "English": "why"}}
+      ]})", "inline.json", "/data");
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->Records.size(), 3u);
+    EXPECT_EQ(a->Records[0].Translations[0].Language, L::ChineseTraditional);
+    EXPECT_EQ(a->GetText("x", L::English), "one");
+    EXPECT_EQ(a->GetText("x", L::ChineseTraditional), "乙");
+    EXPECT_EQ(a->GetText("y", L::ChineseSimplified), "why");
+    EXPECT_EQ(a->FontAssetEnglish->path, "/data/fonts/latin.ttf");
+    EXPECT_EQ(a->FontAssetCJK->name, "Han");
+    EXPECT_EQ(a->FontAssetCJK->path, "");
+    EXPECT_TRUE(log.Of(eng::LogLevel::Error).empty());
+    const auto warnings = log.Of(eng::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("inline.json"), std::string::npos);
+    EXPECT_NE(warnings[0].find("\"Klingon\""), std::string::npos);
+    EXPECT_NE(warnings[0].find("\"y\""), std::string::npos);
+}
+
+TEST(LocalizationAssetLoad, BadFilesGiveOneErrorNamingFileAndFault) {
+    struct Case {
+        const char* text;
+        const char* expected;  // part of the error
+    } cases[] = {
+        {"{\n  \"fonts\": {\n    \"FontAssetEnglish\": \"a\",,\n", "at line 3, column 29"},
+        {"", "at line 1, column 1"},
+        {"[1, 2]", "the top level must be an object"},
+        {R"({"records": []})", "the top level has no \"fonts\""},
+        {R"({"fonts": {"FontAssetEnglish": "a"}, "records": []})", "fonts has no \"FontAssetCJK\""},
+        {R"({"fonts": {"FontAssetEnglish": "a", "FontAssetCJK": 3}, "records": []})",
+         "fonts.FontAssetCJK must be a string or an object"},
+        {R"({"fonts": {"FontAssetEnglish": "a", "FontAssetCJK": "b"}, "records": {}})",
+         "\"records\" must be an array"},
+        {R"({"fonts": {"FontAssetEnglish": "a", "FontAssetCJK": "b"},
+             "records": [{"id": "k", "translations": {"English": 5}}]})",
+         "records[0].translations.English must be a string"},
+        {R"({"fonts": {"FontAssetEnglish": "a", "FontAssetCJK": "b"},
+             "records": [{"id": "k", "translations": {}}, {"translations": {}}]})",
+         "records[1] has no \"id\""},
+        {"{\"fonts\": \"\xff\"}", "at line 1, column 12"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        auto a = QorLocalizationAsset::LoadFromText(c.text, "t.json");
+        EXPECT_FALSE(a) << c.text;
+        const auto errors = log.Of(eng::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        EXPECT_NE(errors[0].find("t.json"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    }
+}
+
+TEST(LocalizationAssetLoad, MissingAndUnreadableFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / "zindle_locale_load";
+    std::filesystem::create_directories(dir);
+    const std::string missing = (dir / "nope.json").string();
+    {
+        LogCapture log;
+        EXPECT_FALSE(QorLocalizationAsset::LoadFromFile(missing));
+        const auto errors = log.Of(eng::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(missing), std::string::npos);
+        EXPECT_NE(errors[0].find("does not exist"), std::string::npos);
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(QorLocalizationAsset::LoadFromFile(dir.string()));
+        ASSERT_EQ(log.Of(eng::LogLevel::Error).size(), 1u);
+    }
+    const std::string broken = (dir / "broken.json").string();
+    std::ofstream(broken) << "{\"fonts\": {}\n  oops";
+    {
+        LogCapture log;
+        EXPECT_FALSE(QorLocalizationAsset::LoadFromFile(broken));
+        const auto errors = log.Of(eng::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(broken + " is not valid JSON at line 2, column 3"),
+                  std::string::npos)
+            << errors[0];
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The shipped table: loads cleanly and has every id in all three languages.
+TEST(LocalizationAssetLoad, ShippedTableIsCompleteInThreeLanguages) {
+    const char* assets = std::getenv("ZINDLE_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    LogCapture log;
+    auto a = QorLocalizationAsset::LoadFromFile(std::string(assets) + "/translations.json");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(log.lines.empty());
+    const char* ids[] = {"normal", "hard", "level", "level_type_3d", "level_type_space",
+                         "level_type_gravity", "level_type_endless", "new_best", "best",
+                         "tutorial_two_matches", "tutorial_different_wont_match",
+                         "tutorial_cubes_are_3d", "tutorial_good_job", "tutorial_try_another_two",
+                         "tutorial_swipe_left", "tutorial_try_another_match",
+                         "tutorial_finish_game", "level_prep_gravity", "level_prep_space",
+                         "level_prep_endless"};
+    for (const char* id : ids)
+        for (L l : {L::English, L::ChineseSimplified, L::ChineseTraditional})
+            EXPECT_FALSE(a->GetText(id, l).empty()) << id << " " << int(l);
+    std::set<std::string> seen;
+    for (const auto& r : a->Records) {
+        EXPECT_TRUE(seen.insert(r.ID).second) << "duplicate id " << r.ID;
+        EXPECT_EQ(r.Translations.size(), 3u) << r.ID;
+    }
+    // The share text calls the endless kind 無盡 / 无尽: the table must agree.
+    EXPECT_EQ(a->GetText("level_type_endless", L::ChineseTraditional), "無盡");
+    EXPECT_EQ(a->GetText("level_type_endless", L::ChineseSimplified), "无尽");
+}
+
+}  // namespace

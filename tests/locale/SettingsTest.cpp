@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "engine/KeyValueStore.h"
+#include "engine/MemoryStore.h"
+#include "locale/QorSettings.h"
+
+namespace {
+
+struct SettingsTest : ::testing::Test {
+    std::shared_ptr<eng::MemoryStore> store = std::make_shared<eng::MemoryStore>();
+    void SetUp() override {
+        eng::KeyValueStore::SetCurrent(store);
+        QorSettings::_language.reset();
+    }
+    void TearDown() override {
+        QorSettings::_language.reset();
+        QorSettings::ReceiveAdMobPersonalizedAdsChanged.Clear();
+        eng::KeyValueStore::SetCurrent(nullptr);
+    }
+};
+
+TEST_F(SettingsTest, StoredLanguageNames) {
+    struct Case {
+        std::optional<std::string> stored;
+        QorLanguage expected;
+        std::string storedAfter;
+    } cases[] = {
+        {std::nullopt, QorLanguage::English, "English"},
+        {"", QorLanguage::English, "English"},
+        {"english", QorLanguage::English, "English"},
+        {"chinesesimplified", QorLanguage::English, "English"},
+        {"zh-Hant", QorLanguage::English, "English"},
+        {"ChineseSimplified", QorLanguage::ChineseSimplified, "ChineseSimplified"},
+        {"ChineseTraditional", QorLanguage::ChineseTraditional, "ChineseTraditional"},
+    };
+    for (const auto& c : cases) {
+        store->DeleteAll();
+        QorSettings::_language.reset();
+        if (c.stored) store->SetString(QorSettings::LANGUAGE_KEY, *c.stored);
+        EXPECT_EQ(QorSettings::GetLanguage(), c.expected) << c.stored.value_or("<absent>");
+        EXPECT_EQ(store->GetString("qor_settings_language"), c.storedAfter);
+    }
+}
+
+TEST_F(SettingsTest, LanguageIsReadOnceThenCached) {
+    store->SetString("qor_settings_language", "ChineseTraditional");
+    EXPECT_EQ(QorSettings::GetLanguage(), QorLanguage::ChineseTraditional);
+    store->SetString("qor_settings_language", "English");  // written behind the cache
+    EXPECT_EQ(QorSettings::GetLanguage(), QorLanguage::ChineseTraditional);
+    QorSettings::SetLanguage(QorLanguage::ChineseSimplified);
+    EXPECT_EQ(QorSettings::GetLanguage(), QorLanguage::ChineseSimplified);
+    EXPECT_EQ(store->GetString("qor_settings_language"), "ChineseSimplified");
+}
+
+TEST_F(SettingsTest, PersonalisedAdsConsent) {
+    EXPECT_TRUE(QorSettings::ShouldReceiveAdMobPersonalizedAds());  // absent counts as 1
+    int calls = 0;
+    QorSettings::ReceiveAdMobPersonalizedAdsChanged.Add([&] {
+        // Subscribers see the new value already stored.
+        EXPECT_FALSE(QorSettings::ShouldReceiveAdMobPersonalizedAds());
+        ++calls;
+    });
+    QorSettings::SetReceiveAdMobPersonalizedAds(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(store->GetInt("qor_settings_admob_receive_personalized_ads", -1), 0);
+    QorSettings::ReceiveAdMobPersonalizedAdsChanged.Clear();
+    QorSettings::SetReceiveAdMobPersonalizedAds(true);  // no subscriber: nothing to call
+    EXPECT_EQ(store->GetInt("qor_settings_admob_receive_personalized_ads", -1), 1);
+    EXPECT_TRUE(QorSettings::ShouldReceiveAdMobPersonalizedAds());
+    for (int v : {2, -1, 0}) {
+        store->SetInt("qor_settings_admob_receive_personalized_ads", v);
+        EXPECT_FALSE(QorSettings::ShouldReceiveAdMobPersonalizedAds()) << v;
+    }
+}
+
+}  // namespace
