@@ -1,0 +1,62 @@
+#include "engine/JavaValue.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace eng {
+
+std::string QuotedText(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string JavaValueText(const JavaValue& v) {
+    switch (v.index()) {
+        case 0:
+            return "null";
+        case 1:
+            return std::get<bool>(v) ? "true" : "false";
+        case 2:
+            return std::to_string(std::get<int>(v));
+        case 3: {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, std::get<float>(v));
+            return std::string(buf, r.ptr);
+        }
+        case 4:
+            return QuotedText(std::get<std::string>(v));
+        default: {
+            const int id = std::get<JavaObject>(v).id;
+            return id == 0 ? "null" : "#" + std::to_string(id);
+        }
+    }
+}
+
+}  // namespace eng

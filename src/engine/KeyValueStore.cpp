@@ -1,0 +1,62 @@
+#include "engine/KeyValueStore.h"
+
+#include "engine/MemoryStore.h"
+
+namespace eng {
+
+Event<const std::string&, const StoreValue&> KeyValueStore::Written;
+
+namespace {
+std::shared_ptr<KeyValueStore>& CurrentSlot() {
+    static std::shared_ptr<KeyValueStore> current = std::make_shared<MemoryStore>();
+    return current;
+}
+}  // namespace
+
+const char* StoreValueTypeName(const StoreValue& value) {
+    switch (value.index()) {
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
+    }
+}
+
+int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
+    auto v = Read(key);
+    if (v && std::holds_alternative<int>(*v)) return std::get<int>(*v);
+    return defaultValue;
+}
+
+float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto v = Read(key);
+    if (v && std::holds_alternative<float>(*v)) return std::get<float>(*v);
+    return defaultValue;
+}
+
+std::string KeyValueStore::GetString(const std::string& key,
+                                     const std::string& defaultValue) const {
+    auto v = Read(key);
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    return defaultValue;
+}
+
+void KeyValueStore::Set(const std::string& key, const StoreValue& value) {
+    if (Write(key, value)) Written.Invoke(key, value);
+}
+
+KeyValueStore& KeyValueStore::Current() {
+    return *CurrentSlot();
+}
+
+std::shared_ptr<KeyValueStore> KeyValueStore::CurrentShared() {
+    return CurrentSlot();
+}
+
+void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) {
+    CurrentSlot() = store ? std::move(store) : std::make_shared<MemoryStore>();
+}
+
+}  // namespace eng
