@@ -83,3 +83,45 @@ inline bool IndicesInRange(const QorMeshBuilder& mb) {
 }
 
 }  // namespace meshtest
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace meshtest {
+
+// Closed and consistently wound: every directed edge (by position) is matched by exactly
+// one opposite edge. Degenerate (zero-area) triangles are ignored along with their edges.
+inline ::testing::AssertionResult IsClosed(const QorMeshBuilder& mb, float quantum = 1e-4f) {
+    using Key = std::tuple<long, long, long>;
+    auto key = [&](glm::vec3 p) {
+        return Key{std::lround(p.x / quantum), std::lround(p.y / quantum),
+                   std::lround(p.z / quantum)};
+    };
+    std::map<std::pair<Key, Key>, int> edges;
+    for (size_t t = 0; t + 2 < mb._indices.size(); t += 3) {
+        if (glm::length(TriNormal(mb._vertices, mb._indices, t)) < 1e-9f) continue;
+        for (int k = 0; k < 3; ++k) {
+            Key a = key(mb._vertices[mb._indices[t + k]]);
+            Key b = key(mb._vertices[mb._indices[t + (k + 1) % 3]]);
+            if (a == b) continue;
+            edges[{a, b}]++;
+        }
+    }
+    // Collinear splits (a long edge against two short ones) do not occur in these shapes,
+    // so a plain match per edge is enough.
+    for (auto& [e, count] : edges) {
+        auto it = edges.find({e.second, e.first});
+        const int back = it == edges.end() ? 0 : it->second;
+        if (count != back)
+            return ::testing::AssertionFailure()
+                   << "edge (" << std::get<0>(e.first) * quantum << ", "
+                   << std::get<1>(e.first) * quantum << ", " << std::get<2>(e.first) * quantum
+                   << ") -> (" << std::get<0>(e.second) * quantum << ", "
+                   << std::get<1>(e.second) * quantum << ", " << std::get<2>(e.second) * quantum
+                   << ") used " << count << " times, its reverse " << back;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace meshtest

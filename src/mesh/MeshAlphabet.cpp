@@ -1,0 +1,120 @@
+#include "mesh/MeshAlphabet.h"
+
+
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+
+namespace mesh_alphabet {
+namespace {
+
+using Rows = const char* [7];
+
+struct Entry {
+    char c;
+    Rows rows;
+};
+
+const Entry kGlyphs[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {'J', {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
+    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+    {'!', {"#", "#", "#", "#", "#", ".", "#"}},
+    {'?', {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}},
+    {'-', {"...", "...", "...", "###", "...", "...", "..."}},
+    {'.', {".", ".", ".", ".", ".", ".", "#"}},
+    {',', {"..", "..", "..", "..", "..", ".#", "#."}},
+    {':', {".", ".", "#", ".", ".", "#", "."}},
+    {'\'', {"#", "#", ".", ".", ".", ".", "."}},
+};
+
+}  // namespace
+
+const std::string& Characters() {
+    static const std::string chars = [] {
+        std::string s;
+        for (const Entry& e : kGlyphs) s.push_back(e.c);
+        return s;
+    }();
+    return chars;
+}
+
+const char* const* Glyph(char c) {
+    for (const Entry& e : kGlyphs)
+        if (e.c == c) return e.rows;
+    return nullptr;
+}
+
+QorMeshBuilder BuildGlyph(char c, const MeshAlphabetStyle& style) {
+    QorMeshBuilder mb;
+    const char* const* rows = Glyph(c);
+    if (!rows) return mb;
+    const float cell = style.Cell;
+    const float cube = cell * style.Fill;
+    const float gap = cell - cube;
+    for (int r = 0; r < 7; ++r) {
+        for (int col = 0; rows[r][col] != '\0'; ++col) {
+            if (rows[r][col] != '#') continue;
+            // The first column's left face lands on x = 0 once the letter is turned.
+            const glm::vec3 center(-(col * cell + cell / 2.0f - gap / 2.0f),
+                                   (6 - r) * cell + cell / 2.0f, 0.0f);
+            mb.AddCube(center, {cube, cube, style.Depth}, {0, 0});
+        }
+    }
+    return mb;
+}
+
+eng::Node* BuildStore(eng::World& world, eng::Node* parent,
+                      std::shared_ptr<eng::Material> material, const MeshAlphabetStyle& style,
+                      const std::string& name) {
+    eng::Node* store = world.CreateNode(name, parent);
+    store->SetActive(false);  // templates are not drawn; their clones are
+    for (char c : Characters()) {
+        QorMeshBuilder mb = BuildGlyph(c, style);
+        auto mesh = std::make_shared<eng::Mesh>();
+        mesh->name = std::string("glyph ") + c;
+        mesh->vertices = std::move(mb._vertices);
+        mesh->triangles = std::move(mb._indices);
+        mesh->RecalculateBounds();
+        mesh->RecalculateNormals();
+        eng::Node* letter =
+            world.CreateNode("ord_" + std::to_string(static_cast<int>(c)), store);
+        letter->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
+        letter->AddComponent<eng::MeshRenderer>()->material = material;
+    }
+    return store;
+}
+
+}  // namespace mesh_alphabet

@@ -1,0 +1,41 @@
+#include "mesh/QorProceduralModel.h"
+
+#include "engine/Log.h"
+#include "engine/MeshFilter.h"
+#include "engine/Node.h"
+#include "mesh/QorMeshModifier.h"
+
+void QorProceduralModel::Awake() { BuildMesh(false); }
+
+void QorProceduralModel::OnDestroy() {
+    if (!node()) return;
+    auto* filter = node()->GetComponent<eng::MeshFilter>();
+    // Only the node's own copy goes; a mesh shared with other nodes stays theirs.
+    if (filter && filter->OwnsMesh()) filter->SetSharedMesh(nullptr);
+}
+
+void QorProceduralModel::BuildMesh(bool isEditor) {
+    QorMeshBuilder mb = CreateMeshBuilder();
+    if (node())
+        for (QorMeshModifier* modifier : node()->GetComponents<QorMeshModifier>())
+            mb = modifier->Modify(std::move(mb));
+
+    auto* filter = node() ? node()->GetComponent<eng::MeshFilter>() : nullptr;
+    if (!filter) {
+        eng::Log::Error("MeshFilter not found on " + (node() ? node()->Path() : std::string("?")) +
+                        "; the procedural mesh is not written.");
+        return;
+    }
+    std::shared_ptr<eng::Mesh> mesh = isEditor ? filter->sharedMesh() : filter->mesh();
+    if (mesh) {
+        mesh->Clear();
+    } else {
+        mesh = std::make_shared<eng::Mesh>();
+        filter->SetMesh(mesh);
+    }
+    mesh->vertices = std::move(mb._vertices);
+    mesh->triangles = std::move(mb._indices);
+    if (mb._uvs.size() == mesh->vertices.size()) mesh->uv = std::move(mb._uvs);
+    mesh->RecalculateBounds();
+    mesh->RecalculateNormals();
+}
