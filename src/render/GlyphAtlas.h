@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace render {
+
+// Glyphs rasterised on demand with stb_truetype into one single-channel texture. Fonts
+// form a fallback chain: a code point the first font lacks comes from the next (Latin
+// first, then Chinese). When the texture fills up it is cleared and refilled.
+class GlyphAtlas {
+public:
+    struct Glyph {
+        float u0, v0, u1, v1;   // texture coordinates
+        float x0, y0, x1, y1;   // quad relative to the pen on the baseline, pixels, y up
+        float advance;
+        bool valid;
+    };
+
+    GlyphAtlas();
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Adds a font file to the chain (TrueType or the first face of a collection).
+    bool AddFont(const std::string& path, std::string& error);
+    size_t FontCount() const { return _fonts.size(); }
+    // Adds fonts from `path` (tried first) or the given fallbacks.
+    const Glyph& Get(uint32_t codepoint, int pixelSize);
+    float Ascent(int pixelSize) const;   // of the first font, pixels
+    float LineHeight(int pixelSize) const;
+    unsigned Texture();  // uploads pending changes; the GL texture name
+    // Whether any glyph was evicted since the last call (cached quads must be rebuilt).
+    bool TakeReset();
+
+private:
+    struct Font;
+    bool Place(int w, int h, int& x, int& y);
+    void Clear();
+
+    std::vector<std::unique_ptr<Font>> _fonts;
+    std::unordered_map<uint64_t, Glyph> _glyphs;
+    std::vector<uint8_t> _pixels;
+    int _size = 1024;
+    int _shelfX = 1, _shelfY = 1, _shelfH = 0;
+    unsigned _texture = 0;
+    bool _dirty = true;
+    bool _reset = false;
+};
+
+}  // namespace render

@@ -1,0 +1,49 @@
+#include "render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
+
+#include "engine/Log.h"
+
+namespace render {
+
+std::vector<std::string> Renderer::DefaultFontPaths() {
+    const char* latin = std::getenv("ZINDLE_FONT_LATIN");
+    const char* cjk = std::getenv("ZINDLE_FONT_CJK");
+    return {latin && *latin ? latin : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            cjk && *cjk ? cjk : "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+}
+
+bool Renderer::Init(const std::vector<std::string>& fontPaths, std::string& error) {
+    if (!_meshes.Init(error)) return false;
+    if (!_ui.Init(error)) return false;
+    for (auto& p : fontPaths) {
+        std::string fontError;
+        if (!_ui.Atlas().AddFont(p, fontError)) eng::Log::Warning("Font not loaded: " + fontError);
+    }
+    if (_ui.Atlas().FontCount() == 0) eng::Log::Error("No font could be loaded: labels stay empty.");
+    return true;
+}
+
+FrameStats Renderer::Draw(eng::World& world, int width, int height) {
+    FrameStats s;
+    s.meshCalls = _meshes.Draw(world, width, height);
+    s.uiCalls = _ui.Draw(world, width, height);
+    s.drawCalls = s.meshCalls + s.uiCalls;
+    return s;
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(int width, int height) const {
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom-up; pictures go top-down.
+    std::vector<uint8_t> out(rows.size());
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &out[size_t(y) * stride]);
+    return out;
+}
+
+}  // namespace render

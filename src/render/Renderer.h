@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/MeshPass.h"
+#include "render/UiPass.h"
+
+namespace eng {
+class World;
+}
+
+namespace render {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int meshCalls = 0;
+    int uiCalls = 0;
+};
+
+// The game's renderer: the scene through the main camera, then the UI on top. Needs a
+// current GLES 3.0 (or WebGL 2) context.
+class Renderer {
+public:
+    // Fonts are tried in order for every character (Latin first, then Chinese).
+    bool Init(const std::vector<std::string>& fontPaths, std::string& error);
+    FrameStats Draw(eng::World& world, int width, int height);
+    // The last drawn frame as RGBA rows, top row first.
+    std::vector<uint8_t> ReadPixels(int width, int height) const;
+
+    // The Debian paths of the fonts, overridable by ZINDLE_FONT_LATIN / ZINDLE_FONT_CJK.
+    static std::vector<std::string> DefaultFontPaths();
+
+private:
+    MeshPass _meshes;
+    UiPass _ui;
+};
+
+}  // namespace render

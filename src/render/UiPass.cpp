@@ -1,0 +1,246 @@
+#include "render/UiPass.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/RectTransform.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+#include "render/TextLayout.h"
+
+namespace render {
+namespace {
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (vMode > 1.5) fragColor = vec4(vColor.rgb, vColor.a * t.r);
+    else if (vMode > 0.5) fragColor = vColor * t;
+    else fragColor = vColor;
+}
+)";
+
+void CollectCanvases(eng::Node* n, std::vector<eng::Canvas*>& out) {
+    if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    if (auto* c = n->GetComponent<eng::Canvas>(); c && c->IsRootCanvas()) {
+        out.push_back(c);
+        return;
+    }
+    for (auto& ch : n->Children()) CollectCanvases(ch.get(), out);
+}
+}  // namespace
+
+UiPass::~UiPass() {
+    for (auto& [k, t] : _textures)
+        if (t.id) glDeleteTextures(1, &t.id);
+    if (_white) glDeleteTextures(1, &_white);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+}
+
+bool UiPass::Init(std::string& error) {
+    if (!_program.Build(kVertex, kFragment, error)) return false;
+    _uScreen = _program.Uniform("uScreen");
+    _uTex = _program.Uniform("uTex");
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, r));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, mode));
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_white);
+    glBindTexture(GL_TEXTURE_2D, _white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+unsigned UiPass::TextureFor(const std::shared_ptr<eng::Texture>& t) {
+    if (!t || t->Width() <= 0 || t->Height() <= 0) return _white;
+    GpuTexture& g = _textures[t.get()];
+    if (g.source.lock() != t) {
+        if (g.id) glDeleteTextures(1, &g.id);
+        g = GpuTexture{};
+        g.source = t;
+    }
+    if (!g.id) {
+        glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (g.version != t->Version()) {
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t->Pixels().data());
+        g.version = t->Version();
+    }
+    return g.id;
+}
+
+void UiPass::Flush() {
+    if (_batch.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _batchTex ? _batchTex : _white);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_batch.size() * sizeof(Vertex)), _batch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(_batch.size()));
+    ++_calls;
+    _batch.clear();
+}
+
+void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
+                  unsigned tex) {
+    if (tex == 0) tex = _white;
+    if (tex != _batchTex) {
+        Flush();
+        _batchTex = tex;
+    }
+    static const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode});
+}
+
+void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
+    auto* rt = n->GetComponent<eng::RectTransform>();
+    if (!rt || !rt->Resolved()) return;
+    glm::vec4 color = img->color;
+    if (auto* b = n->GetComponent<eng::Button>()) color *= b->TintColor();
+    if (color.a <= 0.001f) return;
+    const eng::Rect& r = rt->ResolvedRect();
+    const glm::mat3& m = rt->ResolvedToScreen();
+    glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
+                          {r.x + r.width, r.y}};
+    glm::vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
+    unsigned tex = _white;
+    glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    float mode = 0;
+    if (img->sprite && img->sprite->texture) {
+        tex = TextureFor(img->sprite->texture);
+        eng::Rect u = img->sprite->UVRect();
+        uv[0] = {u.x, u.y};
+        uv[1] = {u.x, u.y + u.height};
+        uv[2] = {u.x + u.width, u.y + u.height};
+        uv[3] = {u.x + u.width, u.y};
+        mode = 1;
+    }
+    Quad(p, uv, color, mode, tex);
+}
+
+void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
+    auto* rt = n->GetComponent<eng::RectTransform>();
+    if (!rt || !rt->Resolved() || label->text.empty() || label->color.a <= 0.001f) return;
+    const eng::Rect& r = rt->ResolvedRect();
+    const glm::mat3& m = rt->ResolvedToScreen();
+    float scale = glm::length(glm::vec2(m[0]));  // layout units to pixels
+    if (scale <= 0.0001f) return;
+    TextLayout::Metrics metrics;
+    metrics.advance = [&](uint32_t cp, float size) {
+        int px = int(std::lround(size * scale));
+        return _atlas.Get(cp, px).advance / scale;
+    };
+    int refPx = std::max(1, int(std::lround(label->fontSize * scale)));
+    metrics.ascent = _atlas.Ascent(refPx) / float(refPx);
+    metrics.lineHeight = _atlas.LineHeight(refPx) / float(refPx);
+    using A = eng::Label::Alignment;
+    int a = int(label->alignment);
+    auto h = TextLayout::HAlign(a % 3);
+    auto v = TextLayout::VAlign(a / 3);
+    (void)A::UpperLeft;
+    auto placed = TextLayout::Layout(label->text, label->richText, float(label->fontSize),
+                                     label->color, label->lineSpacing, r.width, r.height, h, v,
+                                     metrics);
+    unsigned tex = _atlas.Texture();
+    for (auto& pl : placed) {
+        int px = int(std::lround(pl.size * scale));
+        const GlyphAtlas::Glyph& g = _atlas.Get(pl.codepoint, px);
+        if (!g.valid || g.x1 <= g.x0) continue;
+        float inv = 1.0f / scale;
+        glm::vec2 o = glm::vec2(r.x, r.y) + pl.pen;
+        glm::vec2 local[4] = {o + glm::vec2(g.x0, g.y0) * inv, o + glm::vec2(g.x0, g.y1) * inv,
+                              o + glm::vec2(g.x1, g.y1) * inv, o + glm::vec2(g.x1, g.y0) * inv};
+        glm::vec2 p[4];
+        for (int i = 0; i < 4; ++i) p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
+        // Atlas rows run top-down within a glyph: the top edge samples v0.
+        glm::vec2 uv[4] = {{g.u0, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}, {g.u1, g.v1}};
+        Quad(p, uv, pl.color, 2, tex);
+    }
+    if (_atlas.TakeReset()) {
+        // The atlas was refilled while laying out: glyphs queued earlier point at old spots.
+        Flush();
+    }
+    _atlas.Texture();  // upload glyphs added by this label before the batch draws
+}
+
+void UiPass::Walk(eng::Node* n, float canvasScale) {
+    if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    if (auto* c = n->GetComponent<eng::Canvas>(); c && !c->Enabled()) return;
+    if (auto* img = n->GetComponent<eng::Image>(); img && img->Enabled()) DrawImage(n, img);
+    if (auto* label = n->GetComponent<eng::Label>(); label && label->Enabled()) DrawLabel(n, label);
+    for (auto& ch : n->Children()) Walk(ch.get(), canvasScale);
+}
+
+int UiPass::Draw(eng::World& world, int width, int height) {
+    std::vector<eng::Canvas*> canvases;
+    for (auto& r : world.Roots()) CollectCanvases(r.get(), canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](eng::Canvas* a, eng::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    _calls = 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    _program.Use();
+    glUniform2f(_uScreen, float(width), float(height));
+    glUniform1i(_uTex, 0);
+    glBindVertexArray(_vao);
+    _batchTex = 0;
+    for (eng::Canvas* c : canvases)
+        if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
+    Flush();
+    glBindVertexArray(0);
+    return _calls;
+}
+
+}  // namespace render
