@@ -8,9 +8,13 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 }
 
-float QorMath::SinDeg(float degrees) { return float(std::sin(double(degrees * kDegToRad))); }
+float QorMath::SinDeg(float degrees) {
+    return float(std::sin(double(degrees * kDegToRad)));
+}
 
-float QorMath::CosDeg(float degrees) { return float(std::cos(double(degrees * kDegToRad))); }
+float QorMath::CosDeg(float degrees) {
+    return float(std::cos(double(degrees * kDegToRad)));
+}
 
 float QorMath::Damp(float movingSource, float target, float lambda, float deltaTime) {
     float k = 1.0f - float(std::exp(double(-lambda * deltaTime)));

@@ -2,7 +2,7 @@
 
 // Small numeric helpers shared by the animations and the screens.
 class QorMath {
-public:
+  public:
     static float SinDeg(float degrees);
     static float CosDeg(float degrees);
     // Moves `movingSource` towards `target` by the factor 1 - e^(-lambda * deltaTime)

@@ -28,9 +28,9 @@ class Node;
 // the spring swings for as long as its node lives. The feel depends on the fixed step
 // (tuned for 0.02 s): a default spring overshoots to about 1.028 and rests after 25 steps.
 class QorSpring : public eng::Component {
-public:
+  public:
     static constexpr float NO_BOUNCE_DAMPING = 0.5f;
-    static constexpr float SPRING_VELOCITY_THRESHOLD = 0.01f;  // fraction of the span
+    static constexpr float SPRING_VELOCITY_THRESHOLD = 0.01f;   // fraction of the span
     static constexpr float SPRING_DISTANCE_THRESHOLD = 0.001f;  // fraction of the span
 
     SpringParams Params;
@@ -51,6 +51,6 @@ public:
     void Awake() override;
     void FixedUpdate() override;
 
-private:
+  private:
     bool _copy = false;
 };

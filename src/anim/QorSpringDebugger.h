@@ -3,7 +3,7 @@
 
 // Tuning values for trying out spring settings in an editor; it does nothing in the game.
 class QorSpringDebugger : public eng::Component {
-public:
+  public:
     float Damping = 0.42f;
     float Stiffness = 5.0f;
     float From = 0.0f;

@@ -28,7 +28,7 @@ class Node;
 // h / duration (t = 1 at once when duration <= 0); onUpdate(value); onUpdateDelta(value -
 // previous); at t = 1, onEnd and removal.
 class QorTween : public eng::Component {
-public:
+  public:
     TweenParams Params;
 
     QorTween() = default;
@@ -45,6 +45,6 @@ public:
     void Awake() override;
     void FixedUpdate() override;
 
-private:
+  private:
     bool _copy = false;
 };

@@ -36,12 +36,22 @@ static_assert(kBounceMid2 == 0.54545456f && kBounceMid3 == 0.8181818f &&
 
 // Transcendental functions are evaluated in double and rounded once, which gives the
 // correctly rounded float on every C library rather than each one's own float variant.
-float Pow2(float x) { return float(std::exp2(double(x))); }
-float Sin(float x) { return float(std::sin(double(x))); }
-float Cos(float x) { return float(std::cos(double(x))); }
-float Sqrt(float x) { return float(std::sqrt(double(x))); }
+float Pow2(float x) {
+    return float(std::exp2(double(x)));
+}
+float Sin(float x) {
+    return float(std::sin(double(x)));
+}
+float Cos(float x) {
+    return float(std::cos(double(x)));
+}
+float Sqrt(float x) {
+    return float(std::sqrt(double(x)));
+}
 
-float ElasticWave(float x) { return Sin((x - kElasticPhase) * kTwoPi / kElasticPeriod); }
+float ElasticWave(float x) {
+    return Sin((x - kElasticPhase) * kTwoPi / kElasticPeriod);
+}
 
 }  // namespace
 
@@ -248,14 +258,14 @@ float TweenEaseInOutElastic(float s, float e, float t) {
 
 TweenFunc TweenFuncOf(QorTweenType type) {
     static constexpr TweenFunc kFuncs[QOR_TWEEN_TYPE_COUNT] = {
-        TweenLinear,          TweenEaseInQuad,      TweenEaseOutQuad,    TweenEaseInOutQuad,
-        TweenEaseInCubic,     TweenEaseOutCubic,    TweenEaseInOutCubic, TweenEaseInQuart,
-        TweenEaseOutQuart,    TweenEaseInOutQuart,  TweenEaseInQuint,    TweenEaseOutQuint,
-        TweenEaseInOutQuint,  TweenEaseInSine,      TweenEaseOutSine,    TweenEaseInOutSine,
-        TweenEaseInExpo,      TweenEaseOutExpo,     TweenEaseInOutExpo,  TweenEaseInCirc,
-        TweenEaseOutCirc,     TweenEaseInOutCirc,   TweenEaseInBounce,   TweenEaseOutBounce,
-        TweenEaseInOutBounce, TweenEaseInBack,      TweenEaseOutBack,    TweenEaseInOutBack,
-        TweenEaseInElastic,   TweenEaseOutElastic,  TweenEaseInOutElastic,
+        TweenLinear,          TweenEaseInQuad,     TweenEaseOutQuad,      TweenEaseInOutQuad,
+        TweenEaseInCubic,     TweenEaseOutCubic,   TweenEaseInOutCubic,   TweenEaseInQuart,
+        TweenEaseOutQuart,    TweenEaseInOutQuart, TweenEaseInQuint,      TweenEaseOutQuint,
+        TweenEaseInOutQuint,  TweenEaseInSine,     TweenEaseOutSine,      TweenEaseInOutSine,
+        TweenEaseInExpo,      TweenEaseOutExpo,    TweenEaseInOutExpo,    TweenEaseInCirc,
+        TweenEaseOutCirc,     TweenEaseInOutCirc,  TweenEaseInBounce,     TweenEaseOutBounce,
+        TweenEaseInOutBounce, TweenEaseInBack,     TweenEaseOutBack,      TweenEaseInOutBack,
+        TweenEaseInElastic,   TweenEaseOutElastic, TweenEaseInOutElastic,
     };
     const auto i = static_cast<int32_t>(type);
     if (i < 0 || i >= QOR_TWEEN_TYPE_COUNT) return nullptr;

@@ -6,7 +6,7 @@
 // same object; unlike a tween's, they may be repeated and simply overwrite, except that
 // From and To are refused (with an error in the log) once the pair has been frozen.
 class SpringParams {
-public:
+  public:
     using Callback = std::function<void()>;
     using ValueCallback = std::function<void(float)>;
 
@@ -40,6 +40,6 @@ public:
     // Locks from and to; used by the ready-made springs that own those values.
     SpringParams& FreezeFromTo();
 
-private:
+  private:
     void Reset();
 };

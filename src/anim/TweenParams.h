@@ -7,7 +7,7 @@
 // same object so they chain; each value may be given once, and a second call is refused
 // with an error in the log, keeping the first value.
 class TweenParams {
-public:
+  public:
     using Callback = std::function<void()>;
     using ValueCallback = std::function<void(float)>;
 
