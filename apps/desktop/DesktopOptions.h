@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+struct DesktopOptions {
+    bool help = false;
+    bool version = false;
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string language;  // empty: the stored or preferred language
+    std::string dataDir;   // empty: $XDG_DATA_HOME/zindle (or ~/.local/share/zindle)
+    std::optional<uint64_t> seed;
+    std::string script;  // a headless-driver script run against the window
+    std::string trace;   // where the script's records go (default standard output)
+    bool resetProgress = false;
+    bool hidden = false;  // no visible window (tests); the frame is still drawn
+};
+
+// Parses the command line; on a bad option returns none with the reason in `error`.
+std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::string& error);
+const char* DesktopUsage();
+// The data folder the options name, created if missing; empty when it cannot be made.
+std::string ResolveDataDir(const DesktopOptions& options, std::string& error);
+
+}  // namespace desktop
