@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/BoxCollider.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+
+using namespace eng;
+
+namespace {
+
+class RaycastFixture : public ::testing::Test {
+protected:
+    BoxCollider* Box(const char* name, glm::vec3 pos, int layer, Node* parent = nullptr) {
+        Node* n = world.CreateNode(name, parent);
+        n->localPosition = pos;
+        n->layer = layer;
+        return n->AddComponent<BoxCollider>();
+    }
+    World world;
+};
+
+constexpr int Bit(int layer) { return 1 << layer; }
+
+}  // namespace
+
+TEST_F(RaycastFixture, NearestHitAmongTheLayersInTheMask) {
+    BoxCollider* nearExcluded = Box("near", {0, 0, 3}, 2);
+    BoxCollider* middle = Box("middle", {0, 0, 6}, 0);
+    BoxCollider* far = Box("far", {0, 0, 12}, 5);
+    const Ray ray({0, 0, 0}, {0, 0, 1});
+
+    struct Case {
+        int mask;
+        BoxCollider* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {Physics::kAllLayers, nearExcluded, 2.5f},
+        {Bit(0) | Bit(5), middle, 5.5f},
+        {Bit(5), far, 11.5f},
+        {Bit(1) | Bit(3), nullptr, 0},
+        {0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        auto hit = Physics::Raycast(ray, Physics::kInfinity, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(hit) << "mask " << c.mask;
+            continue;
+        }
+        ASSERT_TRUE(hit) << "mask " << c.mask;
+        EXPECT_EQ(hit->collider, c.expected) << "mask " << c.mask;
+        EXPECT_EQ(hit->node, c.expected->node());
+        EXPECT_NEAR(hit->distance, c.distance, 1e-5f);
+        EXPECT_NEAR(hit->point.z, c.distance, 1e-5f);
+        EXPECT_NEAR(hit->normal.z, -1.0f, 1e-5f);
+    }
+    // The limit cuts off farther hits.
+    EXPECT_FALSE(Physics::Raycast(ray, 5.4f, Bit(0)));
+    EXPECT_TRUE(Physics::Raycast(ray, 5.6f, Bit(0)));
+}
+
+TEST_F(RaycastFixture, TurnedAndScaledBoxesAreHitExactly) {
+    // A unit box turned 45 degrees about up: the ray along +z meets its -z face, which
+    // leans towards the ray, sqrt(0.5) in front of the centre.
+    Node* pivot = world.CreateNode("pivot");
+    pivot->localPosition = {0, 0, 10};
+    pivot->localRotation = math::Euler(0, 45, 0);
+    BoxCollider* turned = Box("turned", {0, 0, 0}, 0, pivot);
+    turned->node()->localScale = {2, 1, 1};  // along the turned x: the ray still meets -z
+    auto hit = Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, turned);
+    EXPECT_NEAR(hit->distance, 10.0f - std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(hit->normal.x, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(hit->normal.z, -std::sqrt(0.5f), 1e-4f);
+
+    // Off to the side the stretch decides: 0.9 off the centre line misses the unit box
+    // (its corner reaches sqrt(0.5)) but hits the stretched one (it reaches about 1.06).
+    const Ray side({0.9f, 0, 0}, {0, 0, 1});
+    auto sideHit = Physics::Raycast(side);
+    ASSERT_TRUE(sideHit);
+    turned->node()->localScale = {1, 1, 1};
+    EXPECT_FALSE(Physics::Raycast(side));
+
+    // Scale and a centre offset in the collider itself.
+    BoxCollider* wide = Box("wide", {0, 0, 20}, 3);
+    wide->node()->localScale = {4, 1, 1};
+    wide->center = {0, 0, 0.25f};
+    wide->size = {1, 1, 0.5f};
+    auto wideHit = Physics::Raycast(Ray({1.5f, 0, 0}, {0, 0, 1}), Physics::kInfinity, Bit(3));
+    ASSERT_TRUE(wideHit);
+    EXPECT_NEAR(wideHit->distance, 20.0f, 1e-4f);
+    EXPECT_NEAR(wideHit->point.x, 1.5f, 1e-5f);
+    EXPECT_FALSE(Physics::Raycast(Ray({2.1f, 0, 0}, {0, 0, 1}), Physics::kInfinity, Bit(3)));
+}
+
+TEST_F(RaycastFixture, OnlyLiveCollidersInFrontOfTheOrigin) {
+    BoxCollider* a = Box("a", {0, 0, 5}, 0);
+    BoxCollider* b = Box("b", {0, 0, 9}, 0);
+    const Ray ray({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(Physics::Raycast(ray)->collider, a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Physics::Raycast(ray)->collider, b);
+    a->SetEnabled(true);
+    a->node()->SetActive(false);
+    EXPECT_EQ(Physics::Raycast(ray)->collider, b);
+    a->node()->SetActive(true);
+
+    // A collider under an inactive parent is out of the cast.
+    Node* hidden = world.CreateNode("hidden");
+    BoxCollider* c = Box("c", {0, 0, 1}, 0, hidden);
+    hidden->SetActive(false);
+    EXPECT_EQ(Physics::Raycast(ray)->collider, a);
+    hidden->SetActive(true);
+    EXPECT_EQ(Physics::Raycast(ray)->collider, c);
+    world.DestroyImmediate(hidden);
+
+    // Starting inside a box, the cast sees only what lies ahead.
+    EXPECT_EQ(Physics::Raycast(Ray({0, 0, 5}, {0, 0, 1}))->collider, b);
+    // Backwards along the axis there is nothing.
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, -1})));
+    // A flattened box cannot be hit; nor can anything with a zero direction.
+    a->node()->localScale = {0, 1, 1};
+    EXPECT_EQ(Physics::Raycast(ray)->collider, b);
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 0})));
+}
+
+TEST_F(RaycastFixture, DestroyedCollidersLeaveTheCastAtOnce) {
+    BoxCollider* a = Box("a", {0, 0, 5}, 0);
+    Box("b", {0, 0, 9}, 0);
+    world.Destroy(a->node());  // removed at the end of the frame, but already gone for casts
+    auto hit = Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name, "b");
+}
