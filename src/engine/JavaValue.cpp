@@ -54,7 +54,10 @@ std::string JavaValueText(const JavaValue& v) {
             return QuotedText(std::get<std::string>(v));
         default: {
             const int id = std::get<JavaObject>(v).id;
-            return id == 0 ? "null" : "#" + std::to_string(id);
+            if (id == 0) return "null";
+            std::string text = "#";
+            text += std::to_string(id);
+            return text;
         }
     }
 }

@@ -12,7 +12,9 @@ std::string Join(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::string RecordingAndroidBridge::Entry::Text() const {
-    const std::string args = "(" + Join(argTexts) + ")";
+    std::string args = "(";
+    args += Join(argTexts);
+    args += ")";
     switch (kind) {
         case Kind::New:
             return "new " + target + args;
