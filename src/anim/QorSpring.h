@@ -20,6 +20,9 @@ class Node;
 //   QorSpring::ScaleTo(cube, glm::vec3(1.2f)).Stiffness(8).OnEnd([] { ... });
 //   QorSpring::ShakePosition(camera, glm::vec3(0.1f, 0.1f, 0));
 //
+// The returned reference lives as long as the spring: configure it at once rather than
+// keeping it (an undamped spring is stopped by destroying its component or node).
+//
 // Each step: a positive delay only counts down; then onStart (once);
 //   velocity += -stiffness * position - damping * velocity   (per step, not scaled by h)
 //   position += velocity * h

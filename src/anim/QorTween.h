@@ -18,7 +18,8 @@ class Node;
 //   QorTween::MoveTo(cube, target, /*isLocal=*/true)
 //       .Duration(0.4f).Delay(0.1f).Type(QorTweenType::EaseInCubic).OnEnd([] { ... });
 //
-// Builder calls made right after New are all in place before the first step. With no call
+// Builder calls made right after New are all in place before the first step. The returned
+// reference lives as long as the tween: configure it at once rather than keeping it. With no call
 // at all a tween runs 0 to 1 in one second along EaseOutExpo, which stops at 1023/1024 of
 // the way. MoveTo / RotateTo / ScaleTo capture the node's property at the call (not when a
 // delay runs out) and set From(0), To(1) and OnUpdate themselves, so a second From, To or

@@ -64,7 +64,7 @@ float TweenEaseInOutQuint(float s, float e, float t);
 float TweenEaseInSine(float s, float e, float t);
 float TweenEaseOutSine(float s, float e, float t);
 float TweenEaseInOutSine(float s, float e, float t);
-// The exponential curves have no special case at the ends: EaseInExpo starts at 2^-10 of
+// The exponential curves are not corrected at the ends: EaseInExpo starts at 2^-10 of
 // the way and EaseOutExpo stops at 1 - 2^-10 of the way.
 float TweenEaseInExpo(float s, float e, float t);
 float TweenEaseOutExpo(float s, float e, float t);
