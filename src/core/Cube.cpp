@@ -1,0 +1,30 @@
+#include "core/Cube.h"
+
+#include "engine/Animation.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+
+void Cube::SetColorIndex(int colorIndex,
+                         const std::vector<std::shared_ptr<eng::Material>>& flippedMaterials) {
+    _colorIndex = colorIndex;
+    if (colorIndex >= 0 && size_t(colorIndex) < flippedMaterials.size()) {
+        _flippedMaterial = flippedMaterials[size_t(colorIndex)];
+    } else {
+        _flippedMaterial = nullptr;
+        eng::Log::Error("Cube: no flipped material for colour " + std::to_string(colorIndex) +
+                        ".");
+    }
+}
+
+void Cube::Flip() { state = Flipped() ? StateEnum::Normal : StateEnum::Flipped; }
+
+void Cube::PlayClip(const std::string& clip) {
+    if (auto* anim = GetComponent<eng::Animation>()) anim->Play(clip);
+}
+
+void Cube::Update() {
+    auto* renderer = GetComponent<eng::MeshRenderer>();
+    if (!renderer) return;
+    renderer->material = Flipped() ? _flippedMaterial : NormalMaterial;
+}

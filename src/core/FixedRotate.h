@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+class GameCore;
+namespace eng {
+class Node;
+}
+
+// Turns the block by 90 degrees per swipe. The target orientation goes onto the
+// controller's ReferenceTransform at once; this node follows it over swippingTotalTime and
+// announces each turn at its start and its end.
+class FixedRotate : public eng::Component {
+public:
+    eng::Ref<::GameCore> GameCore;
+    eng::Ref<eng::Node> ReferenceCamera;
+    eng::Event<const glm::quat&, bool> RotationChanged;  // (toQuatInWorld, isRotationStart)
+    bool mouseDown = false;
+    glm::vec3 mouseDownPos{0.0f};
+    bool swipping = false;
+    float swippingTotalTime = 0.4f;
+    float swippingPassedTime = 0.0f;
+    glm::quat fromQuat{1, 0, 0, 0};
+    glm::quat toQuat{1, 0, 0, 0};
+
+    enum class SwipeDirection { Right, Up, Left, Down };
+    // Classifies a screen-space drag (y up): right, up, left, down, the first whose 45-degree
+    // cone (boundary included) holds the drag.
+    static SwipeDirection Classify(const glm::vec2& d);
+
+    FixedRotate() = default;
+    // A copy keeps the settings, not the listeners or a turn in progress.
+    FixedRotate(const FixedRotate& other)
+        : eng::Component(other),
+          GameCore(other.GameCore),
+          ReferenceCamera(other.ReferenceCamera),
+          swippingTotalTime(other.swippingTotalTime) {}
+
+    void Start() override;
+    void Update() override;
+
+    // Drops a running turn and the armed press (a play being torn down).
+    void CancelTurn();
+
+private:
+    void _notifyRotationChanged(const glm::quat& toQuatInWorld, bool isRotationStart);
+    int _listener = 0;
+};
