@@ -1,6 +1,8 @@
 #include "mesh/MeshAlphabet.h"
 
 
+#include <algorithm>
+
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 
@@ -84,11 +86,16 @@ QorMeshBuilder BuildGlyph(char c, const MeshAlphabetStyle& style) {
     const float cell = style.Cell;
     const float cube = cell * style.Fill;
     const float gap = cell - cube;
+    int first = 5;
+    for (int r = 0; r < 7; ++r)
+        for (int col = 0; rows[r][col] != '\0'; ++col)
+            if (rows[r][col] == '#') first = std::min(first, col);
     for (int r = 0; r < 7; ++r) {
         for (int col = 0; rows[r][col] != '\0'; ++col) {
             if (rows[r][col] != '#') continue;
             // The first column's left face lands on x = 0 once the letter is turned.
-            const glm::vec3 center(-(col * cell + cell / 2.0f - gap / 2.0f),
+            const float x = static_cast<float>(col - first) * cell;
+            const glm::vec3 center(-(x + cell / 2.0f - gap / 2.0f),
                                    (6 - r) * cell + cell / 2.0f, 0.0f);
             mb.AddCube(center, {cube, cube, style.Depth}, {0, 0});
         }
