@@ -3,11 +3,13 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/Texture.h"
 
 namespace eng {
 
@@ -60,6 +62,16 @@ std::optional<ImageData> FromStb(unsigned char* pixels, int w, int h) {
     image.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
     stbi_image_free(pixels);
     return image;
+}
+
+// Top-to-bottom rows to bottom-to-top and back.
+std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& rgba, int width, int height) {
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> out(rgba.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rgba.begin() + std::ptrdiff_t(row * y), row,
+                    out.begin() + std::ptrdiff_t(row * (height - 1 - y)));
+    return out;
 }
 
 std::string FailureReason() {
@@ -206,6 +218,24 @@ std::vector<uint8_t> Platform::EncodePNG(int width, int height, const std::vecto
         return {};
     }
     return out;
+}
+
+std::shared_ptr<Texture> Platform::LoadResourceTexture(const std::string& name) {
+    auto image = LoadResourceImage(name);
+    if (!image) return nullptr;
+    auto texture = std::make_shared<Texture>();
+    texture->name = name;
+    texture->SetPixels(image->width, image->height,
+                       FlipRows(image->rgba, image->width, image->height));
+    return texture;
+}
+
+std::vector<uint8_t> Platform::EncodePNG(const Texture& texture) {
+    const auto& pixels = texture.Pixels();
+    if (pixels.size() != size_t(texture.Width()) * size_t(texture.Height()) * 4)
+        return EncodePNG(texture.Width(), texture.Height(), pixels);  // logs the mismatch
+    return EncodePNG(texture.Width(), texture.Height(),
+                     FlipRows(pixels, texture.Width(), texture.Height()));
 }
 
 void Platform::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/RuntimePlatform.h"
 
 namespace eng {
+
+class Texture;
 
 // Facts about, and services of, the platform the game runs on. The platform layer fills in
 // the handlers at start-up; until then every service has a harmless default, so tests and the
@@ -63,6 +66,12 @@ class Platform {
     static std::vector<uint8_t> EncodePNG(const ImageData& image) {
         return EncodePNG(image.width, image.height, image.rgba);
     }
+
+    // The same for textures, whose rows run bottom to top: a packaged image as a texture
+    // named after it (null, with an error logged, when it cannot be loaded), and the PNG of a
+    // texture the right way up.
+    static std::shared_ptr<Texture> LoadResourceTexture(const std::string& name);
+    static std::vector<uint8_t> EncodePNG(const Texture& texture);
 
     // Back to the start-up defaults (tests).
     static void Reset();

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Texture.h"
 
 namespace fs = std::filesystem;
 using eng::LogLevel;
@@ -157,6 +158,14 @@ TEST_F(PlatformTest, ResourceImagesLoadByNameAndStayInTheirFolder) {
     auto loaded = Platform::LoadResourceImage("icons/sharing_image");
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->rgba, img.rgba);
+
+    // As a texture the bottom row comes first; encoding it again gives the file's pixels.
+    auto texture = Platform::LoadResourceTexture("icons/sharing_image");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->name, "icons/sharing_image");
+    EXPECT_EQ(texture->GetPixel(1, 0), glm::u8vec4(40, 180, 4, 252));  // top row in the file: y 3
+    EXPECT_EQ(texture->GetPixel(1, 3), glm::u8vec4(40, 0, 1, 255));
+    EXPECT_EQ(Platform::DecodeImage(Platform::EncodePNG(*texture))->rgba, img.rgba);
 
     Captured log;
     const std::string absolute = (root / "secret").string();
