@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// The driver's command line.
+struct DriverOptions {
+    struct Rect {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+
+    std::string script = "-";  // a file, or "-" for standard input
+    std::string tracePath;     // empty: standard output
+    std::optional<uint64_t> seed;
+    float dt = 0.0166667f;
+    float fixedDt = 0.02f;
+    std::string platform = "Headless";
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::optional<Rect> safeArea;  // none: the whole screen
+    std::string storePath;         // empty: a fresh in-memory store
+    bool levels = false;
+    bool help = false;
+    bool version = false;
+
+    Rect SafeArea() const {
+        return safeArea.value_or(Rect{0, 0, float(screenWidth), float(screenHeight)});
+    }
+
+    // The platform names --platform accepts.
+    static const std::vector<std::string>& PlatformNames();
+
+    // Parses argv[1..]; on a bad option `error` says what is wrong and the result is empty.
+    static std::optional<DriverOptions> Parse(const std::vector<std::string>& args,
+                                              std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace headless

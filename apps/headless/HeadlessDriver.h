@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DriverOptions.h"
+#include "ScriptParser.h"
+#include "TraceWriter.h"
+#include "engine/Math.h"
+
+namespace eng {
+class World;
+class KeyValueStore;
+}  // namespace eng
+
+namespace headless {
+
+// What a script command reports: success, or the text of the `error` record that ends the run.
+class CommandResult {
+public:
+    static CommandResult Ok() { return CommandResult(); }
+    static CommandResult Fail(std::string text) {
+        CommandResult r;
+        r._failed = true;
+        r._error = text.empty() ? "failed" : std::move(text);
+        return r;
+    }
+    bool ok() const { return !_failed; }
+    const std::string& error() const { return _error; }
+
+private:
+    bool _failed = false;
+    std::string _error;
+};
+
+class HeadlessDriver;
+using Args = std::vector<std::string>;
+using CommandHandler = std::function<CommandResult(HeadlessDriver&, const Args&)>;
+using StateProvider = std::function<void(HeadlessDriver&, TraceWriter::Json& state)>;
+using StartHook = std::function<void(HeadlessDriver&)>;
+using LevelTableProvider = std::function<TraceWriter::Json(HeadlessDriver&)>;
+
+// Runs the game scene without a window: owns the world, feeds it input from a script, and
+// writes what happens as trace records. Subsystems extend it through DriverExtension.h.
+class HeadlessDriver {
+public:
+    HeadlessDriver(DriverOptions options, std::ostream& trace);
+    ~HeadlessDriver();
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    // Sets the platform facts, opens the store, registers the commands (built-in, then every
+    // extension), builds the game scene and runs the start hooks. Called once.
+    void Start();
+    // Runs a script to its end or to the first failing command. Returns the exit status:
+    // 0 when every command succeeded, 1 otherwise (the trace then ends with an `error`).
+    int RunScript(std::istream& script);
+    // Runs one parsed command; failures are returned, not written.
+    CommandResult Execute(const ScriptLine& line);
+    // The `--levels` table, or none when no subsystem provides it.
+    std::optional<TraceWriter::Json> LevelTable();
+
+    // ---- for extensions ----
+    eng::World& World() { return *_world; }
+    TraceWriter& Trace() { return _trace; }
+    const DriverOptions& Options() const { return _options; }
+    eng::KeyValueStore& Store();
+
+    // Adds a command, or replaces the handler of that name (the last registration wins).
+    void RegisterCommand(const std::string& name, CommandHandler handler);
+    bool HasCommand(const std::string& name) const { return _commands.count(name) != 0; }
+    // Each provider adds its fields to every `state` record, in registration order.
+    void AddStateFields(StateProvider provider);
+    // Runs once the scene is built (or at once when registered after Start).
+    void OnStart(StartHook hook);
+    void SetLevelTable(LevelTableProvider provider) { _levelTable = std::move(provider); }
+    TraceWriter::Json State();
+
+    // Frames and input, as the built-in commands use them.
+    void RunFrames(int64_t count);
+    float FrameTime() const { return _options.dt; }
+    glm::vec2 ScreenSize() const;
+    // Queued for the next frame; on touch platforms the primary touch moves with the pointer.
+    void QueuePress(glm::vec2 p);
+    void QueueMove(glm::vec2 p);
+    void QueueRelease(glm::vec2 p);
+    // Press in one frame, release in the next (runs both frames).
+    void Tap(glm::vec2 p);
+    // Press at `from` in one frame, move in `frames` frames to `to`, release there in the
+    // frame after (runs frames + 2 frames).
+    void Drag(glm::vec2 from, glm::vec2 to, int frames);
+
+    // Reports a missing subsystem: the error that commands which need it give until it is
+    // built into the driver.
+    static CommandResult Missing(const std::string& subsystem);
+
+private:
+    void RegisterBuiltins();
+    bool TouchPlatform() const;
+
+    DriverOptions _options;
+    TraceWriter _trace;
+    std::unique_ptr<eng::World> _world;
+    std::shared_ptr<eng::KeyValueStore> _store;
+    std::map<std::string, CommandHandler> _commands;
+    std::vector<StateProvider> _stateProviders;
+    std::vector<StartHook> _startHooks;
+    LevelTableProvider _levelTable;
+    std::vector<std::function<void()>> _unsubscribe;
+    bool _started = false;
+    int _logSink = -1;
+};
+
+}  // namespace headless
