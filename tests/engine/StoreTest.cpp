@@ -323,6 +323,38 @@ TEST_F(SqliteFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
     }
 }
 
+TEST_F(SqliteFile, LeftoverLogGoesAsideWithTheDamagedFile) {
+    // A crash leaves writes in the log; then the main file is damaged. None of the old pages
+    // may reach the fresh file.
+    {
+        auto s = Open();
+        for (int i = 0; i < 30; ++i)
+            s->SetString("old " + std::to_string(i), std::string(1000, 'v'));
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto s = SqliteStore::Open(path);
+        s->SetString("old 0", "in the log only");
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    WriteBytes(path, std::string(fs::file_size(path), '\x33'));
+
+    auto s = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    EXPECT_FALSE(s->HasKey("old 0"));
+    s->SetInt("fresh", 1);
+    s.reset();
+    Captured log;
+    EXPECT_EQ(Open()->GetInt("fresh"), 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(SqliteFile, SecondDamageInTheSameSecondGetsItsOwnName) {
     WriteBytes(path, "first garbage, long enough to be looked at by the reader........");
     Open().reset();
