@@ -82,7 +82,7 @@ bool SameValue(const StoreValue& a, const StoreValue& b) {
     return a == b;
 }
 
-// Values that tend to break a storage layer: range ends, special floats, text that looks like
+// Values that tend to break a storage layer: range ends, odd floats, text that looks like
 // SQL, embedded NUL bytes, non-ASCII text, and an empty key.
 const std::vector<std::pair<std::string, StoreValue>>& AwkwardValues() {
     static const std::vector<std::pair<std::string, StoreValue>> values = {
@@ -308,7 +308,7 @@ TEST_F(SqliteFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
         auto aside = AsideFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_TRUE(ReadBytes(aside[0]) == damaged);  // set aside untouched, for inspection
+        EXPECT_TRUE(ReadBytes(aside[0]) == damaged);  // set aside untouched
         auto warnings = log.Of(LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
