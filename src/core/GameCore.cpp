@@ -6,6 +6,8 @@
 #include "anim/QorTween.h"
 #include "core/Cube.h"
 #include "core/FixedRotate.h"
+#include "core/Storage.h"
+#include "core/WinReport.h"
 #include "core/Util.h"
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
@@ -373,12 +375,10 @@ void GameCore::_LevelStartAnimationDone(int ticket) {
 
 void GameCore::_notifyLevelFinish(bool isWin, Level* level, float elapsedSeconds) {
     if (isWin && level) {
-        // Unlocking the next level and the win report belong to the progress storage;
-        // winning the last Normal Space level opens the first Hard level directly.
-        const int next = level->ArrayIndex == 11 ? 13 : level->ArrayIndex + 1;
-        (void)next;
-        (void)elapsedSeconds;
-        // STORAGE CALL SITE: Storage::EnableLevel(next); StartSequence(reportLevelWinSequence(...))
+        // Winning the last Normal Space level opens the first Hard level directly (which also
+        // opens the Normal Endless level: only the highest unlocked index is kept).
+        Storage::EnableLevel(level->ArrayIndex == 11 ? 13 : level->ArrayIndex + 1);
+        StartSequence(reportLevelWinSequence(Levels, level, elapsedSeconds));
     }
     LevelFinishedEvent.Invoke();
 }

@@ -17,6 +17,7 @@
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
 #include "engine/Camera.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
@@ -41,6 +42,7 @@ class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Platform::Reset();
+        eng::KeyValueStore::SetCurrent(nullptr);  // a fresh in-memory store
         eng::Screen::SetSize(1080, 1920);
         eng::Random::Seed(1234);
         eng::Log::SetEcho(false);
@@ -193,6 +195,30 @@ protected:
         auto ray = eng::Camera::Main()->ScreenPointToRay(ScreenOf(c));
         auto hit = eng::Physics::Raycast(ray, eng::Physics::kInfinity, core->Mask);
         return hit && hit->node == c->node();
+    }
+    std::vector<Cube*> VisibleCubes() const {
+        std::vector<Cube*> out;
+        for (auto& r : core->cubes)
+            if (eng::Node* n = r.Get())
+                if (Cube* c = n->GetComponent<Cube>(); c && Visible(c)) out.push_back(c);
+        return out;
+    }
+    // Leaves two visible cubes, gives them one colour and matches them: the last pair.
+    void WinByLastPair() {
+        auto v = VisibleCubes();
+        ASSERT_GE(v.size(), 2u);
+        Cube* a = v[0];
+        Cube* b = v[1];
+        b->SetColorIndex(a->ColorIndex(), core->CubeFlippedMaterials);
+        for (auto& r : core->cubes)
+            if (eng::Node* n = r.Get(); n && n != a->node() && n != b->node()) {
+                world->Destroy(n);
+                r = {};
+            }
+        Step();
+        Tap(a);
+        Tap(b);
+        Seconds(0.3);
     }
     void Press(glm::vec2 p) { world->input().QueuePointerDown(p); }
     void Move(glm::vec2 p) { world->input().QueuePointerMove(p); }

@@ -183,6 +183,32 @@ TEST_F(GameCoreStates, TimeOutFailsThenFinishesAndKeepsTheCubes) {
     EXPECT_LT(core->CurrentLevel->SecondsLeft, 10.0f);
 }
 
+TEST_F(GameCoreStates, WinsUnlockTheNextLevelAndTimeOutsDoNot) {
+    struct Case {
+        int level, unlocked;
+    };
+    for (const Case& c : {Case{1, 2}, Case{11, 13}, Case{13, 14}}) {
+        eng::KeyValueStore::SetCurrent(nullptr);
+        Play(c.level);
+        WinByLastPair();
+        EXPECT_EQ(core->GameState, GS::Played) << "level " << c.level;
+        EXPECT_EQ(eng::KeyValueStore::Current().GetInt("Highest Level Enabled", -1), c.unlocked)
+            << "level " << c.level;
+    }
+    // The Normal Endless level also opens the first Hard level when its block is full.
+    eng::KeyValueStore::SetCurrent(nullptr);
+    Play(12);
+    Seconds(40);
+    EXPECT_EQ(core->GameState, GS::Played);
+    EXPECT_EQ(eng::KeyValueStore::Current().GetInt("Highest Level Enabled", -1), 13);
+    // A time-out stores nothing.
+    eng::KeyValueStore::SetCurrent(nullptr);
+    Play(2);
+    Seconds(31);
+    EXPECT_EQ(core->GameState, GS::Failed);
+    EXPECT_FALSE(eng::KeyValueStore::Current().HasKey("Highest Level Enabled"));
+}
+
 TEST_F(GameCoreStates, NextLevelFollowsTheTableAndStopsAtItsEnd) {
     core->StartLevel(core->Levels[12].get());
     core->StartNextLevel();

@@ -7,13 +7,6 @@ using GS = GameCore::GameStateEnum;
 
 class Picking : public CoreFixture {
 protected:
-    std::vector<Cube*> VisibleCubes() const {
-        std::vector<Cube*> out;
-        for (auto& r : core->cubes)
-            if (eng::Node* n = r.Get())
-                if (Cube* c = n->GetComponent<Cube>(); c && Visible(c)) out.push_back(c);
-        return out;
-    }
     // Two visible cubes of one colour (same = true) or of two colours.
     std::pair<Cube*, Cube*> VisiblePair(bool same) const {
         auto v = VisibleCubes();
