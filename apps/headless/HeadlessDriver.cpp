@@ -1,11 +1,16 @@
 #include "HeadlessDriver.h"
 
 #include <cmath>
+#include <atomic>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <set>
 
+#include <unistd.h>
+
 #include "DriverExtension.h"
+#include "engine/AndroidBridge.h"
 #include "engine/Animation.h"
 #include "engine/AudioSource.h"
 #include "engine/KeyValueStore.h"
@@ -63,7 +68,12 @@ HeadlessDriver::~HeadlessDriver() {
     _world.reset();
     eng::KeyValueStore::SetCurrent(nullptr);
     eng::Platform::Reset();
+    eng::AndroidBridge::SetCurrent(nullptr);
     eng::Screen::ResetSafeArea();
+    if (!_scratchFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_scratchFolder, ec);
+    }
 }
 
 CommandResult HeadlessDriver::Missing(const std::string& subsystem) {
@@ -82,6 +92,23 @@ void HeadlessDriver::Start() {
         eng::ParseRuntimePlatform(_options.platform).value_or(eng::RuntimePlatform::Headless));
     eng::Platform::SetUrlOpener([](const std::string&) {});
     eng::Platform::SetQuitHandler([] {});
+    eng::AndroidBridge::SetCurrent(nullptr);  // a fresh recording bridge
+    // Files the game keeps beside its progress go next to the store file, or, with the
+    // in-memory store, to a folder of this run's own that goes when the driver does, so a
+    // run leaves nothing behind in the folder it was started from.
+    if (!_options.storePath.empty()) {
+        std::filesystem::path folder = std::filesystem::path(_options.storePath).parent_path();
+        eng::Platform::SetPersistentDataPath(folder.empty() ? "." : folder.string());
+    } else {
+        static std::atomic<int> runs{0};
+        std::error_code ec;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) temp = "/tmp";
+        _scratchFolder = (temp / ("zindle-headless-" + std::to_string(::getpid()) + "-" +
+                                  std::to_string(runs++)))
+                             .string();
+        eng::Platform::SetPersistentDataPath(_scratchFolder);
+    }
     eng::Screen::SetSize(_options.screenWidth, _options.screenHeight);
     if (_options.safeArea) {
         const auto& r = *_options.safeArea;

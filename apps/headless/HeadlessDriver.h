@@ -113,6 +113,7 @@ private:
     std::vector<StartHook> _startHooks;
     LevelTableProvider _levelTable;
     std::vector<std::function<void()>> _unsubscribe;
+    std::string _scratchFolder;  // the data folder when there is no store file
     bool _started = false;
     int _logSink = -1;
 };

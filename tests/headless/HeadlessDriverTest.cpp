@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -240,8 +242,20 @@ TEST_F(HeadlessDriverTest, SetsThePlatformFacts) {
     EXPECT_EQ(eng::Screen::Height(), 1334);
     EXPECT_EQ(eng::Screen::SafeArea(), eng::Rect(0, 68, 750, 1200));
     EXPECT_FLOAT_EQ(driver->World().FixedDeltaTime(), 0.01f);
+
+    // Without a store file, the data folder is the run's own and goes with it.
+    const std::filesystem::path data = eng::Platform::PersistentDataPath();
+    EXPECT_EQ(data.parent_path(), std::filesystem::temp_directory_path());
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "share.png") << "x";
     driver.reset();
     EXPECT_EQ(eng::Platform::Current(), eng::RuntimePlatform::Headless);
+    EXPECT_FALSE(std::filesystem::exists(data));
+
+    o.storePath = "some/folder/progress.db";
+    HeadlessDriver withFile(o, out);
+    withFile.Start();
+    EXPECT_EQ(eng::Platform::PersistentDataPath(), "some/folder");
 }
 
 TEST_F(HeadlessDriverTest, EveryStoreWriteIsARecordWhoeverWrites) {

@@ -40,6 +40,7 @@ struct Scenario {
     bool viaStdin = false;
     int exitStatus = 0;
     std::string traceFile;  // empty: standard output
+    std::vector<std::pair<std::string, std::string>> files;  // made in the folder first
     std::vector<Check> checks;
 };
 
@@ -130,6 +131,15 @@ std::optional<Scenario> ReadScenario(const fs::path& expectPath) {
             s.viaStdin = true;
         } else if (kind == "exit") {
             s.exitStatus = std::atoi(rest.c_str());
+        } else if (kind == "file") {
+            size_t sp = rest.find_first_of(" \t");
+            fs::path name = rest.substr(0, sp);
+            if (name.empty() || name.is_absolute() ||
+                name.lexically_normal().string().starts_with("..")) {
+                Fail(where + ": expected: file NAME TEXT, NAME inside the scenario's folder");
+                return std::nullopt;
+            }
+            s.files.emplace_back(name.string(), sp == std::string::npos ? "" : rest.substr(sp + 1));
         } else if (kind == "trace-file") {
             s.traceFile = rest;
         } else if (kind == "record" || kind == "no-record" || kind == "last") {
@@ -270,6 +280,10 @@ int main(int argc, char** argv) {
     fs::remove_all(work, ec);
     fs::create_directories(work);
     fs::current_path(work);
+    for (auto& [name, text] : scenario->files) {
+        fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
+        std::ofstream(name, std::ios::binary) << text << "\n";
+    }
 
     int status = Run(driver, *scenario, work);
     if (status < 0) return 1;
