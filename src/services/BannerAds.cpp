@@ -1,0 +1,52 @@
+#include "services/BannerAds.h"
+
+#include "engine/World.h"
+#include "locale/QorSettings.h"
+#include "services/QorAdMob.h"
+#include "services/QorBuildSettings.h"
+
+void BannerAds::Start() {
+    QorServices::Banner().Initialize(QorBuildSettings::ADMOB_APP_ID_ANDROID);
+    _ReloadAd();
+    auto self = eng::RefOf(this);
+    _consentListener = QorSettings::ReceiveAdMobPersonalizedAdsChanged.Add([self] {
+        if (BannerAds* b = self.Get()) b->_ScheduleNewRequest();
+    });
+}
+
+void BannerAds::Update() {
+    if (!_shouldLoadNewRequest) return;
+    _shouldLoadNewRequestTick += world()->DeltaTime();
+    if (_shouldLoadNewRequestTick > RELOAD_DELAY_SECONDS) {
+        _ReloadAd();
+        _shouldLoadNewRequest = false;
+        _shouldLoadNewRequestTick = 0;
+    }
+}
+
+void BannerAds::OnDestroy() {
+    if (_consentListener) QorSettings::ReceiveAdMobPersonalizedAdsChanged.Remove(_consentListener);
+    _consentListener = 0;
+    if (_bannerView) QorServices::Banner().DestroyBannerView(_bannerView);
+    _bannerView = 0;
+}
+
+void BannerAds::_ReloadAd() {
+    BannerAdService& service = QorServices::Banner();
+    if (_bannerView) {
+        service.DestroyBannerView(_bannerView);
+        _bannerView = 0;
+    }
+    _bannerView = service.CreateBannerView(QorBuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID,
+                                           AdSize::SmartBanner, AdPosition::Bottom);
+    AdRequest request;
+    for (const char* device : QorAdMob::TEST_DEVICES) request.AddTestDevice(device);
+    if (!QorSettings::ShouldReceiveAdMobPersonalizedAds()) request.AddExtra("npa", "1");
+    service.LoadAd(_bannerView, request);
+    if (!BannerSizeChanged.Empty()) BannerSizeChanged.Invoke(service.GetHeightInPixels(_bannerView));
+}
+
+void BannerAds::_ScheduleNewRequest() {
+    _shouldLoadNewRequest = true;
+    _shouldLoadNewRequestTick = 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "services/OutsideServices.h"
+
+// Keeps one banner advert at the bottom of the screen for the life of the scene. A change
+// of the personalised-adverts consent reloads it a little over 10 seconds later (further
+// changes within that time restart the wait, so only one reload follows).
+class BannerAds : public eng::Component {
+public:
+    static constexpr float RELOAD_DELAY_SECONDS = 10.0f;
+
+    // The banner's height in pixels, after every (re)load.
+    eng::Event<float> BannerSizeChanged;
+
+    BannerAds() = default;
+    // A copy starts with no banner and no listeners of its own.
+    BannerAds(const BannerAds& other) : eng::Component(other) {}
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void _ReloadAd();
+    void _ScheduleNewRequest();
+
+    BannerAdService::View _bannerView = 0;
+    bool _shouldLoadNewRequest = false;
+    float _shouldLoadNewRequestTick = 0;
+
+private:
+    int _consentListener = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+// Shares a text with a packaged picture. On Android through the system's share sheet (a
+// send intent); on the desktop and headless builds the text goes to the clipboard and the
+// picture stays in the data folder; the web build hands both to its share sheet hook.
+class QorShare : public eng::Component {
+public:
+    static constexpr const char* SHARE_FILE_NAME = "tmp.png";
+
+    // Android, iOS and the macOS editor, plus the desktop, web and headless builds.
+    static bool ShareSupported();
+    // Writes the picture to tmp.png in the data folder (replacing it), then shares. A missing
+    // picture or a failed write is logged and nothing is shared.
+    static void Share(const std::string& message, const std::string& resourcePathWithoutExtension);
+
+    // The web build's share sheet (Web Share API); unset elsewhere, where sharing copies the
+    // text to the clipboard.
+    static std::function<void(const std::string& text, const std::string& imagePath)> ShareSheet;
+    // Raised after a share was handed over, with the text and the picture's full path.
+    static eng::Event<const std::string&, const std::string&> Shared;
+};

@@ -1,0 +1,97 @@
+#include "services/QorUtils.h"
+
+#include <cctype>
+
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "services/OutsideServices.h"
+
+namespace {
+
+using eng::RuntimePlatform;
+
+// Platforms whose address opening is the browser of a desktop or web page.
+bool OpensInBrowser() {
+    switch (eng::Platform::Current()) {
+        case RuntimePlatform::Desktop:
+        case RuntimePlatform::Web:
+        case RuntimePlatform::Headless:
+        case RuntimePlatform::LinuxEditor:
+        case RuntimePlatform::WindowsEditor:
+        case RuntimePlatform::MacEditor: return true;
+        default: return false;
+    }
+}
+
+bool OpensAddresses() {
+    return eng::Platform::Current() == RuntimePlatform::Android || OpensInBrowser();
+}
+
+}  // namespace
+
+bool QorUtils::IsWebAddress(const std::string& url) {
+    auto startsWith = [&](const char* scheme) {
+        const std::string s(scheme);
+        if (url.size() <= s.size()) return false;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+std::string QorUtils::UrlEncode(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void QorUtils::OpenURL(const std::string& url) {
+    if (eng::Platform::Current() == RuntimePlatform::Android) {
+        eng::Platform::OpenURL(url);
+        return;
+    }
+    if (!OpensInBrowser()) return;
+    if (!IsWebAddress(url)) {
+        eng::Log::Warning("Refused to open \"" + url + "\": only http and https addresses are opened");
+        return;
+    }
+    eng::Platform::OpenURL(url);
+}
+
+std::string QorUtils::StoreId(StoreProductEnum storeProduct) {
+    switch (storeProduct) {
+        case StoreProductEnum::Zindle: return QorBuildSettings::PLAY_STORE_ID_ZINDLE;
+        case StoreProductEnum::Product2: return QorBuildSettings::PLAY_STORE_ID_PRODUCT_2;
+        case StoreProductEnum::Product3: return QorBuildSettings::PLAY_STORE_ID_PRODUCT_3;
+    }
+    return {};
+}
+
+void QorUtils::OpenProductForReview(StoreProductEnum storeProduct) {
+    if (!OpensAddresses()) return;
+    const std::string id = StoreId(storeProduct);
+    if (id.empty()) return;
+    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) + "/store/apps/details?id=" +
+            UrlEncode(id));
+}
+
+void QorUtils::PresentSolvaneStore() {
+    if (!OpensAddresses()) return;
+    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) + "/store/apps/developer?id=" +
+            UrlEncode(PlayStoreSolvane));
+}
+
+void QorUtils::RequestForReview() {
+    if (eng::Platform::Current() == RuntimePlatform::Android) return;
+    QorServices::GameService().RequestReview();
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ServiceFixture.h"
+#include "engine/Button.h"
+#include "engine/Label.h"
+#include "engine/World.h"
+#include "services/LocalServices.h"
+#include "services/QorAnalytics.h"
+#include "services/QorGameCenter.h"
+
+namespace {
+
+std::vector<nlohmann::json> ReadLines(const std::filesystem::path& p) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+TEST_F(ServiceFixture, LocalLogsAreJsonLinesInTheDataFolder) {
+    const auto dir = std::filesystem::temp_directory_path() / "zindle_local_services";
+    std::filesystem::remove_all(dir);
+    eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);
+    InstallLocalServices((dir / "data").string());
+    QorAnalytics::ReportLevelUp(4);
+    QorAnalytics::ReportLevelScore(4, 1299);
+    QorGameCenter::Report({"x.silvermember"}, {30});
+    QorGameCenter::ReportLeaderboard("x.hardendless", 24550);
+
+    const auto events = ReadLines(dir / "data" / "analytics.jsonl");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "level_up");
+    EXPECT_EQ(events[1]["params"], (nlohmann::json{{"level", 4}, {"score", 1299}}));
+    EXPECT_TRUE(events[1]["time"].is_number());
+    const auto reports = ReadLines(dir / "data" / "gameservice.jsonl");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0]["percentages"], nlohmann::json({30}));
+    EXPECT_EQ(reports[1]["score"], 24550);
+
+    std::string address, reason;
+    QorServices::DataPrivacy().FetchPrivacyUrl([&](const std::string& u) { address = u; },
+                                              [&](const std::string& r) { reason = r; });
+    EXPECT_EQ(address.rfind("https://", 0), 0u);
+    EXPECT_TRUE(reason.empty());
+    LocalDataPrivacyService none("");
+    none.FetchPrivacyUrl([&](const std::string& u) { address = u + "!"; },
+                         [&](const std::string& r) { reason = r; });
+    EXPECT_FALSE(reason.empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HouseBanner, StripAtTheBottomReplacedOnReload) {
+    eng::World world;
+    eng::Screen::SetSize(720, 1280);
+    HouseBannerAdService s;
+    auto v1 = s.CreateBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    s.LoadAd(v1, {});
+    eng::Node* first = s.BannerNode();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(s.GetHeightInPixels(v1), 100.0f);  // 50 of 360 units, 720 pixels wide
+    EXPECT_FALSE(first->Find("Strip/Text")->GetComponent<eng::Label>()->text.empty());
+    s.DestroyBannerView(v1);
+    auto v2 = s.CreateBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    EXPECT_NE(v1, v2);
+    EXPECT_EQ(s.GetHeightInPixels(v1), 0.0f);
+    world.Step(0.1f);
+    EXPECT_EQ(world.Roots().size(), 1u);  // the first strip is gone
+}
+
+TEST(HouseVideo, CountdownFinishesCloseAndBackKeySkip) {
+    eng::World world;
+    auto s = std::make_shared<HouseVideoAdService>(1.0f);
+    std::vector<ShowResult> results;
+    auto record = ShowOptions{[&](ShowResult r) { results.push_back(r); }};
+
+    EXPECT_TRUE(s->IsReady("rewardedVideo"));
+    s->Show("rewardedVideo", record);
+    EXPECT_FALSE(s->IsReady("rewardedVideo"));
+    for (int i = 0; i < 7; ++i) world.Step(0.125f);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(s->CardNode()->FindDeep("Countdown")->GetComponent<eng::Label>()->text, "Closes in 1");
+    world.Step(0.125f);  // one second has passed
+    ASSERT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
+    world.Step(0.125f);
+    EXPECT_TRUE(s->IsReady("video"));
+
+    s->Show("video", record);
+    world.Step(0.125f);
+    eng::Node* close = s->CardNode()->FindDeep("Close");
+    ASSERT_TRUE(close->GetComponent<eng::Button>()->Click());
+    EXPECT_EQ(results.back(), ShowResult::Skipped);
+    EXPECT_EQ(results.size(), 2u);
+
+    s->Show("video", record);
+    world.input().QueueBack();
+    world.Step(0.125f);
+    EXPECT_EQ(results.size(), 3u);
+    EXPECT_EQ(results.back(), ShowResult::Skipped);
+    for (int i = 0; i < 20; ++i) world.Step(0.125f);
+    EXPECT_EQ(results.size(), 3u);  // nothing more after the card is gone
+}
+
+}  // namespace

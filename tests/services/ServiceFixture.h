@@ -1,0 +1,76 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+
+#include "engine/AndroidBridge.h"
+#include "engine/KeyValueStore.h"
+#include "engine/MemoryStore.h"
+#include "engine/Platform.h"
+#include "engine/RecordingAndroidBridge.h"
+#include "engine/Screen.h"
+#include "locale/QorSettings.h"
+#include "services/OutsideServices.h"
+#include "services/RecordingServices.h"
+
+// Bridge call lines with object handles renamed in order of appearance (#a, #b, ...), so
+// expectations state which calls share an object without depending on handle numbers.
+inline std::vector<std::string> CallLines(const eng::RecordingAndroidBridge& bridge,
+                                          bool withProxies = true) {
+    std::vector<std::string> out;
+    std::map<std::string, std::string> names;
+    const std::regex handle("#[0-9]+");
+    for (const auto& e : bridge.Entries()) {
+        if (!withProxies && e.kind == eng::RecordingAndroidBridge::Kind::Proxy) continue;
+        std::string line = e.Text(), renamed;
+        auto begin = std::sregex_iterator(line.begin(), line.end(), handle);
+        size_t last = 0;
+        for (auto it = begin; it != std::sregex_iterator(); ++it) {
+            auto [slot, fresh] = names.try_emplace(it->str(), "");
+            if (fresh) slot->second = "#" + std::string(1, char('a' + names.size() - 1));
+            renamed += line.substr(last, size_t(it->position()) - last) + slot->second;
+            last = size_t(it->position() + it->length());
+        }
+        out.push_back(renamed + line.substr(last));
+    }
+    return out;
+}
+
+// Fresh store, platform, bridge and recording services for every test.
+struct ServiceFixture : ::testing::Test {
+    std::shared_ptr<eng::MemoryStore> store = std::make_shared<eng::MemoryStore>();
+    std::shared_ptr<eng::RecordingAndroidBridge> bridge =
+        std::make_shared<eng::RecordingAndroidBridge>();
+    std::shared_ptr<RecordingBannerAdService> banner = std::make_shared<RecordingBannerAdService>();
+    std::shared_ptr<RecordingVideoAdService> video = std::make_shared<RecordingVideoAdService>();
+    std::shared_ptr<RecordingAnalyticsService> analytics =
+        std::make_shared<RecordingAnalyticsService>();
+    std::shared_ptr<RecordingGameService> games = std::make_shared<RecordingGameService>();
+    std::vector<std::string> opened;
+    int urlListener = 0;
+
+    void SetUp() override {
+        eng::Platform::Reset();
+        eng::KeyValueStore::SetCurrent(store);
+        eng::AndroidBridge::SetCurrent(bridge);
+        QorServices::SetBanner(banner);
+        QorServices::SetVideo(video);
+        QorServices::SetAnalytics(analytics);
+        QorServices::SetGameService(games);
+        QorSettings::_language.reset();
+        eng::Screen::SetSize(1080, 1920);
+        eng::Platform::SetUrlOpener([](const std::string&) {});
+        urlListener = eng::Platform::UrlOpened.Add([this](const std::string& u) { opened.push_back(u); });
+    }
+    void TearDown() override {
+        eng::Platform::UrlOpened.Remove(urlListener);
+        QorSettings::ReceiveAdMobPersonalizedAdsChanged.Clear();
+        QorSettings::_language.reset();
+        QorServices::Reset();
+        eng::AndroidBridge::SetCurrent(nullptr);
+        eng::KeyValueStore::SetCurrent(nullptr);
+        eng::Platform::Reset();
+    }
+};
