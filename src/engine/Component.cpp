@@ -20,7 +20,9 @@ bool Component::IsActiveAndEnabled() const {
 void Component::StartSequence(Sequence seq) {
     World* w = world();
     if (!w || _removed) return;
-    w->StartSequence(weak_from_this(), this, std::move(seq));
+    w->StartSequence(weak_from_this(), this, std::move(seq), [](const void* owner) {
+        return static_cast<const Component*>(owner)->IsDestroyed();
+    });
 }
 
 void Component::StopAllSequences() {

@@ -173,7 +173,9 @@ Component* Node::CloneComponentFrom(const Component& source) {
 
 void Node::StartSequence(Sequence seq) {
     if (_removed) return;
-    _world->StartSequence(weak_from_this(), this, std::move(seq));
+    _world->StartSequence(weak_from_this(), this, std::move(seq), [](const void* owner) {
+        return static_cast<const Node*>(owner)->IsDestroyed();
+    });
 }
 
 }  // namespace eng

@@ -308,15 +308,17 @@ bool World::ResumeSequence(SeqEntry& e) {
     if (p.waiting) {
         p.waiting = false;
         e.resumeAt = _time + std::max(0.0, p.waitSeconds);
-        e.minFrame = _frame + 1;
+        // Outside a frame (between two Steps) the next frame is the coming one.
+        e.minFrame = _inFrame ? _frame + 1 : _frame;
     }
     return true;
 }
 
-void World::StartSequence(std::weak_ptr<void> owner, const void* key, Sequence seq) {
+void World::StartSequence(std::weak_ptr<void> owner, const void* key, Sequence seq,
+                          bool (*ownerDestroyed)(const void*)) {
     Sequence::Handle h = seq.Release();
     if (!h) return;
-    SeqEntry e{h, std::move(owner), key, 0.0, 0};
+    SeqEntry e{h, std::move(owner), key, 0.0, 0, ownerDestroyed};
     if (!ResumeSequence(e)) {
         h.destroy();
         return;
@@ -335,7 +337,7 @@ void World::RunSequences() {
     for (size_t i = 0; i < n; ++i) {
         SeqEntry e = _sequences[i];
         auto owner = e.owner.lock();
-        if (!owner) {
+        if (!owner || (e.key && e.ownerDestroyed && e.ownerDestroyed(e.key))) {
             ended[i] = true;
             continue;
         }

@@ -77,7 +77,10 @@ public:
     const Input& input() const { return _input; }
 
     // ---- sequences ----
-    void StartSequence(std::weak_ptr<void> owner, const void* ownerKey, Sequence seq);
+    // ownerDestroyed, when given, tells whether the owner (ownerKey) is marked for
+    // destruction; such a sequence is dropped without resuming, like the owner's Update.
+    void StartSequence(std::weak_ptr<void> owner, const void* ownerKey, Sequence seq,
+                       bool (*ownerDestroyed)(const void*) = nullptr);
     void StopSequences(const void* ownerKey);
     size_t SequenceCount() const { return _sequences.size(); }
 
@@ -96,6 +99,7 @@ private:
         const void* key;
         double resumeAt;
         int64_t minFrame;
+        bool (*ownerDestroyed)(const void*);
     };
     struct System {
         int id;
