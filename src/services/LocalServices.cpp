@@ -61,7 +61,7 @@ LocalAnalyticsService::LocalAnalyticsService(std::string path) : _path(std::move
 
 void LocalAnalyticsService::LogEvent(const std::string& name,
                                      const std::vector<AnalyticsParameter>& parameters) {
-    nlohmann::json line{{"time", UnixSeconds()},
+    ServiceJson line{{"time", UnixSeconds()},
                         {"name", name},
                         {"params", AnalyticsParametersJson(parameters)}};
     AppendLine(_path, line.dump(), _warned);
@@ -75,12 +75,12 @@ void LocalGameService::Append(const std::string& line) { AppendLine(_path, line,
 
 void LocalGameService::ShowLeaderboards() {
     eng::Log::Message("Leaderboards are kept in " + _path);
-    Append(nlohmann::json{{"time", UnixSeconds()}, {"op", "Show"}}.dump());
+    Append(ServiceJson{{"time", UnixSeconds()}, {"op", "Show"}}.dump());
 }
 
 void LocalGameService::ReportProgress(const std::vector<std::string>& identifiers,
                                       const std::vector<int>& percentages) {
-    Append(nlohmann::json{{"time", UnixSeconds()},
+    Append(ServiceJson{{"time", UnixSeconds()},
                           {"op", "Report"},
                           {"ids", identifiers},
                           {"percentages", percentages}}
@@ -88,13 +88,13 @@ void LocalGameService::ReportProgress(const std::vector<std::string>& identifier
 }
 
 void LocalGameService::ReportScore(const std::string& identifier, int64_t score) {
-    Append(nlohmann::json{
+    Append(ServiceJson{
         {"time", UnixSeconds()}, {"op", "ReportLeaderboard"}, {"id", identifier}, {"score", score}}
                .dump());
 }
 
 void LocalGameService::RequestReview() {
-    Append(nlohmann::json{{"time", UnixSeconds()}, {"op", "RequestReview"}}.dump());
+    Append(ServiceJson{{"time", UnixSeconds()}, {"op", "RequestReview"}}.dump());
 }
 
 // ---- data privacy ----

@@ -7,9 +7,9 @@
 #include "engine/World.h"
 #include "services/QorBuildSettings.h"
 
-eng::Event<const nlohmann::json&> ServiceRecorder::Recorded;
+eng::Event<const ServiceJson&> ServiceRecorder::Recorded;
 
-void ServiceRecorder::Emit(std::vector<nlohmann::json>& calls, nlohmann::json record) {
+void ServiceRecorder::Emit(std::vector<ServiceJson>& calls, ServiceJson record) {
     calls.push_back(record);
     Recorded.Invoke(calls.back());
 }
@@ -44,7 +44,7 @@ void RecordingBannerAdService::DestroyBannerView(View view) {
 
 void RecordingBannerAdService::LoadAd(View view, const AdRequest& request) {
     loaded.push_back(request);
-    nlohmann::json extras = nlohmann::json::object();
+    ServiceJson extras = ServiceJson::object();
     for (const auto& [k, v] : request.extras) extras[k] = v;
     ServiceRecorder::Emit(calls, {{"type", "ad"},
                                   {"op", "banner"},
@@ -122,8 +122,8 @@ void RecordingDataPrivacyService::FetchPrivacyUrl(
 
 // ---- analytics ----
 
-nlohmann::json AnalyticsParametersJson(const std::vector<AnalyticsParameter>& parameters) {
-    nlohmann::json params = nlohmann::json::object();
+ServiceJson AnalyticsParametersJson(const std::vector<AnalyticsParameter>& parameters) {
+    ServiceJson params = ServiceJson::object();
     for (const auto& p : parameters)
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     return params;

@@ -8,12 +8,15 @@
 #include "engine/Event.h"
 #include "services/OutsideServices.h"
 
+// Records keep their fields in the order they were written.
+using ServiceJson = nlohmann::ordered_json;
+
 // Implementations of the outside services that only remember what was asked of them, for
 // tests and the headless driver. Every call is kept in `calls` and also raised through
 // `Recorded` as one JSON object shaped like a driver record ("type" plus its fields).
 struct ServiceRecorder {
-    static eng::Event<const nlohmann::json&> Recorded;
-    static void Emit(std::vector<nlohmann::json>& calls, nlohmann::json record);
+    static eng::Event<const ServiceJson&> Recorded;
+    static void Emit(std::vector<ServiceJson>& calls, ServiceJson record);
 };
 
 // Height of a smart banner in pixels for the current screen: 32, 50 or 90 density-independent
@@ -23,7 +26,7 @@ float SmartBannerHeightPixels();
 
 class RecordingBannerAdService : public BannerAdService {
 public:
-    std::vector<nlohmann::json> calls;
+    std::vector<ServiceJson> calls;
     std::string appId;
     std::map<View, std::string> views;  // live views and their unit
     std::vector<AdRequest> loaded;      // every request loaded, in order
@@ -40,7 +43,7 @@ private:
 
 class RecordingVideoAdService : public VideoAdService {
 public:
-    std::vector<nlohmann::json> calls;
+    std::vector<ServiceJson> calls;
     std::map<std::string, bool> ready;  // placements not listed are ready
     ShowResult nextResult = ShowResult::Finished;
 
@@ -66,14 +69,14 @@ public:
 
 class RecordingAnalyticsService : public AnalyticsService {
 public:
-    std::vector<nlohmann::json> calls;
+    std::vector<ServiceJson> calls;
     void LogEvent(const std::string& name,
                   const std::vector<AnalyticsParameter>& parameters) override;
 };
 
 class RecordingGameService : public GameServiceBackend {
 public:
-    std::vector<nlohmann::json> calls;
+    std::vector<ServiceJson> calls;
     void ShowLeaderboards() override;
     void ReportProgress(const std::vector<std::string>& identifiers,
                         const std::vector<int>& percentages) override;
@@ -82,4 +85,4 @@ public:
 };
 
 // Parameters as a JSON object, values in their own types.
-nlohmann::json AnalyticsParametersJson(const std::vector<AnalyticsParameter>& parameters);
+ServiceJson AnalyticsParametersJson(const std::vector<AnalyticsParameter>& parameters);

@@ -28,14 +28,14 @@ TEST_F(ServiceFixture, AnalyticsParameterSets) {
     ASSERT_EQ(analytics->calls.size(), 5u);
     const auto& c = analytics->calls;
     EXPECT_EQ(c[0]["name"], "post_score");
-    EXPECT_EQ(c[0]["params"], (nlohmann::json{{"level", 5}, {"score", 1234}}));
+    EXPECT_EQ(c[0]["params"], (ServiceJson{{"level", 5}, {"score", 1234}}));
     EXPECT_EQ(c[1]["params"],
-              (nlohmann::json{{"level", 7}, {"score", 10}, {"level_duration", 2.5}, {"character", "hero"}}));
+              (ServiceJson{{"level", 7}, {"score", 10}, {"level_duration", 2.5}, {"character", "hero"}}));
     EXPECT_EQ(c[2]["name"], "level_up");
-    EXPECT_EQ(c[2]["params"], (nlohmann::json{{"level", 100}}));
-    EXPECT_EQ(c[3]["params"], (nlohmann::json{{"level", 3}, {"character", "c"}}));
+    EXPECT_EQ(c[2]["params"], (ServiceJson{{"level", 100}}));
+    EXPECT_EQ(c[3]["params"], (ServiceJson{{"level", 3}, {"character", "c"}}));
     EXPECT_EQ(c[4]["name"], "select_content");
-    EXPECT_EQ(c[4]["params"], (nlohmann::json{{"content_type", "kind"}, {"item_id", "item"}}));
+    EXPECT_EQ(c[4]["params"], (ServiceJson{{"content_type", "kind"}, {"item_id", "item"}}));
     EXPECT_TRUE(c[0]["params"]["level"].is_number_integer());
 }
 
@@ -54,7 +54,7 @@ TEST_F(ServiceFixture, GameServicesDoNothingOnAndroid) {
     QorUtils::RequestForReview();
     ASSERT_EQ(games->calls.size(), 4u);
     EXPECT_EQ(games->calls[1],
-              (nlohmann::json{{"type", "gameservice"}, {"op", "Report"}, {"ids", {"a", "b"}},
+              (ServiceJson{{"type", "gameservice"}, {"op", "Report"}, {"ids", {"a", "b"}},
                               {"percentages", {10, 20}}}));
     EXPECT_EQ(games->calls[2]["score"], 24550);
     EXPECT_EQ(games->calls[3]["op"], "RequestReview");

@@ -13,10 +13,10 @@
 
 namespace {
 
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& p) {
-    std::vector<nlohmann::json> out;
+std::vector<ServiceJson> ReadLines(const std::filesystem::path& p) {
+    std::vector<ServiceJson> out;
     std::ifstream in(p);
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) out.push_back(ServiceJson::parse(line));
     return out;
 }
 
@@ -33,11 +33,11 @@ TEST_F(ServiceFixture, LocalLogsAreJsonLinesInTheDataFolder) {
     const auto events = ReadLines(dir / "data" / "analytics.jsonl");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["name"], "level_up");
-    EXPECT_EQ(events[1]["params"], (nlohmann::json{{"level", 4}, {"score", 1299}}));
+    EXPECT_EQ(events[1]["params"], (ServiceJson{{"level", 4}, {"score", 1299}}));
     EXPECT_TRUE(events[1]["time"].is_number());
     const auto reports = ReadLines(dir / "data" / "gameservice.jsonl");
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0]["percentages"], nlohmann::json({30}));
+    EXPECT_EQ(reports[0]["percentages"], ServiceJson({30}));
     EXPECT_EQ(reports[1]["score"], 24550);
 
     std::string address, reason;

@@ -130,11 +130,11 @@ TEST_F(ProgressTest, HardEndlessWinReportFrameByFrame) {
     EXPECT_EQ(perFrame[4], (V{"level_up", "post_score", "Report", "ReportLeaderboard"}));
     EXPECT_EQ(perFrame[5], perFrame[4]);
 
-    EXPECT_EQ(analytics->calls[0]["params"], (nlohmann::json{{"level", 25 + 87}}));
-    EXPECT_EQ(analytics->calls[1]["params"], (nlohmann::json{{"level", 112}, {"score", 24550}}));
+    EXPECT_EQ(analytics->calls[0]["params"], (ServiceJson{{"level", 25 + 87}}));
+    EXPECT_EQ(analytics->calls[1]["params"], (ServiceJson{{"level", 112}, {"score", 24550}}));
     EXPECT_EQ(games->calls[1]["id"], Id("hardendless"));
     EXPECT_EQ(games->calls[1]["score"], 24550);
-    EXPECT_EQ(games->calls[0]["percentages"], (nlohmann::json{100, 100, 100, 100, 7}));
+    EXPECT_EQ(games->calls[0]["percentages"], (ServiceJson{100, 100, 100, 100, 7}));
 }
 
 TEST_F(ProgressTest, NormalTimedWinHasNoLeaderboardAndAndroidReportsNothing) {
