@@ -64,7 +64,7 @@ HeadlessDriver::HeadlessDriver(DriverOptions options, std::ostream& trace)
 HeadlessDriver::~HeadlessDriver() {
     // Nothing the teardown does belongs in the trace: the run ended with the last command.
     if (_logSink >= 0) eng::Log::RemoveSink(_logSink);
-    for (auto& off : _unsubscribe) off();
+    for (auto it = _endHooks.rbegin(); it != _endHooks.rend(); ++it) (*it)();
     _world.reset();
     eng::KeyValueStore::SetCurrent(nullptr);
     eng::Platform::Reset();
@@ -132,41 +132,28 @@ void HeadlessDriver::Start() {
     else
         eng::KeyValueStore::SetCurrent(eng::SqliteStore::Open(_options.storePath));
 
-    {
-        auto id = eng::KeyValueStore::Written.Add(
-            [this](const std::string& key, const eng::StoreValue& value) {
-                Json f = Json::object();
-                f["key"] = key;
-                f["value"] = ValueJson(value);
-                _trace.Write("store", f);
-            });
-        _unsubscribe.push_back([id] { eng::KeyValueStore::Written.Remove(id); });
-    }
-    {
-        auto id = eng::AudioSource::Played.Add([this](const eng::AudioClip& clip) {
-            Json f = Json::object();
-            f["clip"] = clip.name;
-            _trace.Write("sound", f);
-        });
-        _unsubscribe.push_back([id] { eng::AudioSource::Played.Remove(id); });
-    }
-    {
-        auto id = eng::Animation::Played.Add([this](eng::Node* node, const std::string& clip) {
-            Json f = Json::object();
-            f["node"] = node ? node->name : std::string();
-            f["clip"] = clip;
-            _trace.Write("anim", f);
-        });
-        _unsubscribe.push_back([id] { eng::Animation::Played.Remove(id); });
-    }
-    {
-        auto id = eng::Platform::UrlOpened.Add([this](const std::string& url) {
-            Json f = Json::object();
-            f["url"] = url;
-            _trace.Write("url", f);
-        });
-        _unsubscribe.push_back([id] { eng::Platform::UrlOpened.Remove(id); });
-    }
+    Listen(eng::KeyValueStore::Written, [this](const std::string& key, const eng::StoreValue& value) {
+        Json f = Json::object();
+        f["key"] = key;
+        f["value"] = ValueJson(value);
+        _trace.Write("store", f);
+    });
+    Listen(eng::AudioSource::Played, [this](const eng::AudioClip& clip) {
+        Json f = Json::object();
+        f["clip"] = clip.name;
+        _trace.Write("sound", f);
+    });
+    Listen(eng::Animation::Played, [this](eng::Node* node, const std::string& clip) {
+        Json f = Json::object();
+        f["node"] = node ? node->name : std::string();
+        f["clip"] = clip;
+        _trace.Write("anim", f);
+    });
+    Listen(eng::Platform::UrlOpened, [this](const std::string& url) {
+        Json f = Json::object();
+        f["url"] = url;
+        _trace.Write("url", f);
+    });
 
     RegisterBuiltins();
     std::set<std::string> seen;
@@ -187,6 +174,7 @@ void HeadlessDriver::Start() {
 
 void HeadlessDriver::RegisterCommand(const std::string& name, CommandHandler handler) {
     _commands[name] = std::move(handler);
+    _pending.erase(name);
 }
 
 void HeadlessDriver::AddStateFields(StateProvider provider) {
@@ -426,6 +414,7 @@ void HeadlessDriver::RegisterBuiltins() {
     for (auto [command, subsystem] : pending) {
         std::string s = subsystem;
         RegisterCommand(command, [s](HeadlessDriver&, const Args&) { return Missing(s); });
+        _pending.insert(command);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "DriverOptions.h"
 #include "ScriptParser.h"
 #include "TraceWriter.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 
 namespace eng {
@@ -75,10 +77,22 @@ public:
     // Adds a command, or replaces the handler of that name (the last registration wins).
     void RegisterCommand(const std::string& name, CommandHandler handler);
     bool HasCommand(const std::string& name) const { return _commands.count(name) != 0; }
+    // Commands that still answer "missing subsystem" (no extension has registered them).
+    const std::set<std::string>& PendingCommands() const { return _pending; }
     // Each provider adds its fields to every `state` record, in registration order.
     void AddStateFields(StateProvider provider);
-    // Runs once the scene is built (or at once when registered after Start).
+    // Runs once the scene is built.
     void OnStart(StartHook hook);
+    // Runs when the driver ends, before the scene is taken down (nothing it writes reaches
+    // the trace).
+    void OnEnd(std::function<void()> fn) { _endHooks.push_back(std::move(fn)); }
+    // Listens to an event that outlives the driver (a static one) for as long as the driver
+    // runs. Events of the scene's components need no such care: they go with the scene.
+    template <class... A, class F>
+    void Listen(eng::Event<A...>& event, F&& fn) {
+        auto id = event.Add(std::forward<F>(fn));
+        OnEnd([&event, id] { event.Remove(id); });
+    }
     void SetLevelTable(LevelTableProvider provider) { _levelTable = std::move(provider); }
     TraceWriter::Json State();
 
@@ -109,10 +123,11 @@ private:
     std::unique_ptr<eng::World> _world;
     std::shared_ptr<eng::KeyValueStore> _store;
     std::map<std::string, CommandHandler> _commands;
+    std::set<std::string> _pending;
     std::vector<StateProvider> _stateProviders;
     std::vector<StartHook> _startHooks;
     LevelTableProvider _levelTable;
-    std::vector<std::function<void()>> _unsubscribe;
+    std::vector<std::function<void()>> _endHooks;
     std::string _scratchFolder;  // the data folder when there is no store file
     bool _started = false;
     int _logSink = -1;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -324,13 +325,7 @@ TEST(HeadlessDriverErrorTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
         {"store-set k float 1e400", "expected a number"},
         {"store-get", "store-get KEY"},
         {"state now", "state"},
-        {"tap-cube 0 0 0", "puzzle core"},
-        {"level 0", "puzzle core"},
-        {"button _StartGame", "menus"},
         {"click Menu/Start", "no node 'Menu/Start' below a canvas"},
-        {"language en", "language settings"},
-        {"ad-result Finished", "advert service"},
-        {"screenshot shot.png", "renderer"},
         {"store-set \"k int 1", "cannot parse the line: unterminated quote"},
     };
     for (auto [line, reason] : cases) {
@@ -348,6 +343,36 @@ TEST(HeadlessDriverErrorTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
         EXPECT_EQ(r["source"], line);
         EXPECT_NE(r["text"].get<std::string>().find(reason), std::string::npos)
             << line << ": " << r["text"];
+    }
+}
+
+// Commands whose subsystem is not in the driver yet fail saying which one is missing, never
+// with a made-up record; each disappears from the list once its subsystem registers it.
+TEST(HeadlessDriverPendingTest, PendingCommandsNameTheMissingSubsystem) {
+    const std::map<std::string, std::pair<const char*, const char*>> known = {
+        {"tap-cube", {"tap-cube 0 0 0", "puzzle core"}},
+        {"level", {"level 0", "puzzle core"}},
+        {"button", {"button _StartGame", "menus"}},
+        {"language", {"language en", "language settings"}},
+        {"ad-result", {"ad-result Finished", "advert service"}},
+        {"screenshot", {"screenshot shot.png", "renderer"}},
+    };
+    std::ostringstream probe;
+    HeadlessDriver d({}, probe);
+    d.Start();
+    for (const std::string& name : d.PendingCommands()) {
+        ASSERT_TRUE(known.count(name)) << name << " is pending but not in this table";
+        auto [line, subsystem] = known.at(name);
+        std::ostringstream out;
+        HeadlessDriver run({}, out);
+        std::istringstream in(std::string(line) + "\nstate\n");
+        EXPECT_EQ(run.RunScript(in), 1) << line;
+        Json r = Json::parse(out.str());  // the only record
+        EXPECT_EQ(r["type"], "error");
+        EXPECT_EQ(r["line"], 1);
+        const std::string text = r["text"];
+        EXPECT_NE(text.find(subsystem), std::string::npos) << text;
+        EXPECT_NE(text.find("not part of this driver yet"), std::string::npos) << text;
     }
 }
 
@@ -370,11 +395,27 @@ TEST_F(HeadlessDriverTest, ExtensionsAddAndReplaceCommandsAndAnExceptionIsAnErro
     ASSERT_EQ(echo.size(), 1u);
     EXPECT_EQ(echo[0]["args"], Json::array({"two words", "x"}));
     ASSERT_EQ(Records("shot").size(), 1u);
+    EXPECT_EQ(driver->PendingCommands().count("screenshot"), 0u);
     auto errors = Records("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]["line"], 3);
     EXPECT_EQ(errors[0]["text"], "explode: stopped on an exception: boom");
     EXPECT_TRUE(Records("state").empty());
+}
+
+TEST_F(HeadlessDriverTest, ListeningToAStaticEventEndsWithTheDriver) {
+    static eng::Event<int> outlives;
+    Make();
+    driver->Listen(outlives, [this](int n) {
+        Json f = Json::object();
+        f["n"] = n;
+        driver->Trace().Write("heard", f);
+    });
+    outlives.Invoke(5);
+    ASSERT_EQ(Records("heard").size(), 1u);
+    driver.reset();
+    EXPECT_TRUE(outlives.Empty());
+    outlives.Invoke(6);  // would write through a driver that is gone
 }
 
 TEST_F(HeadlessDriverTest, LevelTableComesFromAnExtensionOnly) {
