@@ -1,6 +1,8 @@
 #include "scene/GameScene.h"
 
 #include "engine/World.h"
+#include "scene/MenuScene.h"
+#include "scene/PuzzleScene.h"
 
 void BuildGameScene(eng::World& world) {
     world.MakeCurrent();
@@ -9,5 +11,7 @@ void BuildGameScene(eng::World& world) {
     world.BeginLoad();
     // Each part of the scene is built by its own function (one file per part in this folder),
     // called here in order: camera and light, game controller, cube templates, canvas and menus.
+    BuildPuzzleScene(world);
+    BuildMenuScene(world);
     world.EndLoad();
 }
