@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "core/GameCore.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace eng {
+class RectTransform;
+}
+
+// The colour panel: for every colour of the level a swatch and the number of its cubes
+// still in the block, in up to two rows of four.
+class UIColorIndicators : public eng::Component {
+public:
+    struct _ColorIndicator {
+        int Count = 0;
+        glm::vec4 Color{0.0f};
+    };
+    using Columns = std::array<eng::Ref<eng::RectTransform>, 4>;
+
+    UIColorIndicators() = default;
+    UIColorIndicators(const UIColorIndicators& other) : eng::Component(other) {}
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // How many of n colours go to the first row (the rest go to the second).
+    static int FirstRowCount(int colorsCount);
+
+    std::vector<_ColorIndicator> _GetColorIndicatorData(const GameCore::CubeGrid& cubes,
+                                                        const Level& level) const;
+
+private:
+    void _CubesChanged(const GameCore::CubeGrid& cubes, Level* level);
+    void _UpdateRow(const std::vector<_ColorIndicator>& indicators, int indexStart, int indexEnd,
+                    const Columns& columns);
+    static Columns _GetColumns(eng::Node* row);
+
+    eng::Ref<GameCore> _gameCore;
+    std::array<eng::Ref<eng::RectTransform>, 2> _rows;
+    Columns _columns1;
+    Columns _columns2;
+    int _listener = 0;
+};

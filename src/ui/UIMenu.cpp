@@ -1,0 +1,596 @@
+#include "ui/UIMenu.h"
+
+#include <cmath>
+
+#include "anim/QorSpring.h"
+#include "core/Storage.h"
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/RectTransform.h"
+#include "engine/World.h"
+#include "locale/QorLocalizationAsset.h"
+#include "locale/QorLocalizedText.h"
+#include "locale/QorSettings.h"
+#include "locale/QorUmbrella.h"
+#include "services/BannerAds.h"
+#include "services/OutsideServices.h"
+#include "services/QorBuildSettings.h"
+#include "services/QorGameCenter.h"
+#include "services/QorShare.h"
+#include "services/QorUtils.h"
+#include "ui/DecorationCube.h"
+#include "ui/QorUI.h"
+#include "ui/UIScene.h"
+
+using GameState = GameCore::GameStateEnum;
+
+namespace {
+void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active) {
+    if (auto* r = rect.Get()) r->node()->SetActive(active);
+}
+void SetActive(eng::Node* node, bool active) {
+    if (node) node->SetActive(active);
+}
+eng::Node* NodeOf(const eng::Ref<eng::RectTransform>& rect) {
+    auto* r = rect.Get();
+    return r ? r->node() : nullptr;
+}
+void ShowStar(eng::Node* tile, const char* name, bool show,
+              const std::shared_ptr<eng::Sprite>& sprite) {
+    eng::Node* star = UIScene::RequireChild(tile, name);
+    if (!star) return;
+    star->SetActive(show);
+    if (auto* image = star->GetComponent<eng::Image>(); image && show) image->sprite = sprite;
+}
+}  // namespace
+
+UIMenu::UIMenu() : GamePageUrl(QorBuildSettings::GAME_PAGE_URL) {}
+
+// Listener ids and found references belong to the original; a copy finds its own in Awake.
+UIMenu::UIMenu(const UIMenu& other)
+    : eng::Component(other),
+      TapAudio(other.TapAudio),
+      ConnectedMenus(other.ConnectedMenus),
+      AdventuresMenu(other.AdventuresMenu),
+      PlayingMenu(other.PlayingMenu),
+      PausedMenu(other.PausedMenu),
+      PlayedMenu(other.PlayedMenu),
+      PlayingPrepInstructionsMenu(other.PlayingPrepInstructionsMenu),
+      FailedMenu(other.FailedMenu),
+      TutorialMenu(other.TutorialMenu),
+      MoreInfoMenu(other.MoreInfoMenu),
+      LanguagesMenu(other.LanguagesMenu),
+      MainMenuStartCountText(other.MainMenuStartCountText),
+      MainMenuBottomButtonStar(other.MainMenuBottomButtonStar),
+      MainMenuBottomButtonLeaderboard(other.MainMenuBottomButtonLeaderboard),
+      MainMenuBottomButtonLanguage(other.MainMenuBottomButtonLanguage),
+      MainMenuBottomButtonSolvane(other.MainMenuBottomButtonSolvane),
+      MainMenuBottomButtonMore(other.MainMenuBottomButtonMore),
+      PlayingMenuLevelNameText(other.PlayingMenuLevelNameText),
+      PlayingMenuTimeInfo(other.PlayingMenuTimeInfo),
+      PlayingMenuColorIndicators(other.PlayingMenuColorIndicators),
+      PlayedMenuTimeValueText(other.PlayedMenuTimeValueText),
+      PlayedMenuBestLabelText(other.PlayedMenuBestLabelText),
+      PlayedMenuBestValueText(other.PlayedMenuBestValueText),
+      PlayedMenuShareButton(other.PlayedMenuShareButton),
+      PlayedMenuStars(other.PlayedMenuStars),
+      PrepInstructionText(other.PrepInstructionText),
+      MainMenuHardMenu(other.MainMenuHardMenu),
+      TutorialTapInstruction(other.TutorialTapInstruction),
+      TutorialDetailInstruction(other.TutorialDetailInstruction),
+      FailedMenuPlayAdVideoToRecoverButton(other.FailedMenuPlayAdVideoToRecoverButton),
+      FailedMenuPlayAdVideoToRecoverButtonText(other.FailedMenuPlayAdVideoToRecoverButtonText),
+      AdMobReceivePersonalizedAdsSwitchText(other.AdMobReceivePersonalizedAdsSwitchText),
+      AdventuresMenuLevels(other.AdventuresMenuLevels),
+      AdventuresDifficultyTitle(other.AdventuresDifficultyTitle),
+      StarFullSprite(other.StarFullSprite),
+      StarEmptySprite(other.StarEmptySprite),
+      BannerAds(other.BannerAds),
+      AndroidQuitQuestionMenu(other.AndroidQuitQuestionMenu),
+      GamePageUrl(other.GamePageUrl) {}
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+void UIMenu::Awake() {
+    auto self = eng::RefOf(this);
+
+    // 1. Fit the layout into the safe area, and again whenever the banner changes height.
+    if (auto* scaler = GetComponent<eng::CanvasScaler>()) _referenceResolution = scaler->referenceResolution;
+    _RestrictToSafeArea(0.0f);
+    if (auto* banner = BannerAds.Get()) {
+        _bannerListener = banner->BannerSizeChanged.Add([self](float height) {
+            if (auto* menu = self.Get()) menu->_RestrictToSafeArea(height);
+        });
+    }
+
+    // 2. What the main camera's node holds.
+    _gameCore = eng::RefOf(UIScene::FindGameCore());
+    _localizationAsset = QorUmbrella::MainLocalizationAsset();
+    _audioSource = eng::RefOf(UIScene::FindAudioSource());
+
+    // 3. Follow the game.
+    if (auto* core = _gameCore.Get()) {
+        _gameStateListener = core->GameStateChanged.Add([self](GameState o, GameState n) {
+            if (auto* menu = self.Get()) menu->_GameStateChanged(o, n);
+        });
+        _prepStateListener = core->LevelPrepStateChanged.Add(
+            [self](GameCore::LevelPrepStateEnum o, GameCore::LevelPrepStateEnum n) {
+                if (auto* menu = self.Get()) menu->_LevelPrepStateChanged(o, n);
+            });
+        _tutorialStateListener = core->TutorialStateChanged.Add(
+            [self](GameCore::TutorialStateEnum o, GameCore::TutorialStateEnum n) {
+                if (auto* menu = self.Get()) menu->_TutorialStateChanged(o, n);
+            });
+    }
+
+    // 4. The decoration cube.
+    if (eng::World* w = world())
+        if (eng::Node* cube = w->FindWithTag("CubeAtMainMenu"))
+            _cubeAtMainMenu = eng::RefOf(cube->GetComponent<DecorationCube>());
+
+    // 5. Only the main menu shows.
+    SetActive(ConnectedMenus, true);
+    SetActive(PlayingMenu, true);
+    SetActive(AdventuresMenu, false);
+    SetActive(PausedMenu, false);
+    SetActive(PlayedMenu, false);
+    SetActive(PlayingPrepInstructionsMenu, false);
+    SetActive(FailedMenu, false);
+    SetActive(TutorialMenu, false);
+    SetActive(LanguagesMenu, false);
+    SetActive(MoreInfoMenu, false);
+    SetActive(AndroidQuitQuestionMenu, false);
+    if (auto* strip = ConnectedMenus.Get()) {
+        strip->anchorMin = {1.0f, 0.0f};
+        strip->anchorMax = {2.0f, 1.0f};
+    }
+
+    // 6. Sharing only where the platform has a share sheet.
+    SetActive(PlayedMenuShareButton, QorShare::ShareSupported());
+
+    // 7.
+    _LayOutBottomRow();
+
+    // 8. Level tiles start their level of the difficulty shown when clicked.
+    for (size_t i = 0; i < AdventuresMenuLevels.size(); ++i) {
+        eng::Node* tile = AdventuresMenuLevels[i].Get();
+        eng::Node* buttonNode = UIScene::RequireChild(tile, "Button");
+        auto* button = buttonNode ? buttonNode->GetComponent<eng::Button>() : nullptr;
+        if (!button) continue;
+        button->onClick.Add([self, i] {
+            auto* menu = self.Get();
+            auto* core = menu ? menu->_gameCore.Get() : nullptr;
+            if (!core) return;
+            const size_t b = core->Difficulty == Level::DifficultyEnum::Hard ? 13 : 0;
+            if (b + i >= core->Levels.size()) return;
+            core->StartLevel(core->Levels[b + i].get());
+            menu->_MoveConnectedMenusToMinX(-1.0f, nullptr);
+        });
+    }
+
+    // 9. Recount stars after every play.
+    if (auto* core = _gameCore.Get()) {
+        _levelFinishedListener = core->LevelFinishedEvent.Add([self] {
+            if (auto* menu = self.Get()) menu->_UpdateUIStates();
+        });
+    }
+
+    // 10. Every button clicks audibly.
+    _AddButtonSFX(node());
+
+    // 11.
+    if (auto* text = AdMobReceivePersonalizedAdsSwitchText.Get())
+        text->text = QorSettings::ShouldReceiveAdMobPersonalizedAds() ? "ON" : "OFF";
+}
+
+void UIMenu::Start() { _UpdateUIStates(); }
+
+void UIMenu::OnDestroy() {
+    if (auto* banner = BannerAds.Get()) banner->BannerSizeChanged.Remove(_bannerListener);
+    if (auto* core = _gameCore.Get()) {
+        core->GameStateChanged.Remove(_gameStateListener);
+        core->LevelPrepStateChanged.Remove(_prepStateListener);
+        core->TutorialStateChanged.Remove(_tutorialStateListener);
+        core->LevelFinishedEvent.Remove(_levelFinishedListener);
+    }
+}
+
+void UIMenu::Update() {
+    eng::World* w = world();
+    if (!w || !w->input().BackPressed()) return;
+    // While a video covers the game the menus are not drawn and take no keys either.
+    if (auto* canvas = GetComponent<eng::Canvas>(); canvas && !canvas->Enabled()) return;
+    BackKeyPressed();
+}
+
+void UIMenu::_RestrictToSafeArea(float bannerHeight) {
+    QorUI::RestrictToSafeArea(_referenceResolution, GetComponent<eng::CanvasScaler>(), node(),
+                              bannerHeight);
+}
+
+void UIMenu::_AddButtonSFX(eng::Node* root) {
+    if (!root) return;
+    auto self = eng::RefOf(this);
+    for (auto* button : root->GetComponents<eng::Button>()) {
+        button->onClick.Add([self] {
+            if (auto* menu = self.Get()) menu->_ButtonSFX();
+        });
+    }
+    for (const auto& child : root->Children()) _AddButtonSFX(child.get());
+}
+
+void UIMenu::_ButtonSFX() {
+    if (auto* source = _audioSource.Get()) source->PlayOneShot(TapAudio);
+}
+
+std::vector<float> UIMenu::BottomRowPositions(int count, float spacing) {
+    std::vector<float> positions;
+    for (int k = 0; k < count; ++k)
+        positions.push_back(-0.5f * spacing * float(count - 1) + float(k) * spacing);
+    return positions;
+}
+
+void UIMenu::_LayOutBottomRow() {
+    std::vector<eng::RectTransform*> row;
+    if (auto* b = MainMenuBottomButtonStar.Get()) row.push_back(b);
+    const auto platform = eng::Platform::Current();
+    const bool hasGameCenter =
+        platform == eng::RuntimePlatform::IOS || platform == eng::RuntimePlatform::MacEditor;
+    if (auto* b = MainMenuBottomButtonLeaderboard.Get()) {
+        if (hasGameCenter) {
+            row.push_back(b);
+        } else {
+            b->node()->SetActive(false);
+        }
+    }
+    if (auto* b = MainMenuBottomButtonLanguage.Get()) row.push_back(b);
+    if (auto* b = MainMenuBottomButtonSolvane.Get()) row.push_back(b);
+    if (auto* b = MainMenuBottomButtonMore.Get()) row.push_back(b);
+
+    auto* more = MainMenuBottomButtonMore.Get();
+    auto* solvane = MainMenuBottomButtonSolvane.Get();
+    if (!more || !solvane) return;
+    const float spacing = std::fabs(more->anchoredPosition.x - solvane->anchoredPosition.x);
+    const auto positions = BottomRowPositions(int(row.size()), spacing);
+    for (size_t k = 0; k < row.size(); ++k) row[k]->anchoredPosition.x = positions[k];
+}
+
+void UIMenu::_UpdateUIStates() {
+    auto* core = _gameCore.Get();
+    if (!core) return;
+
+    int total = 0;
+    for (const auto& level : core->Levels) {
+        const int best = Storage::GetBestSeconds(*level, -1);
+        if (best >= 0) total += level->StarCount(best);
+    }
+    if (auto* text = MainMenuStartCountText.Get()) text->text = std::to_string(total) + "/78";
+
+    const bool hard = core->Difficulty == Level::DifficultyEnum::Hard;
+    if (auto* title = AdventuresDifficultyTitle.Get()) title->TranslationID(hard ? "hard" : "normal");
+
+    const int highest = Storage::HighestLevelEnabled();
+    if (auto* hardMenu = MainMenuHardMenu.Get())
+        if (auto* button = hardMenu->GetComponent<eng::Button>()) button->interactable = highest > 12;
+
+    const size_t b = hard ? 13 : 0;
+    for (size_t k = 0; k < AdventuresMenuLevels.size(); ++k) {
+        eng::Node* tile = AdventuresMenuLevels[k].Get();
+        if (!tile) continue;
+        const size_t i = b + k;
+        if (eng::Node* buttonNode = UIScene::RequireChild(tile, "Button"))
+            if (auto* button = buttonNode->GetComponent<eng::Button>())
+                button->interactable = int(i) <= highest;
+        int stars = 0;
+        if (i < core->Levels.size()) {
+            const int best = Storage::GetBestSeconds(*core->Levels[i], -1);
+            if (best >= 0) stars = core->Levels[i]->StarCount(best);
+        }
+        if (stars == 0) {
+            ShowStar(tile, "Star1", false, nullptr);
+            ShowStar(tile, "Star2", false, nullptr);
+            ShowStar(tile, "Star3", false, nullptr);
+        } else {
+            ShowStar(tile, "Star1", true, StarFullSprite);
+            ShowStar(tile, "Star2", true, stars >= 2 ? StarFullSprite : StarEmptySprite);
+            ShowStar(tile, "Star3", true, stars == 3 ? StarFullSprite : StarEmptySprite);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Animations
+
+void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) {
+    auto* strip = ConnectedMenus.Get();
+    if (!strip) {
+        if (onEnd) onEnd();
+        return;
+    }
+    const float x0 = strip->anchorMin.x;
+    const float y0 = strip->anchorMin.y;
+    const int generation = ++_slideGeneration;
+    auto self = eng::RefOf(this);
+    auto stripRef = ConnectedMenus;
+    // A newer slide takes the strip over; the older one still runs its end action.
+    QorSpring::New(node())
+        .From(x0)
+        .To(minX)
+        .OnUpdate([self, stripRef, generation, y0](float t) {
+            auto* menu = self.Get();
+            auto* r = stripRef.Get();
+            if (!menu || !r || menu->_slideGeneration != generation) return;
+            r->anchorMin = {t, y0};
+            r->anchorMax = {t + 1.0f, y0 + 1.0f};
+        })
+        .OnEnd([onEnd = std::move(onEnd)] {
+            if (onEnd) onEnd();
+        });
+}
+
+int UIMenu::_BeginScreenAnimation(const eng::Node* screen) { return ++_screenGenerations[screen]; }
+
+bool UIMenu::_IsCurrentAnimation(const eng::Node* screen, int generation) const {
+    auto it = _screenGenerations.find(screen);
+    return it != _screenGenerations.end() && it->second == generation;
+}
+
+void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {
+    eng::Node* n = NodeOf(screen);
+    if (!n) return;
+    n->localScale = glm::vec3(0.0f);
+    n->SetActive(true);
+    const int generation = _BeginScreenAnimation(n);
+    auto self = eng::RefOf(this);
+    auto target = n->ref();
+    QorSpring::New(n).OnUpdate([self, target, generation](float t) {
+        auto* menu = self.Get();
+        auto* screenNode = target.Get();
+        if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
+        screenNode->localScale = glm::vec3(t);
+    });
+}
+
+void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd) {
+    eng::Node* n = NodeOf(screen);
+    if (!n) {
+        if (onEnd) onEnd();
+        return;
+    }
+    const int generation = _BeginScreenAnimation(n);
+    auto self = eng::RefOf(this);
+    auto target = n->ref();
+    QorSpring::New(n)
+        .Damping(QorSpring::NO_BOUNCE_DAMPING)
+        .OnUpdate([self, target, generation](float t) {
+            auto* menu = self.Get();
+            auto* screenNode = target.Get();
+            if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
+            screenNode->localScale = glm::vec3(1.0f - t);
+        })
+        .OnEnd([self, target, generation, onEnd = std::move(onEnd)] {
+            auto* menu = self.Get();
+            auto* screenNode = target.Get();
+            if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
+            if (onEnd) onEnd();
+        });
+}
+
+void UIMenu::_MoveCube(int index) {
+    if (auto* cube = _cubeAtMainMenu.Get()) cube->MoveCube(index);
+}
+
+bool UIMenu::_InState(GameState state) const {
+    auto* core = _gameCore.Get();
+    return core && core->GameState == state;
+}
+
+// ---------------------------------------------------------------------------------------
+// Game state to screens
+
+void UIMenu::_GameStateChanged(GameState, GameState newState) {
+    auto* core = _gameCore.Get();
+    if (!core) return;
+    switch (newState) {
+        case GameState::Playing:
+            _UpdatePlayingScreen();
+            SetActive(TutorialMenu, core->IsTutorial());
+            break;
+        case GameState::Paused:
+            SetActive(TutorialMenu, core->IsTutorial());
+            break;
+        case GameState::Failed:
+            _FillFailedMenu();
+            SetActive(PlayingMenu, false);
+            _PopIn(FailedMenu);
+            SetActive(TutorialMenu, false);
+            break;
+        case GameState::Played:
+            _FillPlayedMenu();
+            SetActive(PlayingMenu, false);
+            _PopIn(PlayedMenu);
+            SetActive(TutorialMenu, false);
+            break;
+        case GameState::Main:
+        case GameState::Adventures:
+        case GameState::Languages:
+        case GameState::MoreInfo:
+        case GameState::AndroidQuitQuestion:
+            SetActive(TutorialMenu, false);
+            break;
+    }
+}
+
+void UIMenu::_UpdatePlayingScreen() {
+    auto* core = _gameCore.Get();
+    if (!core) return;
+    const bool tutorial = core->IsTutorial();
+    if (auto* title = PlayingMenuLevelNameText.Get()) title->node()->SetActive(!tutorial);
+    SetActive(PlayingMenuTimeInfo, !tutorial);
+    SetActive(PlayingMenuColorIndicators, !tutorial);
+    const Level* level = core->CurrentLevel;
+    if (eng::Node* info = NodeOf(PlayingMenuTimeInfo))
+        SetActive(UIScene::RequireChild(info, "Timebar"),
+                  level && level->Type != Level::TypeEnum::Endless);
+
+    auto* title = PlayingMenuLevelNameText.Get();
+    if (!title || !level || !_localizationAsset) return;
+    const QorLanguage language = QorSettings::GetLanguage();
+    title->font = _localizationAsset->GetFont(language);
+    title->text = LevelTitle(*_localizationAsset, language, core->Difficulty, *level);
+}
+
+std::string UIMenu::LevelTitle(const QorLocalizationAsset& table, QorLanguage language,
+                               Level::DifficultyEnum difficulty, const Level& level) {
+    const char* kind = "level_type_3d";
+    switch (level.Type) {
+        case Level::TypeEnum::ThreeD: kind = "level_type_3d"; break;
+        case Level::TypeEnum::Space: kind = "level_type_space"; break;
+        case Level::TypeEnum::Gravity: kind = "level_type_gravity"; break;
+        case Level::TypeEnum::Endless: kind = "level_type_endless"; break;
+    }
+    std::string text = table.GetText(difficulty == Level::DifficultyEnum::Hard ? "hard" : "normal",
+                                     language);
+    text += " " + table.GetText(kind, language) + " " + table.GetText("level", language);
+    if (level.Type != Level::TypeEnum::Endless) text += " " + std::to_string(level.DisplayIndex);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Main menu and sub-screens
+
+void UIMenu::MainMenuLevelButtonPressed(const std::string& difficultyString) {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Main) return;
+    SetActive(AdventuresMenu, true);
+    _MoveCube(1);
+    _MoveConnectedMenusToMinX(0.0f, nullptr);
+    Level::DifficultyEnum difficulty = Level::DifficultyEnum::Normal;
+    if (difficultyString == "Hard") {
+        difficulty = Level::DifficultyEnum::Hard;
+    } else if (difficultyString != "Normal") {
+        eng::Log::Error("Unrecognized difficulty string: " + difficultyString);
+    }
+    core->GotoAdventures(difficulty);
+    _UpdateUIStates();
+}
+
+void UIMenu::MainMenuBottomButtonPressed(const std::string& buttonType) {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Main) return;
+    if (buttonType == "Star") {
+        QorUtils::OpenProductForReview(QorUtils::StoreProductEnum::Zindle);
+    } else if (buttonType == "Leaderboard") {
+        QorGameCenter::Show();
+    } else if (buttonType == "Languages") {
+        SetActive(LanguagesMenu, true);
+        _MoveCube(1);
+        core->GotoLanguages();
+        _MoveConnectedMenusToMinX(0.0f, nullptr);
+    } else if (buttonType == "Solvane") {
+        QorUtils::PresentSolvaneStore();
+    } else if (buttonType == "More") {
+        SetActive(MoreInfoMenu, true);
+        _MoveCube(1);
+        core->GotoMoreInfo();
+        _MoveConnectedMenusToMinX(0.0f, nullptr);
+    }
+}
+
+void UIMenu::MoreMenuButtonPressed(const std::string& buttonType) {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::MoreInfo) return;
+    if (buttonType == "VelmarPrivacy") {
+        QorServices::DataPrivacy().FetchPrivacyUrl(
+            [](const std::string& url) { QorUtils::OpenURL(url); },
+            [](const std::string& reason) {
+                eng::Log::Warning("Failed to get data privacy page URL: " + reason);
+            });
+    } else if (buttonType == "AdMobPersonalizedAds") {
+        const bool receive = !QorSettings::ShouldReceiveAdMobPersonalizedAds();
+        QorSettings::SetReceiveAdMobPersonalizedAds(receive);
+        if (auto* text = AdMobReceivePersonalizedAdsSwitchText.Get()) text->text = receive ? "ON" : "OFF";
+    } else if (buttonType == "SolvanePrivacy") {
+        QorUtils::OpenURL(QorUtils::SOLVANE_PRIVACY_URL);
+    } else if (buttonType == "Back") {
+        _MoveCube(0);
+        core->BackFromMoreInfo();
+        auto self = eng::RefOf(this);
+        _MoveConnectedMenusToMinX(1.0f, [self] {
+            // Opened again while sliding back: keep it.
+            if (auto* menu = self.Get(); menu && !menu->_InState(GameState::MoreInfo))
+                SetActive(menu->MoreInfoMenu, false);
+        });
+    }
+}
+
+void UIMenu::LanguagesMenuPressed(const std::string& buttonType) {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Languages || buttonType != "Back") return;
+    _MoveCube(0);
+    core->BackFromLanguages();
+    auto self = eng::RefOf(this);
+    _MoveConnectedMenusToMinX(1.0f, [self] {
+        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Languages))
+            SetActive(menu->LanguagesMenu, false);
+    });
+}
+
+void UIMenu::AdventuresMenuBackButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Adventures) return;
+    _MoveCube(0);
+    auto self = eng::RefOf(this);
+    _MoveConnectedMenusToMinX(1.0f, [self] {
+        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Adventures))
+            SetActive(menu->AdventuresMenu, false);
+    });
+    core->BackToMain();
+}
+
+// ---------------------------------------------------------------------------------------
+// Quit question and back key
+
+void UIMenu::ConfirmAndroidQuit() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::AndroidQuitQuestion) return;
+    core->ConfirmAndroidQuit();
+}
+
+void UIMenu::CancelAndroidQuit() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::AndroidQuitQuestion) return;
+    core->CancelAndroidQuit();
+    auto self = eng::RefOf(this);
+    _ShrinkOut(AndroidQuitQuestionMenu, [self] {
+        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::AndroidQuitQuestion))
+            SetActive(menu->AndroidQuitQuestionMenu, false);
+    });
+}
+
+void UIMenu::BackKeyPressed() {
+    auto* core = _gameCore.Get();
+    if (!core) return;
+    switch (core->GameState) {
+        case GameState::Main:
+            core->ShowAndroidQuitQuestion();
+            _PopIn(AndroidQuitQuestionMenu);
+            break;
+        case GameState::AndroidQuitQuestion: CancelAndroidQuit(); break;
+        case GameState::Adventures: AdventuresMenuBackButtonPressed(); break;
+        case GameState::Languages: LanguagesMenuPressed("Back"); break;
+        case GameState::MoreInfo: MoreMenuButtonPressed("Back"); break;
+        case GameState::Playing: PlayingMenuPauseButtonPressed(); break;
+        case GameState::Paused: PausedMenuResumeButtonPressed(); break;
+        case GameState::Played: PlayedMenuBackButtonPressed(); break;
+        case GameState::Failed: FailedMenuLevelsButtonPressed(); break;
+    }
+}

@@ -1,0 +1,354 @@
+// The end of a play: the won, failed and pause screens, their buttons, the recovery by a
+// rewarded video, the time formats and the shared message.
+#include <cmath>
+
+#include "anim/QorSpring.h"
+#include "core/Storage.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/RectTransform.h"
+#include "locale/QorLocalizationAsset.h"
+#include "locale/QorLocalizedText.h"
+#include "locale/QorSettings.h"
+#include "services/OutsideServices.h"
+#include "services/QorShare.h"
+#include "services/QorUtils.h"
+#include "ui/UIMenu.h"
+#include "ui/UIScene.h"
+
+using GameState = GameCore::GameStateEnum;
+
+namespace {
+void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active) {
+    if (auto* r = rect.Get()) r->node()->SetActive(active);
+}
+void SetStarSprite(const eng::Ref<eng::RectTransform>& group, const char* name,
+                   const std::shared_ptr<eng::Sprite>& sprite) {
+    auto* r = group.Get();
+    if (!r) return;
+    if (eng::Node* star = UIScene::RequireChild(r->node(), name))
+        if (auto* image = star->GetComponent<eng::Image>()) image->sprite = sprite;
+}
+}  // namespace
+
+int UIMenu::ElapsedWholeSeconds() const {
+    auto* core = _gameCore.Get();
+    if (!core || !core->CurrentLevel) return 0;
+    const float e = core->GetElapsedSeconds();
+    // Truncated toward zero; values no play can reach are clamped instead of overflowing.
+    if (!(e > -2.0e9f && e < 2.0e9f)) return e > 0 ? 2000000000 : 0;
+    return int(e);
+}
+
+// ---------------------------------------------------------------------------------------
+// Won screen
+
+void UIMenu::_FillPlayedMenu() {
+    auto* core = _gameCore.Get();
+    if (!core || !core->CurrentLevel) return;
+    Level& level = *core->CurrentLevel;
+    const bool endless = level.Type == Level::TypeEnum::Endless;
+    const int d = endless ? 0 : 99999;
+    int best = Storage::GetBestSeconds(level, d);
+    const int e = ElapsedWholeSeconds();
+    bool newBest = false;
+
+    if (endless) {
+        // Survived longer is better. The first finish asks for a rating instead of an advert.
+        bool mayShowVideo = true;
+        if (best == d) {
+            QorUtils::RequestForReview();
+            mayShowVideo = false;
+        }
+        if (best < e) {
+            best = e;
+            Storage::SetBestSeconds(level, e);
+            newBest = true;
+        } else if (mayShowVideo && QorServices::Video().IsReady(VIDEO_PLACEMENT) &&
+                   eng::Random::Value() < 0.5f) {
+            QorServices::Video().Show(VIDEO_PLACEMENT, {});
+        }
+    } else if (e < best) {
+        best = e;
+        Storage::SetBestSeconds(level, e);
+        newBest = true;
+    }
+
+    if (auto* text = PlayedMenuTimeValueText.Get()) text->text = _ConvertElapsed(e);
+    if (auto* text = PlayedMenuBestValueText.Get()) text->text = _ConvertElapsed(best);
+    if (auto* caption = PlayedMenuBestLabelText.Get()) caption->TranslationID(newBest ? "new_best" : "best");
+
+    const int stars = level.StarCount(e);
+    SetStarSprite(PlayedMenuStars, "Star2", stars >= 2 ? StarFullSprite : StarEmptySprite);
+    SetStarSprite(PlayedMenuStars, "Star3", stars == 3 ? StarFullSprite : StarEmptySprite);
+
+    // After the last level of the table there is nothing to go on to: no Next level button.
+    if (auto* playedNode = PlayedMenu.Get() ? PlayedMenu.Get()->node() : nullptr) {
+        const bool hasNext =
+            !core->Levels.empty() && core->Levels.back().get() != core->CurrentLevel;
+        if (eng::Node* next = playedNode->FindDeep("NextLevelButton")) next->SetActive(hasNext);
+    }
+}
+
+void UIMenu::PlayedMenuBackButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Played) return;
+    auto self = eng::RefOf(this);
+    _MoveConnectedMenusToMinX(0.0f, [self] {
+        auto* menu = self.Get();
+        if (!menu) return;
+        SetActive(menu->PlayingMenu, true);
+        if (!menu->_InState(GameState::Played)) SetActive(menu->PlayedMenu, false);
+    });
+    core->BackToAdventures(core->Difficulty);
+}
+
+// Next level, Play again and Try again close their screen first and then start; the start
+// is made only if the game is still where the press left it (a second press, or another
+// button pressed during the closing, must not start a second play).
+void UIMenu::PlayedMenuNextLevelButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Played) return;
+    auto self = eng::RefOf(this);
+    _ShrinkOut(PlayedMenu, [self] {
+        auto* menu = self.Get();
+        auto* c = menu ? menu->_gameCore.Get() : nullptr;
+        if (!c) return;
+        if (c->GameState == GameState::Played) c->StartNextLevel();
+        if (c->GameState == GameState::Played) {
+            // Nothing followed: the result stays up rather than closing onto an empty game.
+            menu->_PopIn(menu->PlayedMenu);
+            return;
+        }
+        SetActive(menu->PlayedMenu, false);
+        SetActive(menu->PlayingMenu, true);
+    });
+}
+
+void UIMenu::PlayedMenuPlayAgainButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Played) return;
+    auto self = eng::RefOf(this);
+    _ShrinkOut(PlayedMenu, [self] {
+        auto* menu = self.Get();
+        auto* c = menu ? menu->_gameCore.Get() : nullptr;
+        if (!c) return;
+        if (c->GameState == GameState::Played) c->StartLevel(nullptr);
+        SetActive(menu->PlayedMenu, false);
+        SetActive(menu->PlayingMenu, true);
+    });
+}
+
+void UIMenu::PlayedMenuShareButtonPressed() {
+    if (!QorShare::ShareSupported()) return;
+    auto* core = _gameCore.Get();
+    if (!core || !core->CurrentLevel) return;
+    const Level& level = *core->CurrentLevel;
+    const QorLanguage language = QorSettings::GetLanguage();
+    const std::string typeTranslation =
+        _localizationAsset ? _localizationAsset->GetText(level.LevelTypeLocalizationID, language)
+                           : std::string();
+    const std::string text =
+        ShareMessage(language, level, ElapsedWholeSeconds(), typeTranslation) + " " + GamePageUrl;
+    QorShare::Share(text, "sharing_image");
+}
+
+// ---------------------------------------------------------------------------------------
+// Failed screen
+
+void UIMenu::_FillFailedMenu() {
+    auto* core = _gameCore.Get();
+    if (!core || !core->CurrentLevel) return;
+    const Level& level = *core->CurrentLevel;
+    const bool offer = !level.HasUsedTheRecoverOption && level.Type != Level::TypeEnum::Endless &&
+                       !level.IsTutorial() &&
+                       QorServices::Video().IsReady(REWARDED_VIDEO_PLACEMENT);
+    if (offer)
+        if (auto* text = FailedMenuPlayAdVideoToRecoverButtonText.Get())
+            text->text = "+" + std::to_string(level.RecoverSeconds()) + "s";
+    if (auto* button = FailedMenuPlayAdVideoToRecoverButton.Get()) button->node()->SetActive(offer);
+}
+
+void UIMenu::FailedMenuRecoverButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Failed || !core->CurrentLevel) return;
+    if (core->CurrentLevel->HasUsedTheRecoverOption ||
+        !QorServices::Video().IsReady(REWARDED_VIDEO_PLACEMENT)) {
+        if (auto* button = FailedMenuPlayAdVideoToRecoverButton.Get()) button->node()->SetActive(false);
+        return;
+    }
+    // Nothing of the menus is drawn over the video.
+    if (auto* canvas = GetComponent<eng::Canvas>()) canvas->SetEnabled(false);
+    auto self = eng::RefOf(this);
+    ShowOptions options;
+    options.resultCallback = [self](ShowResult result) {
+        if (auto* menu = self.Get()) menu->_RecoverResult(int(result));
+    };
+    QorServices::Video().Show(REWARDED_VIDEO_PLACEMENT, std::move(options));
+}
+
+void UIMenu::_RecoverResult(int resultValue) {
+    const auto result = ShowResult(resultValue);
+    if (auto* canvas = GetComponent<eng::Canvas>()) canvas->SetEnabled(true);
+    auto* core = _gameCore.Get();
+    if (result != ShowResult::Finished) {
+        eng::Log::Error(std::string("The ad was not successfully finished, show result = ") +
+                        ShowResultName(result));
+        return;
+    }
+    // The play this video was for must still be waiting on the failed screen.
+    if (!core || core->GameState != GameState::Failed || !core->CurrentLevel) return;
+    Level& level = *core->CurrentLevel;
+    level.HasUsedTheRecoverOption = true;
+    level.SecondsLeft += float(level.RecoverSeconds());
+    core->GotoState(GameState::Playing);
+    auto self = eng::RefOf(this);
+    _ShrinkOut(FailedMenu, [self] {
+        auto* menu = self.Get();
+        auto* c = menu ? menu->_gameCore.Get() : nullptr;
+        if (!c) return;
+        // The clock and the taps resume only now that the screen has gone.
+        c->PlayingLevelShouldHoldOnTimingAndInput = false;
+        SetActive(menu->FailedMenu, false);
+        SetActive(menu->PlayingMenu, true);
+    });
+}
+
+void UIMenu::FailedMenuTryAgainButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Failed) return;
+    auto self = eng::RefOf(this);
+    _ShrinkOut(FailedMenu, [self] {
+        auto* menu = self.Get();
+        auto* c = menu ? menu->_gameCore.Get() : nullptr;
+        if (!c) return;
+        if (c->GameState == GameState::Failed) c->StartLevel(nullptr);
+        if (c->GameState != GameState::Failed) SetActive(menu->FailedMenu, false);
+        SetActive(menu->PlayingMenu, true);
+    });
+}
+
+void UIMenu::FailedMenuLevelsButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Failed) return;
+    auto self = eng::RefOf(this);
+    _MoveConnectedMenusToMinX(0.0f, [self] {
+        auto* menu = self.Get();
+        if (!menu) return;
+        if (!menu->_InState(GameState::Failed)) SetActive(menu->FailedMenu, false);
+        SetActive(menu->PlayingMenu, true);
+    });
+    core->BackToAdventures(core->Difficulty);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pause screen
+
+void UIMenu::PlayingMenuPauseButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Playing) return;
+    core->GotoPausedIfItsPlaying();
+    _PopIn(PausedMenu);
+}
+
+void UIMenu::PausedMenuResumeButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Paused) return;
+    core->ResumeFromPaused();
+    auto self = eng::RefOf(this);
+    _ShrinkOut(PausedMenu, [self] {
+        auto* menu = self.Get();
+        auto* c = menu ? menu->_gameCore.Get() : nullptr;
+        if (!c) return;
+        // The clock restarts only once the pause screen has gone.
+        c->PlayingLevelShouldHoldOnTimingAndInput = false;
+        SetActive(menu->PausedMenu, false);
+    });
+}
+
+void UIMenu::PausedMenuRestartButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Paused) return;
+    auto self = eng::RefOf(this);
+    _ShrinkOut(PausedMenu, [self] {
+        auto* menu = self.Get();
+        auto* c = menu ? menu->_gameCore.Get() : nullptr;
+        if (!c) return;
+        if (c->GameState == GameState::Paused) c->StartLevel(nullptr);
+        SetActive(menu->PausedMenu, false);
+    });
+}
+
+void UIMenu::PausedMenuLevelsButtonPressed() {
+    auto* core = _gameCore.Get();
+    if (!core || core->GameState != GameState::Paused) return;
+    auto self = eng::RefOf(this);
+    _MoveConnectedMenusToMinX(0.0f, [self] {
+        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Paused))
+            SetActive(menu->PausedMenu, false);
+    });
+    core->BackToAdventures(core->Difficulty);
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts
+
+std::string UIMenu::_ConvertElapsed(int s) {
+    const int minutes = s / 60;
+    const int rest = s % 60;
+    return std::to_string(minutes) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+std::string UIMenu::_ConvertElapsedToHumanReadable(QorLanguage language, int s) {
+    const int m = s / 60;
+    const int r = s % 60;
+    const std::string rs = std::to_string(r);
+    const std::string ms = std::to_string(m);
+    switch (language) {
+        case QorLanguage::ChineseSimplified:
+            if (m == 0) return rs + "秒钟";
+            if (r == 0) return ms + "分钟";
+            return ms + "分" + rs + "秒钟";
+        case QorLanguage::ChineseTraditional:
+            if (m == 0) return rs + "秒鐘";
+            if (r == 0) return ms + "分鐘";
+            return ms + "分" + rs + "秒鐘";
+        case QorLanguage::English:
+        default: {
+            if (m == 0) return r == 1 ? "one second" : rs + " seconds";
+            const std::string minutePart = m == 1 ? "1 minute" : ms + " minutes";
+            if (r == 0) return minutePart;
+            if (r == 1) return minutePart + " and 1 second";
+            return minutePart + " and " + rs + " seconds";
+        }
+    }
+}
+
+std::string UIMenu::ShareMessage(QorLanguage language, const Level& level, int elapsedSeconds,
+                                 const std::string& typeTranslation) {
+    const std::string h = _ConvertElapsedToHumanReadable(language, elapsedSeconds);
+    const bool endless = level.Type == Level::TypeEnum::Endless;
+    switch (language) {
+        case QorLanguage::ChineseTraditional:
+            if (endless) return "我在 #星格星格 遊戲中的『無盡』關卡堅持了" + h + "! #Zindle";
+            return "我在 #星格星格 遊戲中的『" + typeTranslation + "』關卡花了" + h + "過關! #Zindle";
+        case QorLanguage::ChineseSimplified:
+            if (endless) return "我在 #星格星格 游戏中的『无尽』关卡坚持了" + h + "! #Zindle";
+            return "我在 #星格星格 游戏中的『" + typeTranslation + "』关卡花了" + h + "过关! #Zindle";
+        case QorLanguage::English:
+        default: {
+            const std::string d = level.Difficulty == Level::DifficultyEnum::Hard ? "Hard" : "Normal";
+            if (endless) return "I sticked " + h + " at the " + d + " Endless Level in #Zindle!";
+            const std::string k = level.Type == Level::TypeEnum::ThreeD  ? "3D"
+                                  : level.Type == Level::TypeEnum::Space ? "Space"
+                                                                         : "Gravity";
+            return "I scored " + h + " at " + d + " " + k + " Level " +
+                   std::to_string(level.DisplayIndex) + " in #Zindle!";
+        }
+    }
+}

@@ -1,0 +1,37 @@
+#include "ui/UIScene.h"
+
+#include "core/GameCore.h"
+#include "engine/AudioSource.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/World.h"
+
+namespace UIScene {
+
+eng::Node* MainCamera() {
+    eng::World* world = eng::World::Current();
+    return world ? world->FindWithTag("MainCamera") : nullptr;
+}
+
+GameCore* FindGameCore() {
+    if (eng::Node* camera = MainCamera())
+        if (auto* core = camera->GetComponent<GameCore>()) return core;
+    if (eng::World* world = eng::World::Current())
+        if (auto* core = world->FindComponent<GameCore>(true)) return core;
+    eng::Log::Error("The scene has no GameCore");
+    return nullptr;
+}
+
+eng::AudioSource* FindAudioSource() {
+    eng::Node* camera = MainCamera();
+    return camera ? camera->GetComponent<eng::AudioSource>() : nullptr;
+}
+
+eng::Node* RequireChild(eng::Node* parent, const std::string& name) {
+    if (!parent) return nullptr;
+    eng::Node* child = parent->Find(name);
+    if (!child) eng::Log::Error("Scene error: \"" + parent->name + "\" has no child \"" + name + "\"");
+    return child;
+}
+
+}  // namespace UIScene

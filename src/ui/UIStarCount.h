@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class GameCore;
+class Level;
+namespace eng {
+class Label;
+}
+
+// The main menu's star total: stars earned by the stored best times, out of 78.
+class UIStarCount : public eng::Component {
+public:
+    UIStarCount() = default;
+    UIStarCount(const UIStarCount& other) : eng::Component(other) {}
+
+    void Awake() override;
+    void Start() override { _UpdateStarCount(); }
+    void OnDestroy() override;
+
+    // Stars earned over the table by the stored best times (levels without one count 0).
+    static int TotalStars(const std::vector<std::unique_ptr<Level>>& levels);
+
+private:
+    void _UpdateStarCount();
+
+    eng::Ref<eng::Label> _startCount;
+    eng::Ref<GameCore> _gameCore;
+    int _listener = 0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/Component.h"
+
+// Makes the tutorial's tap hint bob up and down around 6 units above where it was placed,
+// for as long as the hint exists (an undamped spring never settles).
+class UITapInstructionAnimation : public eng::Component {
+public:
+    void Awake() override;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "core/GameCore.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace eng {
+class Label;
+}
+
+// The clock of a play: the time left as minutes and seconds, or in Endless levels the
+// time survived. Frozen outside Playing.
+class UITimeText : public eng::Component {
+public:
+    UITimeText() = default;
+    UITimeText(const UITimeText& other) : eng::Component(other) {}
+
+    void Awake() override;
+    void Update() override;
+
+    // Rounds up to whole seconds: 4.2 shows 0:05, and anything from -1 to 0 shows 0:00.
+    static std::string _ConvertTime(float seconds);
+
+private:
+    void _UpdateText();
+
+    eng::Ref<GameCore> _gameCore;
+    eng::Ref<eng::Label> _text;
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include "core/GameCore.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace eng {
+class RectTransform;
+}
+
+// The bar that fills from the left as the level's time runs out, with markers at the
+// two-star and three-star limits that disappear once those limits have passed.
+class UITimebar : public eng::Component {
+public:
+    UITimebar() = default;
+    UITimebar(const UITimebar& other) : eng::Component(other) {}
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    static void _SetStarPosition(eng::RectTransform* stars, float anchorX);
+
+private:
+    void _StateChanged(GameCore::GameStateEnum oldState, GameCore::GameStateEnum newState);
+    void _UpdateTimebar();
+    void _UpdateStarPositions();
+    void _UpdateStarVisibilities();
+
+    eng::Ref<GameCore> _gameCore;
+    eng::Ref<eng::RectTransform> _whitebar;
+    eng::Ref<eng::RectTransform> _2stars;
+    eng::Ref<eng::RectTransform> _3stars;
+    int _listener = 0;
+};
