@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/BoxCollider.h"
 #include "engine/Canvas.h"
@@ -15,6 +16,12 @@
 
 namespace {
 
+std::string Name(const char* prefix, int i) {
+    std::string s = prefix;
+    s += std::to_string(i);
+    return s;
+}
+
 struct Ticker : eng::Component {
     int updates = 0, fixed = 0;
     void Update() override { ++updates; }
@@ -24,7 +31,7 @@ struct Ticker : eng::Component {
 // 100 nodes with 10 ticking components each.
 void BuildTickers(eng::World& world) {
     for (int n = 0; n < 100; ++n) {
-        eng::Node* node = world.CreateNode("n" + std::to_string(n));
+        eng::Node* node = world.CreateNode(Name("n", n));
         for (int c = 0; c < 10; ++c) node->AddComponent<Ticker>();
     }
 }
@@ -37,20 +44,22 @@ eng::Node* BuildUi(eng::World& world) {
     root->AddComponent<eng::RectTransform>();
     root->AddComponent<eng::CanvasScaler>()->referenceResolution = {1080, 1920};
     for (int p = 0; p < 20; ++p) {
-        eng::Node* panel = root->CreateChild("Panel" + std::to_string(p));
+        eng::Node* panel = root->CreateChild(Name("Panel", p));
         auto* prt = panel->AddComponent<eng::RectTransform>();
         prt->anchorMin = {0.0f, p / 20.0f};
         prt->anchorMax = {1.0f, (p + 1) / 20.0f};
         prt->sizeDelta = {-20, -4};
         panel->AddComponent<eng::Image>();
         for (int c = 0; c < 9; ++c) {
-            eng::Node* item = panel->CreateChild("Item" + std::to_string(c));
+            eng::Node* item = panel->CreateChild(Name("Item", c));
             auto* rt = item->AddComponent<eng::RectTransform>();
             rt->anchorMin = rt->anchorMax = {(c + 0.5f) / 9.0f, 0.5f};
             rt->sizeDelta = {90, 60};
             item->localScale = glm::vec3(0.9f);
-            if (c % 2) item->AddComponent<eng::Label>()->text = "42";
-            else item->AddComponent<eng::Image>();
+            if (c % 2)
+                item->AddComponent<eng::Label>()->text = "42";
+            else
+                item->AddComponent<eng::Image>();
         }
     }
     return root;
@@ -59,7 +68,7 @@ eng::Node* BuildUi(eng::World& world) {
 void BM_FrameOf1000Components(benchmark::State& state) {
     eng::World world;
     BuildTickers(world);
-    world.Step(0.02f);  // Start everything first
+    world.Step(0.02f);                       // Start everything first
     for (auto _ : state) world.Step(0.02f);  // one fixed step and one update each
     state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
 
@@ -43,7 +46,9 @@ UISystem& UISystem::For(World& world) {
     auto self = std::make_shared<UISystem>(world);
     map[&world] = self.get();
     self->_preId = world.AddSystem(World::Phase::PreUpdate, [self] {
-        self->Layout();
+        const Input& in = self->_world.input();
+        if (!in.PointerDown() && !in.PointerUp()) return;
+        self->Layout();  // hit tests see the UI as it is now
         self->HandlePointer();
     });
     self->_postId = world.AddSystem(World::Phase::PostUpdate, [self] { self->Layout(); });
@@ -59,21 +64,44 @@ UISystem* UISystem::Find(const World& world) {
 void UISystem::LayoutNode(Node* n, const void* parentFramePtr, Canvas* root) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     const auto& parentFrame = *static_cast<const RectTransform::Frame*>(parentFramePtr);
-    // A disabled canvas hides its whole tree.
-    if (auto* c = n->GetComponent<Canvas>(); c && !c->Enabled()) return;
-    RectTransform::Frame frame = parentFrame;
-    auto* rt = n->GetComponent<RectTransform>();
-    if (rt) {
-        if (n == root->node()) frame = RectTransform::CanvasFrame(root->ScaleFactor());
-        else frame = rt->Place(parentFrame);
-        rt->_toScreen = frame.toScreen;
-        rt->_rect = frame.rect;
-        rt->_resolved = true;
-        for (auto& comp : n->Components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
-            if (g && g->Enabled() && !g->IsDestroyed()) _draw.push_back({g, rt, root});
+    // One pass over the components; exact type checks first, as they are cheap.
+    RectTransform* rt = nullptr;
+    const size_t firstGraphic = _draw.size();
+    for (auto& comp : n->Components()) {
+        Component* c = comp.get();
+        if (c->IsDestroyed()) continue;
+        const std::type_info& type = typeid(*c);
+        Graphic* g = nullptr;
+        Canvas* canvas = nullptr;
+        if (type == typeid(RectTransform)) {
+            if (!rt) rt = static_cast<RectTransform*>(c);
+        } else if (type == typeid(Image) || type == typeid(Label)) {
+            g = static_cast<Graphic*>(c);
+        } else if (type == typeid(Canvas)) {
+            canvas = static_cast<Canvas*>(c);
+        } else if (type != typeid(Button)) {  // anything else, subclasses included
+            canvas = dynamic_cast<Canvas*>(c);
+            g = canvas ? nullptr : dynamic_cast<Graphic*>(c);
+            if (!rt && !canvas && !g) rt = dynamic_cast<RectTransform*>(c);
         }
+        if (canvas && !canvas->Enabled()) {  // a disabled canvas hides its whole tree
+            _draw.resize(firstGraphic);
+            return;
+        }
+        if (g && g->Enabled()) _draw.push_back({g, nullptr, root});
     }
+    if (!rt) {  // graphics need a rectangle to be drawn in
+        _draw.resize(firstGraphic);
+        for (auto& ch : n->Children()) LayoutNode(ch.get(), &parentFrame, root);
+        return;
+    }
+    const RectTransform::Frame frame = n == root->node()
+                                           ? RectTransform::CanvasFrame(root->ScaleFactor())
+                                           : rt->Place(parentFrame);
+    rt->_toScreen = frame.toScreen;
+    rt->_rect = frame.rect;
+    rt->_resolved = true;
+    for (size_t i = firstGraphic; i < _draw.size(); ++i) _draw[i].rect = rt;
     for (auto& ch : n->Children()) LayoutNode(ch.get(), &frame, root);
 }
 
@@ -82,8 +110,9 @@ void UISystem::Layout() {
     _draw.clear();
     std::vector<Canvas*> roots;
     for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), roots);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     for (Canvas* c : roots) {
         if (!c->Enabled() || c->IsDestroyed()) continue;
         RectTransform::Frame frame = RectTransform::CanvasFrame(c->ScaleFactor());
@@ -115,7 +144,9 @@ static Button* ButtonAbove(Graphic* g) {
     return nullptr;
 }
 
-Button* UISystem::HitButton(glm::vec2 pixels) { return ButtonAbove(RaycastTarget(pixels)); }
+Button* UISystem::HitButton(glm::vec2 pixels) {
+    return ButtonAbove(RaycastTarget(pixels));
+}
 
 void UISystem::HandlePointer() {
     const Input& in = _world.input();

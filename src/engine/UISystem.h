@@ -17,8 +17,8 @@ class Button;
 //
 // One instance per world, made by UISystem::For(world) on first use (a canvas calls it
 // when it wakes) and destroyed with the world. It hooks into the frame:
-//   PreUpdate  lay out, then turn this frame's pointer press/release into button clicks,
-//              so handlers run before any Update sees the frame;
+//   PreUpdate  in a frame with a pointer press or release: lay out, then turn them into
+//              button clicks, so handlers run before any Update sees the frame;
 //   PostUpdate lay out again for drawing (after Update and sequences changed the UI).
 //
 // Draw order: root canvases by ascending sortingOrder (ties in scene order), and inside
