@@ -84,62 +84,86 @@ const Field* ComponentType::FindField(std::string_view name) const {
 const std::vector<ComponentType>& Types() {
     static const std::vector<ComponentType> types = [] {
         std::vector<ComponentType> t;
-        t.push_back({"Solvane/Models/Cube", "QorCubeModel", Role::Model,
-                     Adder<QorCubeModel>(true),
-                     {F("Size", &QorCubeModel::Size), F("FilletRadius", &QorCubeModel::FilletRadius),
-                      F("FilletSubdivision", &QorCubeModel::FilletSubdivision),
-                      F("UVNumTiles", &QorCubeModel::UVNumTiles)}});
-        t.push_back({"Solvane/Models/Crate", "QorCrateModel", Role::Model,
-                     Adder<QorCrateModel>(true),
-                     {F("Size", &QorCrateModel::Size),
-                      F("InnerRectDepth", &QorCrateModel::InnerRectDepth),
-                      F("InnerRectSizeShrink", &QorCrateModel::InnerRectSizeShrink),
-                      F("Bevel", &QorCrateModel::Bevel)}});
-        t.push_back({"Solvane/Models/Cone", "QorConeModel", Role::Model,
-                     Adder<QorConeModel>(true),
-                     {F("BottomCenter", &QorConeModel::BottomCenter), F("Tip", &QorConeModel::Tip),
-                      F("Radius", &QorConeModel::Radius),
-                      F("Subdivision", &QorConeModel::Subdivision)}});
-        t.push_back({"Solvane/Models/Cylinder", "QorCylinderModel", Role::Model,
-                     Adder<QorCylinderModel>(true),
-                     {F("Height", &QorCylinderModel::Height), F("Radius", &QorCylinderModel::Radius),
-                      F("HeightSegments", &QorCylinderModel::HeightSegments),
-                      F("RotationSegments", &QorCylinderModel::RotationSegments),
-                      F("HasCaps", &QorCylinderModel::HasCaps)}});
-        t.push_back({"Solvane/Models/Lathe", "QorRotatingVerticesModel", Role::Model,
+        t.push_back(
+            {"Solvane/Models/Cube",
+             "QorCubeModel",
+             Role::Model,
+             Adder<QorCubeModel>(true),
+             {F("Size", &QorCubeModel::Size), F("FilletRadius", &QorCubeModel::FilletRadius),
+              F("FilletSubdivision", &QorCubeModel::FilletSubdivision),
+              F("UVNumTiles", &QorCubeModel::UVNumTiles)}});
+        t.push_back(
+            {"Solvane/Models/Crate",
+             "QorCrateModel",
+             Role::Model,
+             Adder<QorCrateModel>(true),
+             {F("Size", &QorCrateModel::Size), F("InnerRectDepth", &QorCrateModel::InnerRectDepth),
+              F("InnerRectSizeShrink", &QorCrateModel::InnerRectSizeShrink),
+              F("Bevel", &QorCrateModel::Bevel)}});
+        t.push_back(
+            {"Solvane/Models/Cone",
+             "QorConeModel",
+             Role::Model,
+             Adder<QorConeModel>(true),
+             {F("BottomCenter", &QorConeModel::BottomCenter), F("Tip", &QorConeModel::Tip),
+              F("Radius", &QorConeModel::Radius), F("Subdivision", &QorConeModel::Subdivision)}});
+        t.push_back(
+            {"Solvane/Models/Cylinder",
+             "QorCylinderModel",
+             Role::Model,
+             Adder<QorCylinderModel>(true),
+             {F("Height", &QorCylinderModel::Height), F("Radius", &QorCylinderModel::Radius),
+              F("HeightSegments", &QorCylinderModel::HeightSegments),
+              F("RotationSegments", &QorCylinderModel::RotationSegments),
+              F("HasCaps", &QorCylinderModel::HasCaps)}});
+        t.push_back({"Solvane/Models/Lathe",
+                     "QorRotatingVerticesModel",
+                     Role::Model,
                      Adder<QorRotatingVerticesModel>(true),
                      {F("Subdivision", &QorRotatingVerticesModel::Subdivision),
                       F("ClosingHeight", &QorRotatingVerticesModel::ClosingHeight)}});
-        t.push_back({"Solvane/Modifiers/Array", "QorArrayModifier", Role::Modifier,
+        t.push_back({"Solvane/Modifiers/Array",
+                     "QorArrayModifier",
+                     Role::Modifier,
                      Adder<QorArrayModifier>(false),
                      {F("InstancesX", &QorArrayModifier::InstancesX),
                       F("InstancesY", &QorArrayModifier::InstancesY),
                       F("InstancesZ", &QorArrayModifier::InstancesZ),
                       F("Distance", &QorArrayModifier::Distance)}});
-        t.push_back({"Solvane/Modifiers/Bulge", "QorBulgeModifier", Role::Modifier,
-                     Adder<QorBulgeModifier>(false),
-                     {F("Height", &QorBulgeModifier::Height),
-                      F("Strength", &QorBulgeModifier::Strength)}});
-        t.push_back({"Solvane/Modifiers/Copy", "QorCopyModifier", Role::Modifier,
+        t.push_back(
+            {"Solvane/Modifiers/Bulge",
+             "QorBulgeModifier",
+             Role::Modifier,
+             Adder<QorBulgeModifier>(false),
+             {F("Height", &QorBulgeModifier::Height), F("Strength", &QorBulgeModifier::Strength)}});
+        t.push_back({"Solvane/Modifiers/Copy",
+                     "QorCopyModifier",
+                     Role::Modifier,
                      Adder<QorCopyModifier>(false),
                      {}});
-        t.push_back({"Solvane/Point Cache Modifier", "QorPointCacheModifier", Role::PointCache,
+        t.push_back({"Solvane/Point Cache Modifier",
+                     "QorPointCacheModifier",
+                     Role::PointCache,
                      Adder<QorPointCacheModifier>(true),
                      {F("StartTime", &QorPointCacheModifier::StartTime),
                       F("EndTime", &QorPointCacheModifier::EndTime),
                       F("Time", &QorPointCacheModifier::Time),
                       F("_lastUpdatedTime", &QorPointCacheModifier::_lastUpdatedTime)}});
-        t.push_back({"Solvane/Providers/Bezier Curve", "QorBezierCurve", Role::Provider,
-                     Adder<QorBezierCurve>(false),
-                     {F("Subdivision", &QorBezierCurve::Subdivision),
-                      F("Points", &QorBezierCurve::Points), F("Handles", &QorBezierCurve::Handles),
-                      F("IsCircle", &QorBezierCurve::IsCircle),
-                      Nested("RoundedRectangle.Radius", &QorBezierCurve::RoundedRectangle,
-                             &RoundedRectangleTool::Radius),
-                      Nested("RoundedRectangle.Size", &QorBezierCurve::RoundedRectangle,
-                             &RoundedRectangleTool::Size)}});
-        t.push_back({"Solvane/Providers/Rounded Rectangle", "QorRoundedRectangleCurve",
-                     Role::Provider, Adder<QorRoundedRectangleCurve>(false),
+        t.push_back(
+            {"Solvane/Providers/Bezier Curve",
+             "QorBezierCurve",
+             Role::Provider,
+             Adder<QorBezierCurve>(false),
+             {F("Subdivision", &QorBezierCurve::Subdivision), F("Points", &QorBezierCurve::Points),
+              F("Handles", &QorBezierCurve::Handles), F("IsCircle", &QorBezierCurve::IsCircle),
+              Nested("RoundedRectangle.Radius", &QorBezierCurve::RoundedRectangle,
+                     &RoundedRectangleTool::Radius),
+              Nested("RoundedRectangle.Size", &QorBezierCurve::RoundedRectangle,
+                     &RoundedRectangleTool::Size)}});
+        t.push_back({"Solvane/Providers/Rounded Rectangle",
+                     "QorRoundedRectangleCurve",
+                     Role::Provider,
+                     Adder<QorRoundedRectangleCurve>(false),
                      {F("SubdivisionUnitLength", &QorRoundedRectangleCurve::SubdivisionUnitLength),
                       F("SubdivisionUnitOffset", &QorRoundedRectangleCurve::SubdivisionUnitOffset),
                       F("Radius", &QorRoundedRectangleCurve::Radius),
@@ -157,7 +181,8 @@ const ComponentType* FindType(std::string_view menuPath) {
 
 bool ParseValue(FieldKind kind, std::string_view text, void* target) {
     switch (kind) {
-        case FieldKind::Float: return ParseFloat(text, *static_cast<float*>(target));
+        case FieldKind::Float:
+            return ParseFloat(text, *static_cast<float*>(target));
         case FieldKind::Int: {
             int v;
             if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -208,9 +233,12 @@ bool ParseValue(FieldKind kind, std::string_view text, void* target) {
 
 nlohmann::json FormatValue(FieldKind kind, const void* source) {
     switch (kind) {
-        case FieldKind::Float: return *static_cast<const float*>(source);
-        case FieldKind::Int: return *static_cast<const int*>(source);
-        case FieldKind::Bool: return *static_cast<const bool*>(source);
+        case FieldKind::Float:
+            return *static_cast<const float*>(source);
+        case FieldKind::Int:
+            return *static_cast<const int*>(source);
+        case FieldKind::Bool:
+            return *static_cast<const bool*>(source);
         case FieldKind::Vec2: {
             auto v = *static_cast<const glm::vec2*>(source);
             return nlohmann::json::array({v.x, v.y});
@@ -231,12 +259,18 @@ nlohmann::json FormatValue(FieldKind kind, const void* source) {
 
 const char* KindHint(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Float: return "number";
-        case FieldKind::Int: return "integer";
-        case FieldKind::Bool: return "true|false";
-        case FieldKind::Vec2: return "x,y";
-        case FieldKind::Vec3: return "x,y,z";
-        case FieldKind::Vec2List: return "x,y;x,y;...";
+        case FieldKind::Float:
+            return "number";
+        case FieldKind::Int:
+            return "integer";
+        case FieldKind::Bool:
+            return "true|false";
+        case FieldKind::Vec2:
+            return "x,y";
+        case FieldKind::Vec3:
+            return "x,y,z";
+        case FieldKind::Vec2List:
+            return "x,y;x,y;...";
     }
     return "";
 }

@@ -1,11 +1,10 @@
 #include "MeshTool.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "MeshAuthoring.h"
 #include "engine/MeshFilter.h"
@@ -55,8 +54,8 @@ bool Readable(mesh_authoring::FieldKind kind, const std::string& text) {
     glm::vec2 v2;
     glm::vec3 v3;
     std::vector<glm::vec2> list;
-    void* target = kind == K::Float ? static_cast<void*>(&f)
-                   : kind == K::Int ? static_cast<void*>(&i)
+    void* target = kind == K::Float  ? static_cast<void*>(&f)
+                   : kind == K::Int  ? static_cast<void*>(&i)
                    : kind == K::Bool ? static_cast<void*>(&b)
                    : kind == K::Vec2 ? static_cast<void*>(&v2)
                    : kind == K::Vec3 ? static_cast<void*>(&v3)
@@ -97,10 +96,10 @@ Request ParseArgs(const std::vector<std::string>& args) {
             const Section& s = req.sections.back();
             const std::string name = a.substr(2);
             const auto* field = s.type->FindField(name);
-            if (!field)
-                throw UsageError{"unknown field " + a + " of " + s.type->menuPath};
+            if (!field) throw UsageError{"unknown field " + a + " of " + s.type->menuPath};
             const std::string& value = next();
-            if (!Readable(field->kind, value)) throw UsageError{ValueError(name, value, field->kind)};
+            if (!Readable(field->kind, value))
+                throw UsageError{ValueError(name, value, field->kind)};
             req.sections.back().values.emplace_back(name, value);
         } else {
             startSection(a, std::nullopt);
@@ -144,13 +143,16 @@ json Snapshot(const ComponentType& t, eng::Component* c) {
     return j;
 }
 
-json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const glm::vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 glm::vec3 ReadVec3(const json& j, const std::string& what) {
     if (!j.is_array() || j.size() != 3)
         throw std::invalid_argument(what + " must be an array of three numbers");
     for (auto& e : j)
-        if (!e.is_number()) throw std::invalid_argument(what + " must be an array of three numbers");
+        if (!e.is_number())
+            throw std::invalid_argument(what + " must be an array of three numbers");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
@@ -217,7 +219,8 @@ std::string MeshToolUsage() {
     std::ostringstream u;
     u << "usage: zindle-mesh MODEL [--FIELD VALUE ...]\n"
          "                   [--modifier MODIFIER [--FIELD VALUE ...]] ...\n"
-         "                   [--provider PROVIDER [--FIELD VALUE ...] [--apply-rounded-rectangle]]\n"
+         "                   [--provider PROVIDER [--FIELD VALUE ...] "
+         "[--apply-rounded-rectangle]]\n"
          "                   [\"Solvane/Point Cache Modifier\" [--FIELD VALUE ...] --cache FILE]\n"
          "                   [--obj FILE] [--full]\n"
          "Builds the mesh (\"Build Mesh\"), poses it from a point cache (\"Update Mesh\") and\n"
@@ -289,7 +292,8 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
             eng::Component* c = s.type->add(node);
             ApplyFields(s, c);
             provider = static_cast<QorVerticesProvider*>(c);
-            if (auto* bezier = dynamic_cast<QorBezierCurve*>(c); bezier && req.applyRoundedRectangle)
+            if (auto* bezier = dynamic_cast<QorBezierCurve*>(c);
+                bezier && req.applyRoundedRectangle)
                 bezier->RoundedRectangle.Apply(*bezier);
             provider->RecalculateDirectedVertexes();
         }

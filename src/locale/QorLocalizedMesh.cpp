@@ -38,10 +38,17 @@ void QorLocalizedMesh::RebuildMesh() {
     }
     const float e = filter->sharedMesh() ? filter->sharedMesh()->GetBounds().extents.x : 0.0f;
     switch (Alignment) {
-        case AlignmentEnum::Right: clone->localPosition = {-e, 0, 0}; break;
-        case AlignmentEnum::Left: clone->localPosition = {e, 0, 0}; break;
-        case AlignmentEnum::Center: clone->localPosition = {0, 0, 0}; break;
-        default: break;
+        case AlignmentEnum::Right:
+            clone->localPosition = {-e, 0, 0};
+            break;
+        case AlignmentEnum::Left:
+            clone->localPosition = {e, 0, 0};
+            break;
+        case AlignmentEnum::Center:
+            clone->localPosition = {0, 0, 0};
+            break;
+        default:
+            break;
     }
 }
 

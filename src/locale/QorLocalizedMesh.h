@@ -12,7 +12,7 @@
 // "<TextKey>_<language key>" under this node as a child named "QorLocalizedMesh" (the
 // name rebuilds use to find and replace it) and aligns it by its mesh's half-width.
 class QorLocalizedMesh : public eng::Component {
-public:
+  public:
     enum class AlignmentEnum { Center = 0, Left = 1, Right = 2 };
     static constexpr const char* CHILD_NAME = "QorLocalizedMesh";
 

@@ -1,6 +1,5 @@
 #include "mesh/MeshAlphabet.h"
 
-
 #include <algorithm>
 
 #include "engine/MeshFilter.h"
@@ -95,17 +94,16 @@ QorMeshBuilder BuildGlyph(char c, const MeshAlphabetStyle& style) {
             if (rows[r][col] != '#') continue;
             // The first column's left face lands on x = 0 once the letter is turned.
             const float x = static_cast<float>(col - first) * cell;
-            const glm::vec3 center(-(x + cell / 2.0f - gap / 2.0f),
-                                   (6 - r) * cell + cell / 2.0f, 0.0f);
+            const glm::vec3 center(-(x + cell / 2.0f - gap / 2.0f), (6 - r) * cell + cell / 2.0f,
+                                   0.0f);
             mb.AddCube(center, {cube, cube, style.Depth}, {0, 0});
         }
     }
     return mb;
 }
 
-eng::Node* BuildStore(eng::World& world, eng::Node* parent,
-                      std::shared_ptr<eng::Material> material, const MeshAlphabetStyle& style,
-                      const std::string& name) {
+eng::Node* BuildStore(eng::World& world, eng::Node* parent, std::shared_ptr<eng::Material> material,
+                      const MeshAlphabetStyle& style, const std::string& name) {
     eng::Node* store = world.CreateNode(name, parent);
     store->SetActive(false);  // templates are not drawn; their clones are
     for (char c : Characters()) {
@@ -116,8 +114,7 @@ eng::Node* BuildStore(eng::World& world, eng::Node* parent,
         mesh->triangles = std::move(mb._indices);
         mesh->RecalculateBounds();
         mesh->RecalculateNormals();
-        eng::Node* letter =
-            world.CreateNode("ord_" + std::to_string(static_cast<int>(c)), store);
+        eng::Node* letter = world.CreateNode("ord_" + std::to_string(static_cast<int>(c)), store);
         letter->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
         letter->AddComponent<eng::MeshRenderer>()->material = material;
     }

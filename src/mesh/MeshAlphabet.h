@@ -29,8 +29,7 @@ QorMeshBuilder BuildGlyph(char c, const MeshAlphabetStyle& style = {});
 
 // Creates an inactive node `name` under `parent` holding one active template per glyph,
 // named "ord_<code>", each with a MeshFilter (a shared mesh) and a MeshRenderer.
-eng::Node* BuildStore(eng::World& world, eng::Node* parent,
-                      std::shared_ptr<eng::Material> material,
+eng::Node* BuildStore(eng::World& world, eng::Node* parent, std::shared_ptr<eng::Material> material,
                       const MeshAlphabetStyle& style = {},
                       const std::string& name = "AlphabetStore");
 

@@ -3,7 +3,7 @@
 
 // Repeats the mesh in a grid centred where the single model was: x first, then y, then z.
 class QorArrayModifier : public QorMeshModifier {
-public:
+  public:
     int InstancesX = 1;
     int InstancesY = 1;
     int InstancesZ = 1;

@@ -5,10 +5,14 @@
 #include "engine/Log.h"
 
 namespace {
-glm::vec3 To3(const glm::vec2& v) { return {v.x, v.y, 0.0f}; }
+glm::vec3 To3(const glm::vec2& v) {
+    return {v.x, v.y, 0.0f};
+}
 }  // namespace
 
-glm::quat QorBezierCurve::TangentToNormal() { return eng::math::AngleAxis(90.0f, {0, 0, 1}); }
+glm::quat QorBezierCurve::TangentToNormal() {
+    return eng::math::AngleAxis(90.0f, {0, 0, 1});
+}
 
 bool QorBezierCurve::Valid() const {
     const size_t n = Points.size();
@@ -25,8 +29,8 @@ QorDirectedVertex QorBezierCurve::Bezier(const glm::vec2& start, const glm::vec2
     const float u2 = u * u, t2 = t * t;
     const glm::vec2 position = start * (u * u2) + ((handleStart * u2) * t) * 3.0f +
                                ((handleEnd * u) * t2) * 3.0f + end * (t2 * t);
-    const glm::vec2 tangent = -start * u2 + handleStart * (u2 - (t + t) * u) +
-                              handleEnd * ((t + t) * u - t2) + end * t2;
+    const glm::vec2 tangent =
+        -start * u2 + handleStart * (u2 - (t + t) * u) + handleEnd * ((t + t) * u - t2) + end * t2;
     return QorDirectedVertex(To3(position), TangentToNormal() * To3(tangent));
 }
 

@@ -17,7 +17,7 @@ struct RoundedRectangleTool {
 // A chain of cubic Bezier segments. Segment i runs from Points[i] to Points[i + 1] (the
 // last one back to Points[0] when IsCircle) with handles Handles[2i] and Handles[2i + 1].
 class QorBezierCurve : public QorVerticesProvider {
-public:
+  public:
     RoundedRectangleTool RoundedRectangle;
     int Subdivision = 4;  // samples inside each segment
     std::vector<glm::vec2> Points{{0.0f, 0.0f}, {0.0f, 1.0f}};
@@ -35,7 +35,7 @@ public:
 
     std::vector<QorDirectedVertex> CalculateDirectedVertexes() override;
 
-private:
+  private:
     static QorDirectedVertex Bezier(const glm::vec2& start, const glm::vec2& handleStart,
                                     const glm::vec2& handleEnd, const glm::vec2& end, float t);
 };

@@ -3,7 +3,7 @@
 
 // A cone from a base circle around BottomCenter to Tip, with its base disc.
 class QorConeModel : public QorProceduralModel {
-public:
+  public:
     glm::vec3 BottomCenter{0.0f, 0.0f, 0.0f};
     glm::vec3 Tip{0.0f, 1.0f, 0.0f};
     float Radius = 1.0f;

@@ -6,7 +6,7 @@
 // Replaces the mesh by one copy per directed vertex of a provider, each copy turned so
 // that its up axis follows the vertex's direction and moved to the vertex.
 class QorCopyModifier : public QorMeshModifier {
-public:
+  public:
     eng::Ref<QorVerticesProvider> VerticesProvider;
 
     QorMeshBuilder Modify(QorMeshBuilder mb) override;

@@ -16,7 +16,7 @@ QorMeshBuilder QorCrateModel::BuildFace(const glm::vec3& faceSize, const glm::qu
 
     std::vector<glm::vec3> ring, next;
     glm::vec3 nextCenter;
-    fb.AddQuadWithDir(corner, L, W, ring);                           // panel floor
+    fb.AddQuadWithDir(corner, L, W, ring);                            // panel floor
     fb.ExtendRing(ring, center, {0, 0, -p}, 0.0f, next, nextCenter);  // recess walls
     ring = next;
     center = nextCenter;

@@ -7,7 +7,7 @@
 // and cut corners. One face is built in a local frame and turned into place; the edge
 // strips and corner triangles are completed by symmetry.
 class QorCrateModel : public QorProceduralModel {
-public:
+  public:
     glm::vec3 Size{1.0f, 1.0f, 1.0f};
     float InnerRectDepth = 0.05f;
     float InnerRectSizeShrink = 0.1f;
@@ -15,7 +15,7 @@ public:
 
     QorMeshBuilder CreateMeshBuilder() override;
 
-private:
+  private:
     // One face (built facing -z in the plane z = -faceSize.z / 2, then turned), and its
     // four outer frame corners turned the same way.
     QorMeshBuilder BuildFace(const glm::vec3& faceSize, const glm::quat& rotation,

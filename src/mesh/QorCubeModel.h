@@ -6,7 +6,7 @@
 // faceted eighths of a sphere. Out-of-range subdivision and radius are clamped and
 // written back.
 class QorCubeModel : public QorProceduralModel {
-public:
+  public:
     glm::vec3 Size{1.0f, 1.0f, 1.0f};
     float FilletRadius = 0.0f;
     int FilletSubdivision = 1;

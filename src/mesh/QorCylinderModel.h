@@ -4,7 +4,7 @@
 // An upright cylinder centred on y = 0, in stacked bands, optionally capped. Segment
 // counts below their minimum are corrected and written back.
 class QorCylinderModel : public QorProceduralModel {
-public:
+  public:
     float Height = 1.0f;
     float Radius = 0.5f;
     int HeightSegments = 1;

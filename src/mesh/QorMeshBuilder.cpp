@@ -36,9 +36,8 @@ QorMeshBuilder& QorMeshBuilder::AddTriangle(const glm::vec3& a, const glm::vec3&
     return *this;
 }
 
-QorMeshBuilder& QorMeshBuilder::AddQuad(const glm::vec3& a, const glm::vec3& b,
-                                        const glm::vec3& c, const glm::vec3& d,
-                                        bool reverseNormal) {
+QorMeshBuilder& QorMeshBuilder::AddQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                                        const glm::vec3& d, bool reverseNormal) {
     _vertices.push_back(a);
     _vertices.push_back(b);
     _vertices.push_back(c);
@@ -57,8 +56,7 @@ QorMeshBuilder& QorMeshBuilder::AddQuad(const glm::vec3& a, const glm::vec3& b,
 
 QorMeshBuilder& QorMeshBuilder::AddQuadWithDir(const glm::vec3& location,
                                                const glm::vec3& lengthDir,
-                                               const glm::vec3& widthDir,
-                                               const glm::vec2& uvSize) {
+                                               const glm::vec3& widthDir, const glm::vec2& uvSize) {
     _vertices.push_back(location);
     _vertices.push_back(location + lengthDir);
     _vertices.push_back((location + lengthDir) + widthDir);
@@ -84,8 +82,7 @@ QorMeshBuilder& QorMeshBuilder::AddQuadWithDir(const glm::vec3& location,
     return *this;
 }
 
-QorMeshBuilder& QorMeshBuilder::AddPlane(const std::vector<glm::vec3>& plane,
-                                         bool reverseNormal) {
+QorMeshBuilder& QorMeshBuilder::AddPlane(const std::vector<glm::vec3>& plane, bool reverseNormal) {
     if (plane.size() <= 2) return *this;
     const int s = Count();
     _vertices.insert(_vertices.end(), plane.begin(), plane.end());
@@ -151,9 +148,8 @@ QorMeshBuilder& QorMeshBuilder::AddCube(const glm::vec3& center, const glm::vec3
 }
 
 QorMeshBuilder& QorMeshBuilder::ExtendRing(const std::vector<glm::vec3>& ring,
-                                           const glm::vec3& center,
-                                           const glm::vec3& centerMovement, float extendSize,
-                                           std::vector<glm::vec3>& newRing,
+                                           const glm::vec3& center, const glm::vec3& centerMovement,
+                                           float extendSize, std::vector<glm::vec3>& newRing,
                                            glm::vec3& newRingCenter) {
     const size_t n = ring.size();
     newRingCenter = center + centerMovement;
@@ -181,8 +177,7 @@ QorMeshBuilder& QorMeshBuilder::ExtendRing(const std::vector<glm::vec3>& ring,
             const float lc = glm::length(cur), lp = glm::length(prev);
             // Rounding can push the cosine of (almost) parallel offsets past +-1.
             const float ratio =
-                (lc > 0 && lp > 0) ? std::clamp(glm::dot(cur, prev) / lc / lp, -1.0f, 1.0f)
-                                   : 1.0f;
+                (lc > 0 && lp > 0) ? std::clamp(glm::dot(cur, prev) / lc / lp, -1.0f, 1.0f) : 1.0f;
             const float alpha = std::acos(ratio);
             const float half = std::cos(alpha * 0.5f);
             const glm::vec3 dir = eng::math::Normalized(cur + prev);
@@ -202,7 +197,9 @@ QorMeshBuilder& QorMeshBuilder::ExtendRing(const std::vector<glm::vec3>& ring,
     return *this;
 }
 
-QorMeshBuilder QorMeshBuilder::Clone() const { return *this; }
+QorMeshBuilder QorMeshBuilder::Clone() const {
+    return *this;
+}
 
 QorMeshBuilder& QorMeshBuilder::Merge(const QorMeshBuilder& mb) {
     const int s = Count();
@@ -246,7 +243,7 @@ int QorMeshBuilder::Map2DSignIndex(int xSign, int ySign) {
     if (xSign == -1 && ySign == -1) return 2;
     if (xSign == 1 && ySign == -1) return 3;
     eng::Log::Error("unexpected input to Map2DSignIndex: (" + std::to_string(xSign) + ", " +
-                   std::to_string(ySign) + ")");
+                    std::to_string(ySign) + ")");
     return 0;
 }
 
@@ -256,6 +253,6 @@ float QorMeshBuilder::StartRadForXYSigns(int xSign, int ySign) {
     if (xSign == -1 && ySign == -1) return 3.1415927f;
     if (xSign == 1 && ySign == -1) return 4.712389f;
     eng::Log::Error("unexpected input to StartRadForXYSigns: (" + std::to_string(xSign) + ", " +
-                   std::to_string(ySign) + ")");
+                    std::to_string(ySign) + ")");
     return 0.0f;
 }

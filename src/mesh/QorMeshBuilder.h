@@ -11,7 +11,7 @@
 // Texture coordinates line up with vertices only when every operation that added
 // vertices also added coordinates; otherwise `_uvs` is shorter and consumers ignore it.
 class QorMeshBuilder {
-public:
+  public:
     std::vector<glm::vec3> _vertices;
     std::vector<int> _indices;
     std::vector<glm::vec2> _uvs;
@@ -65,7 +65,7 @@ public:
     // Angle (radians) at which the quadrant of a pair of signs begins.
     static float StartRadForXYSigns(int xSign, int ySign);
 
-private:
+  private:
     void _addTriangle(int i0, int i1, int i2);
     int Count() const { return static_cast<int>(_vertices.size()); }
 };

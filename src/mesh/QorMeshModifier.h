@@ -5,7 +5,7 @@
 // A step in a model's build: receives the builder so far and returns the builder to
 // continue with. Modifiers on a node run in the node's component order.
 class QorMeshModifier : public eng::Component {
-public:
+  public:
     virtual QorMeshBuilder Modify(QorMeshBuilder mb) { return mb; }
     void Awake() override {}
 };

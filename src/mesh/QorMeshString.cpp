@@ -121,10 +121,17 @@ void QorMeshString::_BuildMesh() {
 
     float shift;
     switch (Alignment) {
-        case AlignmentEnum::Right: shift = -x; break;
-        case AlignmentEnum::Center: shift = -x / 2.0f; break;
-        case AlignmentEnum::Left: shift = 0; break;
-        default: return;
+        case AlignmentEnum::Right:
+            shift = -x;
+            break;
+        case AlignmentEnum::Center:
+            shift = -x / 2.0f;
+            break;
+        case AlignmentEnum::Left:
+            shift = 0;
+            break;
+        default:
+            return;
     }
     if (shift != 0)
         for (auto& c : node()->Children()) c->localPosition.x += shift;

@@ -11,7 +11,7 @@
 // alphabet store (children named "ord_<code>"). Letters go along +x, each turned half a
 // turn about y; the row is then aligned on the node's origin.
 class QorMeshString : public eng::Component {
-public:
+  public:
     enum class AlignmentEnum { Center = 0, Left = 1, Right = 2 };
 
     eng::Ref<eng::Node> AlphabetStore;
@@ -26,6 +26,6 @@ public:
     // Removes every child of the node (at the end of the frame) and lays the string out.
     void RebuildMesh();
 
-private:
+  private:
     void _BuildMesh();
 };

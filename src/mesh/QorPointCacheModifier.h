@@ -9,7 +9,7 @@
 // [StartTime, EndTime) and shows the first frame at or after it; there is no blending.
 // Works on the filter's shared mesh, so every node sharing that mesh shows the pose.
 class QorPointCacheModifier : public eng::Component {
-public:
+  public:
     struct Frame {
         float Time = 0.0f;
         std::vector<glm::vec3> Positions;

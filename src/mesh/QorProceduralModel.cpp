@@ -5,7 +5,9 @@
 #include "engine/Node.h"
 #include "mesh/QorMeshModifier.h"
 
-void QorProceduralModel::Awake() { BuildMesh(false); }
+void QorProceduralModel::Awake() {
+    BuildMesh(false);
+}
 
 void QorProceduralModel::OnDestroy() {
     if (!node()) return;

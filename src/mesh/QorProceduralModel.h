@@ -7,7 +7,7 @@
 // the node's own mesh (normals and bounds recalculated). Needs a MeshFilter on the node
 // (see QorAddMeshComponent).
 class QorProceduralModel : public eng::Component {
-public:
+  public:
     void Awake() override;
     void OnDestroy() override;
 

@@ -9,9 +9,8 @@ QorMeshBuilder QorRotatingVerticesModel::CreateMeshBuilder() {
     const std::vector<QorDirectedVertex>& outline = provider->ProvideDirectedVertices();
     if (outline.empty()) return mb;
 
-    std::vector<glm::vec3> ring =
-        QorMeshBuilder::GroundCircleVertices(std::fabs(outline[0].Vertex.x), Subdivision,
-                                             outline[0].Vertex.y);
+    std::vector<glm::vec3> ring = QorMeshBuilder::GroundCircleVertices(
+        std::fabs(outline[0].Vertex.x), Subdivision, outline[0].Vertex.y);
     mb.CloseRing(ring, {0, 0, 0}, true);
     glm::vec3 center(0, outline[0].Vertex.y, 0);
     std::vector<glm::vec3> next;

@@ -7,7 +7,7 @@
 // y axis, closed below by a fan to the model's origin and above by a fan to a point
 // ClosingHeight above the last ring's centre.
 class QorRotatingVerticesModel : public QorProceduralModel {
-public:
+  public:
     int Subdivision = 8;
     float ClosingHeight = 0.0f;
     eng::Ref<QorVerticesProvider> VerticesProvider;

@@ -5,7 +5,7 @@
 // close to SubdivisionUnitLength, running clockwise from the left end of the top edge,
 // each vertex with its outward normal.
 class QorRoundedRectangleCurve : public QorVerticesProvider {
-public:
+  public:
     float SubdivisionUnitLength = 1.0f;
     float SubdivisionUnitOffset = 0.0f;
     float Radius = 1.0f;
@@ -13,6 +13,6 @@ public:
 
     std::vector<QorDirectedVertex> CalculateDirectedVertexes() override;
 
-private:
+  private:
     static QorDirectedVertex ComputeDirectedVertex(float x, float y, float radius, float length);
 };

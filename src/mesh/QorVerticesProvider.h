@@ -8,7 +8,7 @@
 // computed when the scene is authored (RecalculateDirectedVertexes) and stored with the
 // scene; at run time consumers only read it.
 class QorVerticesProvider : public eng::Component {
-public:
+  public:
     // The stored list itself; nothing is computed here.
     const std::vector<QorDirectedVertex>& ProvideDirectedVertices() const {
         return DirectedVertexes;
@@ -20,9 +20,9 @@ public:
         DirectedVertexes = std::move(list);
     }
 
-protected:
+  protected:
     virtual std::vector<QorDirectedVertex> CalculateDirectedVertexes() { return {}; }
 
-private:
+  private:
     std::vector<QorDirectedVertex> DirectedVertexes;
 };

@@ -89,8 +89,7 @@ TEST(MeshBuilder, PlaneFansFromFirstPoint) {
     const V pentagon = QorMeshBuilder::GroundCircleVertices(1, 5, 0);
     mb.AddPlane(pentagon);
     EXPECT_EQ(mb._vertices.size(), 8u);
-    EXPECT_EQ(I(mb._indices.begin() + 3, mb._indices.end()),
-              (I{3, 4, 5, 3, 5, 6, 3, 6, 7}));
+    EXPECT_EQ(I(mb._indices.begin() + 3, mb._indices.end()), (I{3, 4, 5, 3, 5, 6, 3, 6, 7}));
     // A ground circle's plane faces down, reversed up.
     EXPECT_LT(meshtest::TriNormal(mb._vertices, mb._indices, 3).y, 0);
     QorMeshBuilder up;
@@ -271,10 +270,8 @@ TEST(MeshBuilder, SignHelpers) {
     struct Case {
         int x, y, index;
         float rad;
-    } cases[] = {{1, 1, 0, 0.0f},
-                 {-1, 1, 1, 1.5707964f},
-                 {-1, -1, 2, 3.1415927f},
-                 {1, -1, 3, 4.712389f}};
+    } cases[] = {
+        {1, 1, 0, 0.0f}, {-1, 1, 1, 1.5707964f}, {-1, -1, 2, 3.1415927f}, {1, -1, 3, 4.712389f}};
     LogCapture log;
     for (auto& k : cases) {
         EXPECT_EQ(QorMeshBuilder::Map2DSignIndex(k.x, k.y), k.index);

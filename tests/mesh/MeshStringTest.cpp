@@ -66,8 +66,8 @@ TEST_F(MeshString, FixedWidthLayoutAndAlignment) {
     struct Case {
         Align align;
         std::vector<float> xs;
-    } cases[] = {{Align::Left, {0, 2.1f}}, {Align::Center, {-1.6f, 0.5f}},
-                 {Align::Right, {-3.2f, -1.1f}}};
+    } cases[] = {
+        {Align::Left, {0, 2.1f}}, {Align::Center, {-1.6f, 0.5f}}, {Align::Right, {-3.2f, -1.1f}}};
     for (auto& k : cases) {
         Layout("A B", k.align);
         ExpectXs(Xs(), k.xs);

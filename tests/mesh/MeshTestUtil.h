@@ -11,7 +11,7 @@ namespace meshtest {
 
 // Collects log lines while alive and keeps them off stderr.
 class LogCapture {
-public:
+  public:
     struct Line {
         eng::LogLevel level;
         std::string text;
@@ -33,13 +33,12 @@ public:
     }
     std::vector<Line> lines;
 
-private:
+  private:
     int _id;
     bool _echo;
 };
 
-inline glm::vec3 TriNormal(const std::vector<glm::vec3>& v, const std::vector<int>& idx,
-                           size_t t) {
+inline glm::vec3 TriNormal(const std::vector<glm::vec3>& v, const std::vector<int>& idx, size_t t) {
     const glm::vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
     return glm::cross(b - a, c - a);
 }
@@ -61,7 +60,8 @@ inline ::testing::AssertionResult FacesAwayFrom(const QorMeshBuilder& mb, glm::v
         glm::vec3 n = TriNormal(mb._vertices, mb._indices, t);
         if (glm::length(n) < minArea) continue;
         glm::vec3 mid = (mb._vertices[mb._indices[t]] + mb._vertices[mb._indices[t + 1]] +
-                         mb._vertices[mb._indices[t + 2]]) / 3.0f;
+                         mb._vertices[mb._indices[t + 2]]) /
+                        3.0f;
         if (glm::dot(n, mid - centre) <= 0)
             return ::testing::AssertionFailure()
                    << "triangle " << t / 3 << " faces inwards, normal (" << n.x << ", " << n.y
@@ -72,8 +72,8 @@ inline ::testing::AssertionResult FacesAwayFrom(const QorMeshBuilder& mb, glm::v
 
 inline ::testing::AssertionResult Near(glm::vec3 a, glm::vec3 b, float eps = 1e-5f) {
     if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z
-                                         << ") != (" << b.x << ", " << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 inline bool IndicesInRange(const QorMeshBuilder& mb) {

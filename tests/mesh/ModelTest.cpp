@@ -91,9 +91,9 @@ TEST(CubeModel, EveryRoundedBoxIsClosedAndFacesOut) {
                 cube.FilletSubdivision = n;
                 cube.FilletRadius = std::min({size.x, size.y, size.z}) * 0.5f * fraction;
                 QorMeshBuilder mb = Build(cube);
-                SCOPED_TRACE(::testing::Message() << "size " << size.x << "," << size.y << ","
-                                                  << size.z << " n " << n << " r "
-                                                  << cube.FilletRadius);
+                SCOPED_TRACE(::testing::Message()
+                             << "size " << size.x << "," << size.y << "," << size.z << " n " << n
+                             << " r " << cube.FilletRadius);
                 EXPECT_TRUE(FacesAwayFrom(mb, {0, 0, 0}, 1e-5f));
                 const double vol = SignedVolume(mb._vertices, mb._indices);
                 EXPECT_GT(vol, 0);
@@ -180,9 +180,9 @@ TEST(CrateModel, SweepIsClosedWithPositiveVolume) {
         glm::vec3 size;
         float depth, shrink, bevel;
     } cases[] = {
-        {{1, 1, 1}, 0.05f, 0.1f, 0.05f}, {{2, 1, 1}, 0.05f, 0.1f, 0.05f},
+        {{1, 1, 1}, 0.05f, 0.1f, 0.05f},    {{2, 1, 1}, 0.05f, 0.1f, 0.05f},
         {{1, 3, 0.5f}, 0.1f, 0.15f, 0.02f}, {{1, 1, 1}, 0.05f, 0.1f, 0.1f},  // no frame
-        {{1, 1, 1}, 0.0f, 0.1f, 0.05f},                                   // flat panel
+        {{1, 1, 1}, 0.0f, 0.1f, 0.05f},                                      // flat panel
     };
     for (auto& k : cases) {
         QorCrateModel crate;
@@ -241,8 +241,10 @@ TEST(ConeModel, DefaultAndTurnedCones) {
     struct Case {
         glm::vec3 bottom, tip;
         int sub;
-    } cases[] = {{{0, 0, 0}, {0, 0, 2}, 8},   {{1, 2, 3}, {1, 2, 1}, 5},
-                 {{0, 0, 0}, {0, -3, 0}, 12}, {{0, 0, 0}, {2, 2, 2}, 3},
+    } cases[] = {{{0, 0, 0}, {0, 0, 2}, 8},
+                 {{1, 2, 3}, {1, 2, 1}, 5},
+                 {{0, 0, 0}, {0, -3, 0}, 12},
+                 {{0, 0, 0}, {2, 2, 2}, 3},
                  {{0, 0, 0}, {0, 1, 0}, 32}};
     for (auto& k : cases) {
         QorConeModel c;
@@ -327,8 +329,8 @@ TEST_F(LatheFixture, StraightBand) {
     QorMeshBuilder mb = Build(lathe);
     EXPECT_EQ(mb._vertices.size(), 40u);
     EXPECT_EQ(DistinctY(mb), (std::set<float>{0, 1}));
-    for (size_t i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(mb._vertices[i].y, 0);      // bottom fan
-    for (size_t i = 28; i < 40; ++i) EXPECT_FLOAT_EQ(mb._vertices[i].y, 1);     // top fan
+    for (size_t i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(mb._vertices[i].y, 0);   // bottom fan
+    for (size_t i = 28; i < 40; ++i) EXPECT_FLOAT_EQ(mb._vertices[i].y, 1);  // top fan
     EXPECT_TRUE(FacesAwayFrom(mb, {0, 0.5f, 0}));
     EXPECT_TRUE(IsClosed(mb));
 }

@@ -28,9 +28,9 @@ TEST_F(ProviderFixture, DefaultBezierSamples) {
     curve->RecalculateDirectedVertexes();
     const auto& list = curve->ProvideDirectedVertices();
     ASSERT_EQ(list.size(), 6u);
-    const glm::vec3 pos[] = {{0, 0, 0},        {0.48f, 0.104f, 0}, {0.72f, 0.352f, 0},
+    const glm::vec3 pos[] = {{0, 0, 0},          {0.48f, 0.104f, 0}, {0.72f, 0.352f, 0},
                              {0.72f, 0.648f, 0}, {0.48f, 0.896f, 0}, {0, 1, 0}};
-    const glm::vec3 dir[] = {{0, 1, 0},          {-0.47f, 0.88f, 0}, {-0.92f, 0.38f, 0},
+    const glm::vec3 dir[] = {{0, 1, 0},           {-0.47f, 0.88f, 0},  {-0.92f, 0.38f, 0},
                              {-0.92f, -0.38f, 0}, {-0.47f, -0.88f, 0}, {0.7071f, 0.7071f, 0}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_TRUE(Near(list[i].Vertex, pos[i], 1e-5f)) << i;
@@ -47,8 +47,8 @@ TEST_F(ProviderFixture, BezierValidityAndCounts) {
         int subdivision;
         size_t expected;  // 0: invalid
     } cases[] = {
-        {3, 2, false, 4, 0},   {3, 4, false, 4, 3 + 2 * 4}, {2, 2, true, 4, 0},
-        {2, 4, true, 4, 2 + 2 * 4}, {2, 2, false, 0, 2},  {1, 0, false, 4, 0},
+        {3, 2, false, 4, 0},        {3, 4, false, 4, 3 + 2 * 4}, {2, 2, true, 4, 0},
+        {2, 4, true, 4, 2 + 2 * 4}, {2, 2, false, 0, 2},         {1, 0, false, 4, 0},
         {4, 8, true, 3, 4 + 4 * 3},
     };
     for (auto& k : cases) {
@@ -107,8 +107,8 @@ TEST_F(ProviderFixture, AddPointAndRemovePoint) {
     curve->IsCircle = true;
     curve->Handles = {{1, 0}, {1, 1}, {-1, 1}, {-2, 0.5f}};
     curve->AddPoint();
-    EXPECT_EQ(curve->Handles, (std::vector<glm::vec2>{
-                                  {1, 0}, {1, 1}, {-1, 1}, {2, 1.5f}, {1, 2}, {-2, 0.5f}}));
+    EXPECT_EQ(curve->Handles,
+              (std::vector<glm::vec2>{{1, 0}, {1, 1}, {-1, 1}, {2, 1.5f}, {1, 2}, {-2, 0.5f}}));
     EXPECT_TRUE(curve->Valid());
     curve->TryRemovePoint();
     EXPECT_EQ(curve->Handles, (std::vector<glm::vec2>{{1, 0}, {1, 1}, {-1, 1}, {-2, 0.5f}}));
@@ -139,7 +139,8 @@ TEST_F(ProviderFixture, DefaultRoundedRectangle) {
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& v = list[i].Vertex;
         // On the outline: inside the square of side 4, and on a corner arc when past 1.
-        const float cx = std::max(std::fabs(v.x) - 1, 0.0f), cy = std::max(std::fabs(v.y) - 1, 0.0f);
+        const float cx = std::max(std::fabs(v.x) - 1, 0.0f),
+                    cy = std::max(std::fabs(v.y) - 1, 0.0f);
         if (cx > 0 && cy > 0)
             EXPECT_NEAR(std::hypot(cx, cy), 1.0f, 1e-4f) << i;
         else

@@ -2,13 +2,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "../MeshTestUtil.h"
 #include "MeshAuthoring.h"
 #include "MeshTool.h"
-#include "../MeshTestUtil.h"
 
 using nlohmann::json;
 
@@ -86,14 +85,20 @@ TEST(MeshTool, BuildsModelsByTheirMenuPaths) {
         {{"Solvane/Models/Cylinder", "--HasCaps", "false"}, 32, 48, 0},
         {{"Solvane/Models/Cube", "--modifier", "Solvane/Modifiers/Array", "--InstancesX", "3",
           "--InstancesZ", "2", "--modifier", "Solvane/Modifiers/Bulge"},
-         24 * 6, 36 * 6, 0},
+         24 * 6,
+         36 * 6,
+         0},
         {{"Solvane/Models/Lathe", "--Subdivision", "4", "--provider",
           "Solvane/Providers/Bezier Curve", "--Points", "1,0;1,1", "--Handles", "1,0.3;1,0.6",
           "--Subdivision", "0"},
-         40, 48, 0},
+         40,
+         48,
+         0},
         {{"Solvane/Models/Cone", "--modifier", "Solvane/Modifiers/Copy", "--provider",
           "Solvane/Providers/Rounded Rectangle"},
-         32 * 15, 42 * 15, 0},
+         32 * 15,
+         42 * 15,
+         0},
     };
     for (auto& k : cases) {
         Result r = RunTool(k.args);
@@ -182,15 +187,15 @@ TEST(MeshTool, PosesFromAPointCacheFile) {
                             {"Time": 5, "Positions": [[5,0,0],[5,1,0],[5,2,0]]}],
                  "OriginalMesh": {"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2]}})";
     }
-    Result r = RunTool({"Solvane/Point Cache Modifier", "--EndTime", "10", "--Time", "13", "--cache",
-                    path, "--full"});
+    Result r = RunTool({"Solvane/Point Cache Modifier", "--EndTime", "10", "--Time", "13",
+                        "--cache", path, "--full"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.summary["mesh"]["vertices"][0], json::array({5.0, 2.0, 0.0}));
     EXPECT_EQ(r.summary["bounds"]["max"], json::array({5.0, 2.0, 0.0}));
 
     // A model's own mesh can be posed too: the map covers its first three vertices.
     r = RunTool({"Solvane/Models/Cube", "Solvane/Point Cache Modifier", "--Time", "2", "--EndTime",
-             "10", "--cache", path});
+                 "10", "--cache", path});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.summary["bounds"]["max"], json::array({5.0, 2.0, 0.5}));
 
@@ -235,6 +240,5 @@ TEST(MeshAuthoring, ParsesFieldText) {
     EXPECT_TRUE(mesh_authoring::ParseValue(K::Vec2List, "", &list));
     EXPECT_TRUE(list.empty());
     // Every registered field reads back what it was given.
-    for (auto& t : mesh_authoring::Types())
-        EXPECT_EQ(mesh_authoring::FindType(t.menuPath), &t);
+    for (auto& t : mesh_authoring::Types()) EXPECT_EQ(mesh_authoring::FindType(t.menuPath), &t);
 }
