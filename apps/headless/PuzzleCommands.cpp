@@ -18,9 +18,10 @@ using Json = TraceWriter::Json;
 
 GameCore* FindCore(HeadlessDriver& d) { return d.World().FindComponent<GameCore>(true); }
 
+// Adding +0 turns a negative zero into 0, so traces do not show "-0.0".
 Json Vec3(const glm::vec3& v) {
-    return Json::array(
-        {TraceWriter::Number(v.x), TraceWriter::Number(v.y), TraceWriter::Number(v.z)});
+    return Json::array({TraceWriter::Number(v.x + 0.0f), TraceWriter::Number(v.y + 0.0f),
+                        TraceWriter::Number(v.z + 0.0f)});
 }
 
 int LevelIndex(const GameCore& core) {
