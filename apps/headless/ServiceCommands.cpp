@@ -47,9 +47,9 @@ ZINDLE_DRIVER_EXTENSION(services) {
         QorShare::Shared.Add([&driver](const std::string& text, const std::string& image) {
             driver.Trace().Write("share", {{"text", text}, {"image", image}});
         });
-    g_alertListener = QorAlerts::AlertShown.Add(
-        [&driver](const std::string& title, const std::string& message,
-                  const std::vector<std::string>& buttons) {
+    g_alertListener =
+        QorAlerts::AlertShown.Add([&driver](const std::string& title, const std::string& message,
+                                            const std::vector<std::string>& buttons) {
             driver.Trace().Write("alert",
                                  {{"title", title}, {"message", message}, {"buttons", buttons}});
         });
@@ -58,7 +58,8 @@ ZINDLE_DRIVER_EXTENSION(services) {
         if (a.size() != 1) return CommandResult::Fail("usage: language en|zh-Hans|zh-Hant");
         auto language = QorLanguageHelpers::FromKey(a[0]);
         if (!language)
-            return CommandResult::Fail("the language is en, zh-Hans or zh-Hant, got '" + a[0] + "'");
+            return CommandResult::Fail("the language is en, zh-Hans or zh-Hant, got '" + a[0] +
+                                       "'");
         QorSettings::SetLanguage(*language);
         return CommandResult::Ok();
     });
@@ -67,7 +68,8 @@ ZINDLE_DRIVER_EXTENSION(services) {
         if (a.size() != 1) return CommandResult::Fail("usage: ad-result Finished|Skipped|Failed");
         ShowResult result;
         if (!ParseShowResult(a[0], result))
-            return CommandResult::Fail("the result is Finished, Skipped or Failed, got '" + a[0] + "'");
+            return CommandResult::Fail("the result is Finished, Skipped or Failed, got '" + a[0] +
+                                       "'");
         g_video->nextResult = result;
         return CommandResult::Ok();
     });
@@ -77,7 +79,8 @@ ZINDLE_DRIVER_EXTENSION(services) {
     driver.AddStateFields([](HeadlessDriver& d, TraceWriter::Json& state) {
         std::optional<QorLanguage> language = QorSettings::_language;
         if (!language)
-            language = QorLanguageHelpers::FromName(d.Store().GetString(QorSettings::LANGUAGE_KEY, ""));
+            language =
+                QorLanguageHelpers::FromName(d.Store().GetString(QorSettings::LANGUAGE_KEY, ""));
         state["language"] = QorLanguageHelpers::ToKey(language.value_or(QorLanguage::English));
     });
 }

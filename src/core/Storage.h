@@ -7,7 +7,7 @@ class Level;
 // seconds: shortest time taken, or longest time survived in Endless) and the highest
 // unlocked level index.
 class Storage {
-public:
+  public:
     static constexpr const char* BEST_SECONDS_KEY_PREFIX = "Best Seconds ";
     static constexpr const char* HIGHEST_LEVEL_ENABLED_KEY = "Highest Level Enabled";
 

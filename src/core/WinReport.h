@@ -34,7 +34,7 @@ struct AchievementProgress {
     std::vector<std::string> identifiers;
     std::vector<int> percentages;
 };
-AchievementProgress ComputeAchievementProgress(
-    const std::vector<std::unique_ptr<Level>>& levels, int highest);
+AchievementProgress ComputeAchievementProgress(const std::vector<std::unique_ptr<Level>>& levels,
+                                               int highest);
 // The score of a win, in hundredths of a second, truncated.
 int WinScore(const Level& level, float elapsedSecondsFloat);

@@ -2,17 +2,23 @@
 
 std::string QorLanguageHelpers::ToKey(QorLanguage language) {
     switch (language) {
-        case QorLanguage::ChineseSimplified: return "zh-Hans";
-        case QorLanguage::ChineseTraditional: return "zh-Hant";
-        default: return "en";
+        case QorLanguage::ChineseSimplified:
+            return "zh-Hans";
+        case QorLanguage::ChineseTraditional:
+            return "zh-Hant";
+        default:
+            return "en";
     }
 }
 
 std::string QorLanguageHelpers::ToName(QorLanguage language) {
     switch (language) {
-        case QorLanguage::ChineseSimplified: return "ChineseSimplified";
-        case QorLanguage::ChineseTraditional: return "ChineseTraditional";
-        default: return "English";
+        case QorLanguage::ChineseSimplified:
+            return "ChineseSimplified";
+        case QorLanguage::ChineseTraditional:
+            return "ChineseTraditional";
+        default:
+            return "English";
     }
 }
 

@@ -94,8 +94,7 @@ QorFontAsset ReadFont(const Json& fonts, const char* key, const std::string& bas
 
 }  // namespace
 
-std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(
-    const std::string& path) {
+std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         eng::Log::Error("Translation table " + path + " cannot be read: the file does not exist");
@@ -107,8 +106,7 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        eng::Log::Error("Translation table " + path + " cannot be read: " +
-                        std::strerror(errno));
+        eng::Log::Error("Translation table " + path + " cannot be read: " + std::strerror(errno));
         return nullptr;
     }
     std::ostringstream buffer;
@@ -117,8 +115,7 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(
         eng::Log::Error("Translation table " + path + " cannot be read: read error");
         return nullptr;
     }
-    return LoadFromText(buffer.str(), path,
-                        std::filesystem::path(path).parent_path().string());
+    return LoadFromText(buffer.str(), path, std::filesystem::path(path).parent_path().string());
 }
 
 std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromText(
@@ -167,8 +164,10 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromText(
                 auto language = QorLanguageHelpers::FromName(it.key());
                 if (!language) {
                     warnings.push_back("Translation table " + sourceName + ": record \"" +
-                                       record.ID + "\" has a translation in the unknown "
-                                       "language \"" + it.key() + "\"; it is skipped");
+                                       record.ID +
+                                       "\" has a translation in the unknown "
+                                       "language \"" +
+                                       it.key() + "\"; it is skipped");
                     continue;
                 }
                 record.Translations.emplace_back(*language, it.value().get<std::string>());

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "locale/QorLanguage.h"
-
 #include "engine/Font.h"
+#include "locale/QorLanguage.h"
 
 using QorFontAsset = std::shared_ptr<eng::Font>;
 
@@ -22,7 +21,7 @@ struct Translation {
 
 // One text of the game by id, in as many languages as it was translated to.
 class LocalizationRecord {
-public:
+  public:
     std::string ID = "unidentified";
     std::vector<Translation> Translations = {
         {QorLanguage::English, "en"},
@@ -34,7 +33,7 @@ public:
 // The translation table: one font for Latin script, one for Chinese script, and the
 // records. It is plain data, loaded from a file at start-up and shared by the scene.
 class QorLocalizationAsset {
-public:
+  public:
     QorFontAsset FontAssetEnglish;
     QorFontAsset FontAssetCJK;
     std::vector<LocalizationRecord> Records;

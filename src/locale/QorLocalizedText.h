@@ -12,7 +12,7 @@
 // with that language's font. The label is rebuilt only when something it depends on
 // changed: the id, the text function, an explicit SetDirty, or the stored language.
 class QorLocalizedText : public eng::Component {
-public:
+  public:
     using TextFunc = std::function<std::string(const std::string&)>;
 
     QorLocalizedText() = default;
@@ -34,7 +34,7 @@ public:
     void OnEnable() override { _UpdateText(); }
     void Update() override { _UpdateText(); }
 
-private:
+  private:
     void _UpdateText();
 
     std::string _translationID;

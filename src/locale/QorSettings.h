@@ -8,7 +8,7 @@
 // adverts. Both live in the key-value store; the language is read from it at most once
 // per process and then kept.
 class QorSettings {
-public:
+  public:
     static constexpr const char* LANGUAGE_KEY = "qor_settings_language";
     static constexpr const char* ADMOB_RECEIVE_PERSONALIZED_ADS_KEY =
         "qor_settings_admob_receive_personalized_ads";

@@ -16,4 +16,6 @@ std::shared_ptr<QorLocalizationAsset> QorUmbrella::MainLocalizationAsset() {
     return umbrella ? umbrella->LocalizationAsset : nullptr;
 }
 
-void QorUmbrella::Start() { FirstFrame.Invoke(*this); }
+void QorUmbrella::Start() {
+    FirstFrame.Invoke(*this);
+}

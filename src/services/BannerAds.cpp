@@ -43,7 +43,8 @@ void BannerAds::_ReloadAd() {
     for (const char* device : QorAdMob::TEST_DEVICES) request.AddTestDevice(device);
     if (!QorSettings::ShouldReceiveAdMobPersonalizedAds()) request.AddExtra("npa", "1");
     service.LoadAd(_bannerView, request);
-    if (!BannerSizeChanged.Empty()) BannerSizeChanged.Invoke(service.GetHeightInPixels(_bannerView));
+    if (!BannerSizeChanged.Empty())
+        BannerSizeChanged.Invoke(service.GetHeightInPixels(_bannerView));
 }
 
 void BannerAds::_ScheduleNewRequest() {

@@ -7,7 +7,7 @@
 // of the personalised-adverts consent reloads it a little over 10 seconds later (further
 // changes within that time restart the wait, so only one reload follows).
 class BannerAds : public eng::Component {
-public:
+  public:
     static constexpr float RELOAD_DELAY_SECONDS = 10.0f;
 
     // The banner's height in pixels, after every (re)load.
@@ -28,6 +28,6 @@ public:
     bool _shouldLoadNewRequest = false;
     float _shouldLoadNewRequestTick = 0;
 
-private:
+  private:
     int _consentListener = 0;
 };

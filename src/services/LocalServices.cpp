@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
+#include "services/QorAlerts.h"
 #include "services/QorBuildSettings.h"
 #include "services/RecordingServices.h"
 
@@ -61,9 +62,8 @@ LocalAnalyticsService::LocalAnalyticsService(std::string path) : _path(std::move
 
 void LocalAnalyticsService::LogEvent(const std::string& name,
                                      const std::vector<AnalyticsParameter>& parameters) {
-    ServiceJson line{{"time", UnixSeconds()},
-                        {"name", name},
-                        {"params", AnalyticsParametersJson(parameters)}};
+    ServiceJson line{
+        {"time", UnixSeconds()}, {"name", name}, {"params", AnalyticsParametersJson(parameters)}};
     AppendLine(_path, line.dump(), _warned);
 }
 
@@ -71,7 +71,9 @@ void LocalAnalyticsService::LogEvent(const std::string& name,
 
 LocalGameService::LocalGameService(std::string path) : _path(std::move(path)) {}
 
-void LocalGameService::Append(const std::string& line) { AppendLine(_path, line, _warned); }
+void LocalGameService::Append(const std::string& line) {
+    AppendLine(_path, line, _warned);
+}
 
 void LocalGameService::ShowLeaderboards() {
     eng::Log::Message("Leaderboards are kept in " + _path);
@@ -81,9 +83,9 @@ void LocalGameService::ShowLeaderboards() {
 void LocalGameService::ReportProgress(const std::vector<std::string>& identifiers,
                                       const std::vector<int>& percentages) {
     Append(ServiceJson{{"time", UnixSeconds()},
-                          {"op", "Report"},
-                          {"ids", identifiers},
-                          {"percentages", percentages}}
+                       {"op", "Report"},
+                       {"ids", identifiers},
+                       {"percentages", percentages}}
                .dump());
 }
 
@@ -146,8 +148,8 @@ void HouseBannerAdService::LoadAd(View view, const AdRequest&) {
     // House adverts carry no tracking, so the consent flag changes nothing here.
     static const char* lines[] = {"More puzzles from Solvane: solvane.com",
                                   "Enjoying Zindle? Tell a friend!"};
-    if (auto* label = n->Find("Strip/Text") ? n->Find("Strip/Text")->GetComponent<eng::Label>()
-                                            : nullptr)
+    if (auto* label =
+            n->Find("Strip/Text") ? n->Find("Strip/Text")->GetComponent<eng::Label>() : nullptr)
         label->text = lines[_loads % 2];
     ++_loads;
 }
@@ -164,7 +166,9 @@ HouseVideoAdService::~HouseVideoAdService() {
     if (_system && _world && eng::World::Current() == _world) _world->RemoveSystem(_system);
 }
 
-bool HouseVideoAdService::IsReady(const std::string&) { return !_showing; }
+bool HouseVideoAdService::IsReady(const std::string&) {
+    return !_showing;
+}
 
 void HouseVideoAdService::Show(const std::string& placement, ShowOptions options) {
     eng::World* world = eng::World::Current();
@@ -248,5 +252,8 @@ void InstallLocalServices(const std::string& dataFolder) {
     QorServices::SetDataPrivacy(
         std::make_shared<LocalDataPrivacyService>(QorBuildSettings::DATA_PRIVACY_PAGE_URL));
     QorServices::SetBanner(std::make_shared<HouseBannerAdService>());
-    QorServices::SetVideo(std::make_shared<HouseVideoAdService>(QorBuildSettings::HOUSE_VIDEO_SECONDS));
+    QorServices::SetVideo(
+        std::make_shared<HouseVideoAdService>(QorBuildSettings::HOUSE_VIDEO_SECONDS));
+    // The notice is only a native dialog on Android, but every build marks it shown.
+    QorAlerts::HookUmbrella();
 }

@@ -16,20 +16,20 @@ class World;
 
 // Appends {"time", "name", "params"} lines to a file (analytics.jsonl in the data folder).
 class LocalAnalyticsService : public AnalyticsService {
-public:
+  public:
     explicit LocalAnalyticsService(std::string path);
     void LogEvent(const std::string& name,
                   const std::vector<AnalyticsParameter>& parameters) override;
     const std::string& Path() const { return _path; }
 
-private:
+  private:
     std::string _path;
     bool _warned = false;
 };
 
 // Appends one line per call to a file (gameservice.jsonl in the data folder).
 class LocalGameService : public GameServiceBackend {
-public:
+  public:
     explicit LocalGameService(std::string path);
     void ShowLeaderboards() override;
     void ReportProgress(const std::vector<std::string>& identifiers,
@@ -38,7 +38,7 @@ public:
     void RequestReview() override;
     const std::string& Path() const { return _path; }
 
-private:
+  private:
     void Append(const std::string& line);
     std::string _path;
     bool _warned = false;
@@ -46,19 +46,19 @@ private:
 
 // Answers the configured address, or fails when there is none.
 class LocalDataPrivacyService : public DataPrivacyService {
-public:
+  public:
     explicit LocalDataPrivacyService(std::string url) : _url(std::move(url)) {}
     void FetchPrivacyUrl(std::function<void(const std::string&)> onSuccess,
                          std::function<void(const std::string&)> onFailure) override;
 
-private:
+  private:
     std::string _url;
 };
 
 // A house advert strip across the bottom of the screen, drawn on its own canvas above the
 // game's UI.
 class HouseBannerAdService : public BannerAdService {
-public:
+  public:
     static constexpr int SORTING_ORDER = 1000;
     void Initialize(const std::string& appId) override { _appId = appId; }
     View CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
@@ -68,7 +68,7 @@ public:
     // The strip's node, while the view exists.
     eng::Node* BannerNode() const { return _node.Get(); }
 
-private:
+  private:
     std::string _appId;
     View _view = 0;
     int _next = 0;
@@ -81,7 +81,7 @@ private:
 // back key). Ready whenever no card is showing.
 class HouseVideoAdService : public VideoAdService,
                             public std::enable_shared_from_this<HouseVideoAdService> {
-public:
+  public:
     static constexpr int SORTING_ORDER = 2000;
     explicit HouseVideoAdService(float seconds);
     ~HouseVideoAdService() override;
@@ -93,7 +93,7 @@ public:
     float SecondsLeft() const { return _secondsLeft; }
     eng::Node* CardNode() const { return _card.Get(); }
 
-private:
+  private:
     void Tick();
     void UpdateCountdown();
     void End(ShowResult result);
@@ -107,5 +107,6 @@ private:
     eng::Ref<eng::Node> _countdown;
 };
 
-// Sets the local services for a desktop or web build, files under `dataFolder`.
+// Sets the local services for a desktop or web build, files under `dataFolder`, and hooks
+// the one-time privacy notice to the scene's umbrella.
 void InstallLocalServices(const std::string& dataFolder);

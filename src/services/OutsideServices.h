@@ -32,7 +32,7 @@ struct AdRequest {
 };
 
 class BannerAdService {
-public:
+  public:
     using View = int;  // 0 is no view
     virtual ~BannerAdService() = default;
     virtual void Initialize(const std::string& appId) = 0;
@@ -55,7 +55,7 @@ struct ShowOptions {
 };
 
 class VideoAdService {
-public:
+  public:
     virtual ~VideoAdService() = default;
     virtual bool IsReady(const std::string& placement) = 0;
     // Plays the placement full screen; afterwards the callback (if any) receives one result,
@@ -66,7 +66,7 @@ public:
 // ---- the advert partner's data-privacy page ----
 
 class DataPrivacyService {
-public:
+  public:
     virtual ~DataPrivacyService() = default;
     virtual void FetchPrivacyUrl(std::function<void(const std::string& url)> onSuccess,
                                  std::function<void(const std::string& reason)> onFailure) = 0;
@@ -81,7 +81,7 @@ struct AnalyticsParameter {
 };
 
 class AnalyticsService {
-public:
+  public:
     virtual ~AnalyticsService() = default;
     // The answer of the service, if any, is not the game's concern.
     virtual void LogEvent(const std::string& name,
@@ -91,7 +91,7 @@ public:
 // ---- game services (achievements, leaderboards, rating prompt) ----
 
 class GameServiceBackend {
-public:
+  public:
     virtual ~GameServiceBackend() = default;
     virtual void ShowLeaderboards() = 0;
     virtual void ReportProgress(const std::vector<std::string>& identifiers,
@@ -103,7 +103,7 @@ public:
 // The implementations in use. Until the platform layer sets others, each is a fresh
 // recording implementation, so nothing reaches outside the process by default.
 class QorServices {
-public:
+  public:
     static BannerAdService& Banner();
     static VideoAdService& Video();
     static DataPrivacyService& DataPrivacy();

@@ -28,8 +28,9 @@ eng::JavaValue ButtonListner::Proxy() const {
 void QorAlerts::MaybePromptPrivacyPolicy() {
     auto& store = eng::KeyValueStore::Current();
     if (store.GetInt(PRIVACY_PROMPT_KEY, 0) != 0) return;
-    ShowAlert(PRIVACY_TITLE, PRIVACY_MESSAGE, AlertAction("OK"),
-              AlertAction("Privacy Policy", [] { QorUtils::OpenURL(QorUtils::SOLVANE_PRIVACY_URL); }));
+    ShowAlert(PRIVACY_TITLE, PRIVACY_MESSAGE, AlertAction("OK"), AlertAction("Privacy Policy", [] {
+                  QorUtils::OpenURL(QorUtils::SOLVANE_PRIVACY_URL);
+              }));
     store.SetInt(PRIVACY_PROMPT_KEY, 1);
 }
 

@@ -18,7 +18,7 @@ struct AlertAction {
 // A Java "android.content.DialogInterface$OnClickListener" backed by a C++ callback (made
 // through the Android bridge). onClick ignores its dialog and button arguments.
 class ButtonListner {
-public:
+  public:
     static constexpr const char* INTERFACE = "android.content.DialogInterface$OnClickListener";
     explicit ButtonListner(std::function<void()> callback) : _callback(std::move(callback)) {}
     // The Java object to hand to the dialog builder.
@@ -27,13 +27,13 @@ public:
         if (_callback) _callback();
     }
 
-private:
+  private:
     std::function<void()> _callback;
 };
 
 // The one-time privacy notice and the native two-button dialog it uses.
 class QorAlerts {
-public:
+  public:
     static constexpr const char* PRIVACY_PROMPT_KEY = "qor_privacy_prompt";
     static constexpr const char* PRIVACY_TITLE = "Privacy";
     static const std::string PRIVACY_MESSAGE;

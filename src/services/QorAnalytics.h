@@ -4,9 +4,8 @@
 
 // Named analytics events with their parameters, sent to the analytics service in use.
 class QorAnalytics {
-public:
-    static void ReportEventSelectContent(const std::string& contentType,
-                                         const std::string& itemID);
+  public:
+    static void ReportEventSelectContent(const std::string& contentType, const std::string& itemID);
     // "character" only when given.
     static void ReportLevelUp(int level, const std::optional<std::string>& character = {});
     // "level_duration" and "character" only when given.

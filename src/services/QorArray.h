@@ -4,7 +4,7 @@
 
 // Element-wise helpers over arrays.
 class QorArray {
-public:
+  public:
     // A new array whose element i is func(array[i]).
     template <class T, class F>
     static auto Map(const std::vector<T>& array, F&& func) {

@@ -5,7 +5,9 @@
 #include "services/OutsideServices.h"
 
 namespace {
-bool NoBackend() { return eng::Platform::Current() == eng::RuntimePlatform::Android; }
+bool NoBackend() {
+    return eng::Platform::Current() == eng::RuntimePlatform::Android;
+}
 }  // namespace
 
 void QorGameCenter::Show() {

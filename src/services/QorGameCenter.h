@@ -8,7 +8,7 @@
 // Achievements and leaderboards. The Android build has no game-service backend, so there
 // every operation returns at once; elsewhere they go to the backend in use.
 class QorGameCenter : public eng::Component {
-public:
+  public:
     static void Show();
     // One percentage (0 to 100) per identifier, index-aligned.
     static void Report(const std::vector<std::string>& identifiers,

@@ -18,20 +18,34 @@ Slot<GameServiceBackend, RecordingGameService> g_games;
 std::shared_ptr<DataPrivacyService> g_privacy;
 }  // namespace
 
-BannerAdService& QorServices::Banner() { return g_banner.Get(); }
-VideoAdService& QorServices::Video() { return g_video.Get(); }
-AnalyticsService& QorServices::Analytics() { return g_analytics.Get(); }
-GameServiceBackend& QorServices::GameService() { return g_games.Get(); }
+BannerAdService& QorServices::Banner() {
+    return g_banner.Get();
+}
+VideoAdService& QorServices::Video() {
+    return g_video.Get();
+}
+AnalyticsService& QorServices::Analytics() {
+    return g_analytics.Get();
+}
+GameServiceBackend& QorServices::GameService() {
+    return g_games.Get();
+}
 DataPrivacyService& QorServices::DataPrivacy() {
     if (!g_privacy)
-        g_privacy = std::make_shared<RecordingDataPrivacyService>(
-            QorBuildSettings::DATA_PRIVACY_PAGE_URL);
+        g_privacy =
+            std::make_shared<RecordingDataPrivacyService>(QorBuildSettings::DATA_PRIVACY_PAGE_URL);
     return *g_privacy;
 }
 
-void QorServices::SetBanner(std::shared_ptr<BannerAdService> s) { g_banner.current = std::move(s); }
-void QorServices::SetVideo(std::shared_ptr<VideoAdService> s) { g_video.current = std::move(s); }
-void QorServices::SetDataPrivacy(std::shared_ptr<DataPrivacyService> s) { g_privacy = std::move(s); }
+void QorServices::SetBanner(std::shared_ptr<BannerAdService> s) {
+    g_banner.current = std::move(s);
+}
+void QorServices::SetVideo(std::shared_ptr<VideoAdService> s) {
+    g_video.current = std::move(s);
+}
+void QorServices::SetDataPrivacy(std::shared_ptr<DataPrivacyService> s) {
+    g_privacy = std::move(s);
+}
 void QorServices::SetAnalytics(std::shared_ptr<AnalyticsService> s) {
     g_analytics.current = std::move(s);
 }

@@ -18,8 +18,10 @@ bool QorShare::ShareSupported() {
         case P::MacEditor:
         case P::Desktop:
         case P::Web:
-        case P::Headless: return true;
-        default: return false;
+        case P::Headless:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -34,7 +36,8 @@ std::string WritePicture(const std::string& resource) {
     std::error_code ec;
     std::filesystem::path folder(eng::Platform::PersistentDataPath());
     std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path file = std::filesystem::absolute(folder / QorShare::SHARE_FILE_NAME, ec);
+    const std::filesystem::path file =
+        std::filesystem::absolute(folder / QorShare::SHARE_FILE_NAME, ec);
     const std::string path = file.string();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

@@ -9,7 +9,7 @@
 // send intent); on the desktop and headless builds the text goes to the clipboard and the
 // picture stays in the data folder; the web build hands both to its share sheet hook.
 class QorShare : public eng::Component {
-public:
+  public:
     static constexpr const char* SHARE_FILE_NAME = "tmp.png";
 
     // Android, iOS and the macOS editor, plus the desktop, web and headless builds.

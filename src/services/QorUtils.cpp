@@ -18,8 +18,10 @@ bool OpensInBrowser() {
         case RuntimePlatform::Headless:
         case RuntimePlatform::LinuxEditor:
         case RuntimePlatform::WindowsEditor:
-        case RuntimePlatform::MacEditor: return true;
-        default: return false;
+        case RuntimePlatform::MacEditor:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -62,7 +64,8 @@ void QorUtils::OpenURL(const std::string& url) {
     }
     if (!OpensInBrowser()) return;
     if (!IsWebAddress(url)) {
-        eng::Log::Warning("Refused to open \"" + url + "\": only http and https addresses are opened");
+        eng::Log::Warning("Refused to open \"" + url +
+                          "\": only http and https addresses are opened");
         return;
     }
     eng::Platform::OpenURL(url);
@@ -70,9 +73,12 @@ void QorUtils::OpenURL(const std::string& url) {
 
 std::string QorUtils::StoreId(StoreProductEnum storeProduct) {
     switch (storeProduct) {
-        case StoreProductEnum::Zindle: return QorBuildSettings::PLAY_STORE_ID_ZINDLE;
-        case StoreProductEnum::Product2: return QorBuildSettings::PLAY_STORE_ID_PRODUCT_2;
-        case StoreProductEnum::Product3: return QorBuildSettings::PLAY_STORE_ID_PRODUCT_3;
+        case StoreProductEnum::Zindle:
+            return QorBuildSettings::PLAY_STORE_ID_ZINDLE;
+        case StoreProductEnum::Product2:
+            return QorBuildSettings::PLAY_STORE_ID_PRODUCT_2;
+        case StoreProductEnum::Product3:
+            return QorBuildSettings::PLAY_STORE_ID_PRODUCT_3;
     }
     return {};
 }
@@ -81,14 +87,14 @@ void QorUtils::OpenProductForReview(StoreProductEnum storeProduct) {
     if (!OpensAddresses()) return;
     const std::string id = StoreId(storeProduct);
     if (id.empty()) return;
-    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) + "/store/apps/details?id=" +
-            UrlEncode(id));
+    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) +
+            "/store/apps/details?id=" + UrlEncode(id));
 }
 
 void QorUtils::PresentSolvaneStore() {
     if (!OpensAddresses()) return;
-    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) + "/store/apps/developer?id=" +
-            UrlEncode(PlayStoreSolvane));
+    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) +
+            "/store/apps/developer?id=" + UrlEncode(PlayStoreSolvane));
 }
 
 void QorUtils::RequestForReview() {

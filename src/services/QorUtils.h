@@ -8,7 +8,7 @@
 
 // Store pages, the rating prompt and opening addresses.
 class QorUtils : public eng::Component {
-public:
+  public:
     enum class StoreProductEnum : int32_t { Zindle = 1, Product2 = 2, Product3 = 3 };
 
     static constexpr const char* SOLVANE_PRIVACY_URL = QorBuildSettings::SOLVANE_PRIVACY_URL;

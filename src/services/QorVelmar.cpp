@@ -6,8 +6,12 @@
 #include "engine/Platform.h"
 #include "engine/World.h"
 
-bool QorVelmar::IsAndroidOrIOS() { return eng::Platform::IsAndroidOrIOS(); }
-bool QorVelmar::IsEditor() { return eng::Platform::IsEditor(); }
+bool QorVelmar::IsAndroidOrIOS() {
+    return eng::Platform::IsAndroidOrIOS();
+}
+bool QorVelmar::IsEditor() {
+    return eng::Platform::IsEditor();
+}
 
 bool QorVelmar::LayerBelongToMask(int layer, uint32_t mask) {
     return (mask & (1u << (static_cast<uint32_t>(layer) & 31u))) != 0;
@@ -32,6 +36,7 @@ void QorVelmar::EditorAwareDestroy(eng::Node* node) {
 
 std::string QorDebugging::GetNodeNameHierarchy(const eng::Node* node) {
     std::string out;
-    for (const eng::Node* n = node; n; n = n->Parent()) out = out.empty() ? n->name : n->name + " > " + out;
+    for (const eng::Node* n = node; n; n = n->Parent())
+        out = out.empty() ? n->name : n->name + " > " + out;
     return out;
 }

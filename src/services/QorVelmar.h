@@ -9,7 +9,7 @@ class Node;
 
 // Small platform and scene helpers used across the game.
 class QorVelmar {
-public:
+  public:
     static bool IsAndroidOrIOS();
     static bool IsEditor();  // the editor on macOS, Windows or Linux
 
@@ -24,7 +24,7 @@ public:
 };
 
 class QorDebugging {
-public:
+  public:
     // "Root > Child > Node": the names from the top ancestor down to the node.
     static std::string GetNodeNameHierarchy(const eng::Node* node);
 };

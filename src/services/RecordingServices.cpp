@@ -62,9 +62,12 @@ float RecordingBannerAdService::GetHeightInPixels(View view) const {
 
 const char* ShowResultName(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "Failed";
-        case ShowResult::Skipped: return "Skipped";
-        case ShowResult::Finished: return "Finished";
+        case ShowResult::Failed:
+            return "Failed";
+        case ShowResult::Skipped:
+            return "Skipped";
+        case ShowResult::Finished:
+            return "Finished";
     }
     return "Failed";
 }
@@ -81,8 +84,8 @@ bool ParseShowResult(const std::string& name, ShowResult& out) {
 bool RecordingVideoAdService::IsReady(const std::string& placement) {
     auto it = ready.find(placement);
     const bool answer = it == ready.end() || it->second;
-    ServiceRecorder::Emit(calls,
-                          {{"type", "ad"}, {"op", "ready"}, {"placement", placement}, {"result", answer}});
+    ServiceRecorder::Emit(
+        calls, {{"type", "ad"}, {"op", "ready"}, {"placement", placement}, {"result", answer}});
     return answer;
 }
 
@@ -131,9 +134,9 @@ ServiceJson AnalyticsParametersJson(const std::vector<AnalyticsParameter>& param
 
 void RecordingAnalyticsService::LogEvent(const std::string& name,
                                          const std::vector<AnalyticsParameter>& parameters) {
-    ServiceRecorder::Emit(calls, {{"type", "analytics"},
-                                  {"name", name},
-                                  {"params", AnalyticsParametersJson(parameters)}});
+    ServiceRecorder::Emit(
+        calls,
+        {{"type", "analytics"}, {"name", name}, {"params", AnalyticsParametersJson(parameters)}});
 }
 
 // ---- game services ----

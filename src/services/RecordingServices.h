@@ -25,7 +25,7 @@ struct ServiceRecorder {
 float SmartBannerHeightPixels();
 
 class RecordingBannerAdService : public BannerAdService {
-public:
+  public:
     std::vector<ServiceJson> calls;
     std::string appId;
     std::map<View, std::string> views;  // live views and their unit
@@ -37,12 +37,12 @@ public:
     void LoadAd(View view, const AdRequest& request) override;
     float GetHeightInPixels(View view) const override;
 
-private:
+  private:
     View _next = 0;
 };
 
 class RecordingVideoAdService : public VideoAdService {
-public:
+  public:
     std::vector<ServiceJson> calls;
     std::map<std::string, bool> ready;  // placements not listed are ready
     ShowResult nextResult = ShowResult::Finished;
@@ -52,12 +52,12 @@ public:
     // The result arrives one frame later (in the current world), as with a real video.
     void Show(const std::string& placement, ShowOptions options) override;
 
-private:
+  private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 class RecordingDataPrivacyService : public DataPrivacyService {
-public:
+  public:
     std::string url;            // answered on success
     std::string failureReason;  // when not empty, every fetch fails with it
     int fetches = 0;
@@ -68,14 +68,14 @@ public:
 };
 
 class RecordingAnalyticsService : public AnalyticsService {
-public:
+  public:
     std::vector<ServiceJson> calls;
     void LogEvent(const std::string& name,
                   const std::vector<AnalyticsParameter>& parameters) override;
 };
 
 class RecordingGameService : public GameServiceBackend {
-public:
+  public:
     std::vector<ServiceJson> calls;
     void ShowLeaderboards() override;
     void ReportProgress(const std::vector<std::string>& identifiers,

@@ -50,7 +50,7 @@ TEST(LocalizationAsset, GetTextPicksFirstRecordAndFallsBackToEnglish) {
         {"dup", L::English, "first"},
         {"two_english", L::English, "a"},  // the first English wins when English is asked
         {"two_english", L::ChineseTraditional, "b"},  // fallback keeps the last English met
-        {"case", L::English, ""},  // ids are case-sensitive
+        {"case", L::English, ""},                     // ids are case-sensitive
         {"missing", L::English, ""},
         {"", L::English, ""},
         {"mixed", static_cast<L>(7), "en"},
@@ -91,7 +91,8 @@ TEST(LocalizationAssetLoad, KeepsRecordAndTranslationOrder) {
         {"id": "x", "translations": {"ChineseTraditional": "乙", "English": "one"}},
         {"id": "x", "translations": {"English": "two"}},
         {"id": "y", "translations": {"Klingon": "?", "English": "why"}}
-      ]})", "inline.json", "/data");
+      ]})",
+                                                "inline.json", "/data");
     ASSERT_TRUE(a);
     ASSERT_EQ(a->Records.size(), 3u);
     EXPECT_EQ(a->Records[0].Translations[0].Language, L::ChineseTraditional);
@@ -181,12 +182,25 @@ TEST(LocalizationAssetLoad, ShippedTableIsCompleteInThreeLanguages) {
     auto a = QorLocalizationAsset::LoadFromFile(std::string(assets) + "/translations.json");
     ASSERT_TRUE(a);
     EXPECT_TRUE(log.lines.empty());
-    const char* ids[] = {"normal", "hard", "level", "level_type_3d", "level_type_space",
-                         "level_type_gravity", "level_type_endless", "new_best", "best",
-                         "tutorial_two_matches", "tutorial_different_wont_match",
-                         "tutorial_cubes_are_3d", "tutorial_good_job", "tutorial_try_another_two",
-                         "tutorial_swipe_left", "tutorial_try_another_match",
-                         "tutorial_finish_game", "level_prep_gravity", "level_prep_space",
+    const char* ids[] = {"normal",
+                         "hard",
+                         "level",
+                         "level_type_3d",
+                         "level_type_space",
+                         "level_type_gravity",
+                         "level_type_endless",
+                         "new_best",
+                         "best",
+                         "tutorial_two_matches",
+                         "tutorial_different_wont_match",
+                         "tutorial_cubes_are_3d",
+                         "tutorial_good_job",
+                         "tutorial_try_another_two",
+                         "tutorial_swipe_left",
+                         "tutorial_try_another_match",
+                         "tutorial_finish_game",
+                         "level_prep_gravity",
+                         "level_prep_space",
                          "level_prep_endless"};
     for (const char* id : ids)
         for (L l : {L::English, L::ChineseSimplified, L::ChineseTraditional})

@@ -33,7 +33,7 @@ TEST_F(BannerTest, FirstFrameInitialisesAndLoadsWithoutExtras) {
     EXPECT_EQ(banner->loaded[0].testDevices[0].size(), 32u);
     EXPECT_EQ(banner->views.size(), 1u);
     EXPECT_EQ(banner->views.begin()->second, QorBuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID);
-    ASSERT_EQ(heights.size(), 1u);  // listener added before the first frame
+    ASSERT_EQ(heights.size(), 1u);        // listener added before the first frame
     EXPECT_FLOAT_EQ(heights[0], 150.0f);  // 50 of 360 units on a 1080-pixel-wide screen
 }
 

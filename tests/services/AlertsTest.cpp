@@ -14,9 +14,9 @@ struct AlertsTest : ServiceFixture {
     int listener = 0;
     void SetUp() override {
         ServiceFixture::SetUp();
-        listener = QorAlerts::AlertShown.Add(
-            [this](const std::string& title, const std::string& message,
-                   const std::vector<std::string>& buttons) {
+        listener =
+            QorAlerts::AlertShown.Add([this](const std::string& title, const std::string& message,
+                                             const std::vector<std::string>& buttons) {
                 std::vector<std::string> v{title, message};
                 v.insert(v.end(), buttons.begin(), buttons.end());
                 shown.push_back(v);
@@ -53,8 +53,9 @@ TEST_F(AlertsTest, AndroidPrivacyDialogIsBuiltOnTheUiThreadOnce) {
         builder + ".setMessage(" + message + ")",
         builder + ".setPositiveButton(\"OK\", android.content.DialogInterface$OnClickListener#c)",
         builder + ".setCancelable(true)",
-        builder + ".setNegativeButton(\"Privacy Policy\", "
-                  "android.content.DialogInterface$OnClickListener#d)",
+        builder +
+            ".setNegativeButton(\"Privacy Policy\", "
+            "android.content.DialogInterface$OnClickListener#d)",
         builder + ".create()",
         "create()#e.show()",
     };

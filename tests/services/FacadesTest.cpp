@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../locale/LogCapture.h"
 #include "ServiceFixture.h"
 #include "engine/World.h"
 #include "services/QorAnalytics.h"
@@ -13,7 +14,6 @@
 #include "services/QorShare.h"
 #include "services/QorUtils.h"
 #include "services/QorVelmar.h"
-#include "../locale/LogCapture.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ TEST_F(ServiceFixture, AnalyticsParameterSets) {
     const auto& c = analytics->calls;
     EXPECT_EQ(c[0]["name"], "post_score");
     EXPECT_EQ(c[0]["params"], (ServiceJson{{"level", 5}, {"score", 1234}}));
-    EXPECT_EQ(c[1]["params"],
-              (ServiceJson{{"level", 7}, {"score", 10}, {"level_duration", 2.5}, {"character", "hero"}}));
+    EXPECT_EQ(
+        c[1]["params"],
+        (ServiceJson{{"level", 7}, {"score", 10}, {"level_duration", 2.5}, {"character", "hero"}}));
     EXPECT_EQ(c[2]["name"], "level_up");
     EXPECT_EQ(c[2]["params"], (ServiceJson{{"level", 100}}));
     EXPECT_EQ(c[3]["params"], (ServiceJson{{"level", 3}, {"character", "c"}}));
@@ -53,9 +54,10 @@ TEST_F(ServiceFixture, GameServicesDoNothingOnAndroid) {
     QorGameCenter::ReportLeaderboard("b", 24550);
     QorUtils::RequestForReview();
     ASSERT_EQ(games->calls.size(), 4u);
-    EXPECT_EQ(games->calls[1],
-              (ServiceJson{{"type", "gameservice"}, {"op", "Report"}, {"ids", {"a", "b"}},
-                              {"percentages", {10, 20}}}));
+    EXPECT_EQ(games->calls[1], (ServiceJson{{"type", "gameservice"},
+                                            {"op", "Report"},
+                                            {"ids", {"a", "b"}},
+                                            {"percentages", {10, 20}}}));
     EXPECT_EQ(games->calls[2]["score"], 24550);
     EXPECT_EQ(games->calls[3]["op"], "RequestReview");
 }
@@ -63,8 +65,9 @@ TEST_F(ServiceFixture, GameServicesDoNothingOnAndroid) {
 TEST_F(ServiceFixture, StorePagesAndAddresses) {
     const std::string details = std::string(QorBuildSettings::PLAY_STORE_HOST) +
                                 "/store/apps/details?id=" + QorBuildSettings::PLAY_STORE_ID_ZINDLE;
-    const std::string developer = std::string(QorBuildSettings::PLAY_STORE_HOST) +
-                                  "/store/apps/developer?id=" + QorBuildSettings::PLAY_STORE_DEVELOPER;
+    const std::string developer =
+        std::string(QorBuildSettings::PLAY_STORE_HOST) +
+        "/store/apps/developer?id=" + QorBuildSettings::PLAY_STORE_DEVELOPER;
     eng::Platform::SetCurrent(P::Android);
     QorUtils::OpenProductForReview(0);
     QorUtils::OpenProductForReview(4);
@@ -83,8 +86,8 @@ TEST_F(ServiceFixture, StorePagesAndAddresses) {
     // Desktop builds open only web addresses, and refuse anything else with a warning.
     eng::Platform::SetCurrent(P::Desktop);
     LogCapture log;
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://x",
-                            "-n https://x", ""})
+    for (const char* bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://x", "-n https://x", ""})
         QorUtils::OpenURL(bad);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(log.Of(eng::LogLevel::Warning).size(), 6u);
@@ -167,9 +170,8 @@ TEST_F(ShareTest, MissingPictureSharesNothing) {
 
 TEST(ShareSupport, ByPlatform) {
     const std::pair<P, bool> cases[] = {
-        {P::Android, true}, {P::IOS, true},        {P::MacEditor, true},
-        {P::Desktop, true}, {P::Web, true},        {P::Headless, true},
-        {P::LinuxEditor, false}, {P::WindowsEditor, false},
+        {P::Android, true}, {P::IOS, true},      {P::MacEditor, true},    {P::Desktop, true},
+        {P::Web, true},     {P::Headless, true}, {P::LinuxEditor, false}, {P::WindowsEditor, false},
     };
     for (auto [p, expected] : cases) {
         eng::Platform::SetCurrent(p);

@@ -42,7 +42,7 @@ TEST_F(ServiceFixture, LocalLogsAreJsonLinesInTheDataFolder) {
 
     std::string address, reason;
     QorServices::DataPrivacy().FetchPrivacyUrl([&](const std::string& u) { address = u; },
-                                              [&](const std::string& r) { reason = r; });
+                                               [&](const std::string& r) { reason = r; });
     EXPECT_EQ(address.rfind("https://", 0), 0u);
     EXPECT_TRUE(reason.empty());
     LocalDataPrivacyService none("");
@@ -81,7 +81,8 @@ TEST(HouseVideo, CountdownFinishesCloseAndBackKeySkip) {
     EXPECT_FALSE(s->IsReady("rewardedVideo"));
     for (int i = 0; i < 7; ++i) world.Step(0.125f);
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(s->CardNode()->FindDeep("Countdown")->GetComponent<eng::Label>()->text, "Closes in 1");
+    EXPECT_EQ(s->CardNode()->FindDeep("Countdown")->GetComponent<eng::Label>()->text,
+              "Closes in 1");
     world.Step(0.125f);  // one second has passed
     ASSERT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
     world.Step(0.125f);

@@ -21,15 +21,17 @@ std::vector<std::unique_ptr<Level>> Table() {
     for (int i = 1; i < 26; ++i) {
         const LD d = i < 13 ? LD::Normal : LD::Hard;
         const bool endless = i == 12 || i == 25;
-        t.push_back(endless ? std::make_unique<Level>(false, i, 1, QorInt3(2, 2, 2), 3,
-                                                      LT::Endless, d, 1000, 120, 150)
-                            : std::make_unique<Level>(false, i, 1, QorInt3(2, 2, 2), 2,
-                                                      LT::ThreeD, d, 30, 18, 6));
+        t.push_back(endless ? std::make_unique<Level>(false, i, 1, QorInt3(2, 2, 2), 3, LT::Endless,
+                                                      d, 1000, 120, 150)
+                            : std::make_unique<Level>(false, i, 1, QorInt3(2, 2, 2), 2, LT::ThreeD,
+                                                      d, 30, 18, 6));
     }
     return t;
 }
 
-std::string Id(const char* last) { return std::string(QorBuildSettings::GAME_SERVICES_PREFIX) + last; }
+std::string Id(const char* last) {
+    return std::string(QorBuildSettings::GAME_SERVICES_PREFIX) + last;
+}
 
 struct ProgressTest : ServiceFixture {
     std::vector<std::unique_ptr<Level>> levels = Table();
@@ -62,20 +64,39 @@ TEST_F(ProgressTest, AchievementListsByHighestAndStars) {
         std::vector<std::pair<std::string, int>> expected;
     } cases[] = {
         {"nothing unlocked", 0, {}, {{Id("silvermember"), 0}}},
-        {"tutorial won, no best", 1, {},
+        {"tutorial won, no best",
+         1,
+         {},
          {{Id("finishedtutorial"), 100}, {Id("silvermember"), 7}, {Id("goldmember"), 3}}},
-        {"tutorial won in 4 s", 1, {{0, 4}},
-         {{Id("finishedtutorial"), 100}, {Id("silvermember"), 7}, {Id("goldmember"), 3},
-          {Id("perfectlevel"), 100}, {Id("platinummember"), 7}}},
-        {"a best of 0 s is not three stars", 1, {{0, 0}},
+        {"tutorial won in 4 s",
+         1,
+         {{0, 4}},
+         {{Id("finishedtutorial"), 100},
+          {Id("silvermember"), 7},
+          {Id("goldmember"), 3},
+          {Id("perfectlevel"), 100},
+          {Id("platinummember"), 7}}},
+        {"a best of 0 s is not three stars",
+         1,
+         {{0, 0}},
          {{Id("finishedtutorial"), 100}, {Id("silvermember"), 7}, {Id("goldmember"), 3}}},
         // Only levels below highest count (besides the tutorial): level 13 is not reached.
-        {"half way", 13, {{1, 6}, {2, 7}, {12, 150}, {13, 6}},
-         {{Id("finishedtutorial"), 100}, {Id("silvermember"), 100}, {Id("goldmember"), 50},
-          {Id("perfectlevel"), 100}, {Id("platinummember"), 15}}},
-        {"everything", 26, {{1, 6}, {2, 7}, {13, 6}, {14, 5}, {25, 240}, {24, 19}},
-         {{Id("finishedtutorial"), 100}, {Id("silvermember"), 100}, {Id("goldmember"), 100},
-          {Id("perfectlevel"), 100}, {Id("platinummember"), 7},
+        {"half way",
+         13,
+         {{1, 6}, {2, 7}, {12, 150}, {13, 6}},
+         {{Id("finishedtutorial"), 100},
+          {Id("silvermember"), 100},
+          {Id("goldmember"), 50},
+          {Id("perfectlevel"), 100},
+          {Id("platinummember"), 15}}},
+        {"everything",
+         26,
+         {{1, 6}, {2, 7}, {13, 6}, {14, 5}, {25, 240}, {24, 19}},
+         {{Id("finishedtutorial"), 100},
+          {Id("silvermember"), 100},
+          {Id("goldmember"), 100},
+          {Id("perfectlevel"), 100},
+          {Id("platinummember"), 7},
           {Id("executiveplatinummember"), 23}}},
     };
     for (const auto& c : cases) {

@@ -62,7 +62,8 @@ struct ServiceFixture : ::testing::Test {
         QorSettings::_language.reset();
         eng::Screen::SetSize(1080, 1920);
         eng::Platform::SetUrlOpener([](const std::string&) {});
-        urlListener = eng::Platform::UrlOpened.Add([this](const std::string& u) { opened.push_back(u); });
+        urlListener =
+            eng::Platform::UrlOpened.Add([this](const std::string& u) { opened.push_back(u); });
     }
     void TearDown() override {
         eng::Platform::UrlOpened.Remove(urlListener);
