@@ -32,6 +32,10 @@ const char* DesktopUsage() {
            "  --script FILE               run a driver script against the window, then quit\n"
            "  --trace FILE                where the script's records go (default stdout)\n"
            "  --reset-progress            remove stored progress and settings, then start\n"
+           "  --mute                      no sound\n"
+           "  --hidden                    draw without showing the window (tests)\n"
+           "  --stats                     print start-up time, frame times and draw calls\n"
+           "                              on standard error when the game ends\n"
            "  --help, --version\n";
 }
 
@@ -54,6 +58,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::st
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--hidden") o.hidden = true;
         else if (a == "--reset-progress") o.resetProgress = true;
+        else if (a == "--mute") o.mute = true;
+        else if (a == "--stats") o.stats = true;
         else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             if (!ParseSize(v, o.width, o.height)) {
@@ -88,6 +94,11 @@ std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::st
         }
     }
     return o;
+}
+
+std::optional<QorLanguage> LanguageOption(const DesktopOptions& o) {
+    if (o.language.empty()) return std::nullopt;
+    return QorLanguageHelpers::FromKey(o.language);
 }
 
 std::string ResolveDataDir(const DesktopOptions& o, std::string& error) {

@@ -3,7 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "locale/QorLanguage.h"
+
 namespace desktop {
+
+// The store's file in the data folder.
+inline constexpr const char* kStoreFile = "zindle.db";
 
 struct DesktopOptions {
     bool help = false;
@@ -18,11 +23,15 @@ struct DesktopOptions {
     std::string trace;   // where the script's records go (default standard output)
     bool resetProgress = false;
     bool hidden = false;  // no visible window (tests); the frame is still drawn
+    bool mute = false;    // no audio device
+    bool stats = false;   // frame timing and draw calls on standard error at the end
 };
 
 // Parses the command line; on a bad option returns none with the reason in `error`.
 std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::string& error);
 const char* DesktopUsage();
+// The language --language names, if any.
+std::optional<QorLanguage> LanguageOption(const DesktopOptions& options);
 // The data folder the options name, created if missing; empty when it cannot be made.
 std::string ResolveDataDir(const DesktopOptions& options, std::string& error);
 

@@ -1,42 +1,89 @@
-#include <chrono>
+// zindle: the game in a desktop window. With --script it plays a driver script against the
+// window instead of the mouse, then quits with the script's exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "DesktopOptions.h"
+#include "FrameClock.h"
+#include "Presenter.h"
+#include "ScriptedRun.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SqliteStore.h"
 #include "engine/World.h"
+#include "locale/QorSettings.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlWindow.h"
 #include "render/Renderer.h"
 #include "scene/GameScene.h"
+#include "services/LocalServices.h"
+
+#ifndef ZINDLE_VERSION
+#define ZINDLE_VERSION "0"
+#endif
 
 namespace {
-constexpr const char* kStoreFile = "zindle.db";
 
 // Removes the store and its journal files; says what it removed.
 void ResetProgress(const std::string& dataDir) {
     namespace fs = std::filesystem;
     bool any = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        fs::path p = fs::path(dataDir) / (std::string(kStoreFile) + suffix);
+        fs::path p = fs::path(dataDir) / (std::string(desktop::kStoreFile) + suffix);
         std::error_code ec;
         if (fs::remove(p, ec)) {
             std::printf("removed %s\n", p.string().c_str());
             any = true;
         } else if (ec) {
-            std::fprintf(stderr, "zindle: cannot remove %s: %s\n", p.string().c_str(), ec.message().c_str());
+            std::fprintf(stderr, "zindle: cannot remove %s: %s\n", p.string().c_str(),
+                         ec.message().c_str());
         }
     }
     if (!any) std::printf("no stored progress in %s\n", dataDir.c_str());
 }
+
+// Packaged resources (translations) come from ZINDLE_ASSETS, else from the source tree the
+// program was built from, else from ./assets.
+void FindResources() {
+    if (const char* env = std::getenv("ZINDLE_ASSETS"); env && *env) return;
+#ifdef ZINDLE_ASSETS_DIR
+    std::error_code ec;
+    if (std::filesystem::is_directory(ZINDLE_ASSETS_DIR, ec))
+        eng::Platform::SetResourceFolder(ZINDLE_ASSETS_DIR);
+#endif
+}
+
+int RunInteractive(const desktop::DesktopOptions& options, platform::SdlWindow& window,
+                   render::Renderer& renderer, const std::string& dataDir) {
+    if (!dataDir.empty()) {
+        eng::KeyValueStore::SetCurrent(eng::SqliteStore::Open(
+            (std::filesystem::path(dataDir) / desktop::kStoreFile).string()));
+        InstallLocalServices(dataDir);
+    }
+    if (auto language = desktop::LanguageOption(options)) QorSettings::SetLanguage(*language);
+
+    eng::World world;
+    BuildGameScene(world);
+    desktop::FrameClock clock;
+    desktop::Presenter presenter(window, renderer, options.stats);
+    while (window.Pump(&world.input()) && !eng::Platform::QuitRequested()) {
+        const float dt = clock.Next();
+        presenter.BeforeStep();
+        world.Step(dt);
+        presenter.Present(world);
+    }
+    presenter.Report();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    desktop::MarkProcessStart();
     std::string error;
     auto options = desktop::ParseDesktopOptions(argc, argv, error);
     if (!options) {
@@ -53,14 +100,14 @@ int main(int argc, char** argv) {
     }
 
     eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);
+    FindResources();
     std::string dataDir = desktop::ResolveDataDir(*options, error);
     if (dataDir.empty()) {
-        eng::Log::Warning("No data folder (" + error + "): progress is kept for this session only.");
+        eng::Log::Warning("No data folder (" + error +
+                          "): progress is kept for this session only.");
     } else {
         eng::Platform::SetPersistentDataPath(dataDir);
         if (options->resetProgress) ResetProgress(dataDir);
-        eng::KeyValueStore::SetCurrent(
-            eng::SqliteStore::Open((std::filesystem::path(dataDir) / kStoreFile).string()));
     }
     if (options->seed) eng::Random::Seed(*options->seed);
 
@@ -75,24 +122,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::SdlAudio audio;
-    audio.Open();
+    if (!options->mute) audio.Open();
     render::Renderer renderer;
     if (!renderer.Init(render::Renderer::DefaultFontPaths(), error)) {
         std::fprintf(stderr, "zindle: renderer: %s\n", error.c_str());
         return 1;
     }
 
-    eng::World world;
-    BuildGameScene(world);
-    auto last = std::chrono::steady_clock::now();
-    while (window.Pump(world.input()) && !eng::Platform::QuitRequested()) {
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        world.Step(dt);
-        glm::ivec2 size = window.DrawableSize();
-        renderer.Draw(world, size.x, size.y);
-        window.Swap();
-    }
-    return 0;
+    if (!options->script.empty()) return desktop::RunScripted(*options, window, renderer, dataDir);
+    return RunInteractive(*options, window, renderer, dataDir);
 }

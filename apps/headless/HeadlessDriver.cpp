@@ -197,7 +197,10 @@ Json HeadlessDriver::State() {
 }
 
 void HeadlessDriver::RunFrames(int64_t count) {
-    for (int64_t i = 0; i < count; ++i) _world->Step(_options.dt);
+    for (int64_t i = 0; i < count && !StopRequested(); ++i) {
+        _world->Step(_options.dt);
+        for (auto& hook : _frameHooks) hook();
+    }
 }
 
 glm::vec2 HeadlessDriver::ScreenSize() const {
@@ -268,6 +271,10 @@ int HeadlessDriver::RunScript(std::istream& script) {
         CommandResult result = Execute(r.line);
         if (!result.ok()) {
             _trace.Error(r.line.number, result.error(), r.line.text);
+            return 1;
+        }
+        if (StopRequested()) {
+            _trace.Error(r.line.number, "stopped: " + _stopReason, r.line.text);
             return 1;
         }
     }

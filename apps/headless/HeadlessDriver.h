@@ -94,6 +94,12 @@ public:
         OnEnd([&event, id] { event.Remove(id); });
     }
     void SetLevelTable(LevelTableProvider provider) { _levelTable = std::move(provider); }
+    // Runs after every frame the driver steps; a window build draws and shows the frame here.
+    void OnFrame(std::function<void()> fn) { _frameHooks.push_back(std::move(fn)); }
+    // Ends the script before its next command (and runs no further frames): RunScript then
+    // returns 1 with an `error` record giving the reason, e.g. the window was closed.
+    void RequestStop(std::string reason) { _stopReason = std::move(reason); }
+    bool StopRequested() const { return !_stopReason.empty(); }
     TraceWriter::Json State();
 
     // Frames and input, as the built-in commands use them.
@@ -128,6 +134,8 @@ private:
     std::vector<StartHook> _startHooks;
     LevelTableProvider _levelTable;
     std::vector<std::function<void()>> _endHooks;
+    std::vector<std::function<void()>> _frameHooks;
+    std::string _stopReason;
     std::string _scratchFolder;  // the data folder when there is no store file
     bool _started = false;
     int _logSink = -1;

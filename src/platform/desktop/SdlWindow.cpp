@@ -93,38 +93,58 @@ void SdlWindow::SetFullscreen(bool on) {
     _fullscreen = on;
 }
 
-bool SdlWindow::Pump(eng::Input& input) {
+bool SdlWindow::Pump(eng::Input* input) {
     bool open = true;
+    bool pressed = false;
+    if (_heldRelease) {
+        if (input) input->QueuePointerUp(_heldReleaseAt);
+        _heldRelease = false;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input.QueuePointerDown(ToPixels(e.button.x, e.button.y));
+                if (input && e.button.button == SDL_BUTTON_LEFT) {
+                    input->QueuePointerDown(ToPixels(e.button.x, e.button.y));
+                    pressed = true;
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input.QueuePointerUp(ToPixels(e.button.x, e.button.y));
+                if (input && e.button.button == SDL_BUTTON_LEFT) {
+                    const glm::vec2 p = ToPixels(e.button.x, e.button.y);
+                    if (pressed) {
+                        _heldRelease = true;
+                        _heldReleaseAt = p;
+                    } else {
+                        input->QueuePointerUp(p);
+                    }
+                }
                 break;
-            case SDL_MOUSEMOTION: input.QueuePointerMove(ToPixels(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEMOTION:
+                if (input && !_heldRelease) input->QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                // The primary pointer follows the first finger through the mouse events SDL
+                // makes from touches; the touches themselves go in as they are.
+                if (!input) break;
                 glm::ivec2 d = DrawableSize();
                 glm::vec2 p(e.tfinger.x * float(d.x), float(d.y) - e.tfinger.y * float(d.y));
-                eng::TouchPhase phase = e.type == SDL_FINGERDOWN   ? eng::TouchPhase::Began
+                eng::TouchPhase phase = e.type == SDL_FINGERDOWN ? eng::TouchPhase::Began
                                         : e.type == SDL_FINGERUP ? eng::TouchPhase::Ended
                                                                  : eng::TouchPhase::Moved;
-                input.QueueTouch(int(e.tfinger.fingerId), phase, p);
+                input->QueueTouch(int(e.tfinger.fingerId), phase, p);
                 break;
             }
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    input.QueueBack();
-                else if (e.key.keysym.sym == SDLK_F11)
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    if (input) input->QueueBack();
+                } else if (e.key.keysym.sym == SDLK_F11) {
                     SetFullscreen(!_fullscreen);
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();

@@ -32,8 +32,9 @@ public:
 
     bool Open(const WindowOptions& options);  // false with the reason in LastError()
     void Close();
-    // Applies pending events; false once the user closed the window.
-    bool Pump(eng::Input& input);
+    // Applies pending events; false once the user closed the window. Without an input
+    // (a script drives the game) pointer, touch and keys are dropped.
+    bool Pump(eng::Input* input);
     void Swap();
     glm::ivec2 DrawableSize() const;
     void SetFullscreen(bool on);
@@ -47,6 +48,10 @@ private:
     SDL_Window* _window = nullptr;
     void* _gl = nullptr;
     bool _fullscreen = false;
+    // A release that came in the same frame as its press waits for the next frame, so that
+    // the game sees the pointer held for at least one frame.
+    bool _heldRelease = false;
+    glm::vec2 _heldReleaseAt{0.0f};
     std::string _error;
 };
 

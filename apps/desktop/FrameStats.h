@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/Renderer.h"
+
+namespace desktop {
+
+// Per-frame costs of the main thread, kept when --stats is given: the CPU time of the
+// world's step (fixed steps, updates, sequences) and of the renderer's submission, and the
+// draw calls. Swapping (waiting for the display and the GPU) is left out.
+class FrameStats {
+public:
+    // Thread CPU time in milliseconds.
+    static double CpuMilliseconds();
+
+    void Add(double stepMs, double drawMs, const render::FrameStats& draw);
+    void FirstFrame(double msSinceStart) { _firstFrameMs = msSinceStart; }
+    // One line of JSON with the figures; frames after `skip` only (the first frames upload
+    // meshes and glyphs).
+    std::string Summary(size_t skip = 10) const;
+
+private:
+    struct Frame {
+        double step, draw;
+        int calls, meshCalls, uiCalls;
+    };
+    std::vector<Frame> _frames;
+    double _firstFrameMs = -1;
+};
+
+}  // namespace desktop

@@ -1,0 +1,62 @@
+#include "Presenter.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "FrameClock.h"
+#include "engine/Platform.h"
+#include "engine/World.h"
+#include "platform/desktop/SdlWindow.h"
+#include "render/Renderer.h"
+
+namespace desktop {
+
+void Presenter::Present(eng::World& world) {
+    const double drawStart = FrameStats::CpuMilliseconds();
+    const glm::ivec2 size = _window.DrawableSize();
+    const render::FrameStats calls = _renderer.Draw(world, size.x, size.y);
+    const double drawEnd = FrameStats::CpuMilliseconds();
+    _window.Swap();
+    if (_first) {
+        _stats.FirstFrame(MillisecondsSinceStart());
+        _first = false;
+    }
+    if (_keepStats && _stepStart >= 0) _stats.Add(drawStart - _stepStart, drawEnd - drawStart, calls);
+    _stepStart = -1;
+}
+
+bool Presenter::Screenshot(eng::World& world, const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "expected: screenshot FILE";
+        return false;
+    }
+    const glm::ivec2 size = _window.DrawableSize();
+    // The shown frame's buffer is gone after the swap; drawing the same world again gives
+    // the same picture.
+    _renderer.Draw(world, size.x, size.y);
+    std::vector<uint8_t> pixels = _renderer.ReadPixels(size.x, size.y);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window is opaque
+    const std::vector<uint8_t> png = eng::Platform::EncodePNG(size.x, size.y, pixels);
+    if (png.empty()) {
+        error = "cannot encode the picture";
+        return false;
+    }
+    std::ofstream out(path, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write '" + path + "'";
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+void Presenter::Report() const {
+    if (_keepStats) std::fprintf(stderr, "zindle stats: %s\n", _stats.Summary().c_str());
+}
+
+}  // namespace desktop

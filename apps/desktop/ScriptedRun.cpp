@@ -1,0 +1,75 @@
+#include "ScriptedRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "HeadlessDriver.h"
+#include "Presenter.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/World.h"
+#include "locale/QorSettings.h"
+#include "platform/desktop/SdlWindow.h"
+
+namespace desktop {
+
+int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
+                render::Renderer& renderer, const std::string& dataDir) {
+    // Script and trace are plain files, opened as given: nothing in them is interpreted.
+    std::ifstream script(options.script, std::ios::in | std::ios::binary);
+    if (!script) {
+        std::fprintf(stderr, "zindle: cannot read the script '%s'\n", options.script.c_str());
+        return 2;
+    }
+    std::ofstream traceFile;
+    std::ostream* trace = &std::cout;
+    if (!options.trace.empty()) {
+        traceFile.open(options.trace, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!traceFile) {
+            std::fprintf(stderr, "zindle: cannot write the trace '%s'\n", options.trace.c_str());
+            return 2;
+        }
+        trace = &traceFile;
+    }
+
+    headless::DriverOptions d;
+    d.script = options.script;
+    d.tracePath = options.trace;
+    d.seed = options.seed;
+    d.platform = "Desktop";
+    const glm::ivec2 size = window.DrawableSize();
+    d.screenWidth = size.x;
+    d.screenHeight = size.y;
+    if (!dataDir.empty()) d.storePath = (std::filesystem::path(dataDir) / kStoreFile).string();
+
+    // Log lines are records in the trace.
+    eng::Log::SetEcho(false);
+    headless::HeadlessDriver driver(d, *trace);
+    Presenter presenter(window, renderer, options.stats);
+    driver.Start();
+    if (auto language = LanguageOption(options)) QorSettings::SetLanguage(*language);
+
+    driver.RegisterCommand("screenshot", [&](headless::HeadlessDriver& dr, const headless::Args& a) {
+        if (a.size() != 1) return headless::CommandResult::Fail("expected: screenshot FILE");
+        std::string error;
+        const bool ok = presenter.Screenshot(dr.World(), a[0], error);
+        presenter.BeforeStep();
+        return ok ? headless::CommandResult::Ok() : headless::CommandResult::Fail(error);
+    });
+    driver.OnFrame([&] {
+        // The script is the only input: the window's own events are applied (resizes, full
+        // screen) but its pointer is not.
+        if (!window.Pump(nullptr)) driver.RequestStop("the window was closed");
+        if (eng::Platform::QuitRequested()) driver.RequestStop("the game quit");
+        presenter.Present(driver.World());
+        presenter.BeforeStep();
+    });
+    presenter.BeforeStep();
+    const int status = driver.RunScript(script);
+    presenter.Report();
+    return status;
+}
+
+}  // namespace desktop
