@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,7 +145,8 @@ TEST(LocalizationAssetLoad, BadFilesGiveOneErrorNamingFileAndFault) {
 }
 
 TEST(LocalizationAssetLoad, MissingAndUnreadableFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "zindle_locale_load";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("zindle_locale_load_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string missing = (dir / "nope.json").string();
     {

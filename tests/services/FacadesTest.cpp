@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,7 +99,12 @@ TEST_F(ServiceFixture, StorePagesAndAddresses) {
 }
 
 struct ShareTest : ServiceFixture {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zindle_share_test";
+    // One folder per test and process: CTest runs the tests of this binary side by side.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("zindle_share_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+         std::to_string(::getpid()));
     std::vector<std::pair<std::string, std::string>> shared;
     int listener = 0;
     void SetUp() override {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ std::vector<ServiceJson> ReadLines(const std::filesystem::path& p) {
 }
 
 TEST_F(ServiceFixture, LocalLogsAreJsonLinesInTheDataFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / "zindle_local_services";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("zindle_local_services_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);
     InstallLocalServices((dir / "data").string());
