@@ -1,8 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace eng {
+class World;
+}
 
 namespace headless {
 
@@ -25,6 +30,9 @@ struct DriverOptions {
     bool levels = false;
     bool help = false;
     bool version = false;
+    // What builds the scene; none: the game's (BuildGameScene). Not a command-line option:
+    // tests of the driver itself run it on a world of their own making.
+    std::function<void(eng::World&)> sceneBuilder;
 
     Rect SafeArea() const {
         return safeArea.value_or(Rect{0, 0, float(screenWidth), float(screenHeight)});

@@ -85,6 +85,16 @@ eng::KeyValueStore& HeadlessDriver::Store() { return eng::KeyValueStore::Current
 void HeadlessDriver::Start() {
     if (_started) return;
     _started = true;
+    try {
+        StartUp();
+    } catch (const std::exception& e) {
+        _startError = std::string("the start-up stopped on an exception: ") + e.what();
+    } catch (...) {
+        _startError = "the start-up stopped on an exception";
+    }
+}
+
+void HeadlessDriver::StartUp() {
     _world->MakeCurrent();
 
     // Platform facts. The driver is a closed box: addresses are recorded, never opened.
@@ -116,7 +126,10 @@ void HeadlessDriver::Start() {
     } else {
         eng::Screen::ResetSafeArea();
     }
-    if (_options.seed) eng::Random::Seed(*_options.seed);
+    if (_options.seed)
+        eng::Random::Seed(*_options.seed);
+    else
+        eng::Random::Unseed();
     _world->SetFixedDeltaTime(_options.fixedDt);
 
     _logSink = eng::Log::AddSink([this](eng::LogLevel level, const std::string& text) {
@@ -163,7 +176,10 @@ void HeadlessDriver::Start() {
         setup(*this);
     }
 
-    BuildGameScene(*_world);
+    if (_options.sceneBuilder)
+        _options.sceneBuilder(*_world);
+    else
+        BuildGameScene(*_world);
 
     // Hooks may register further hooks; run until none is left.
     for (size_t i = 0; i < _startHooks.size(); ++i) {
@@ -250,8 +266,12 @@ CommandResult HeadlessDriver::Execute(const ScriptLine& line) {
     if (it == _commands.end()) return CommandResult::Fail("unknown command '" + line.name + "'");
     try {
         CommandResult r = it->second(*this, line.args);
-        if (!r.ok()) return CommandResult::Fail(line.name + ": " + r.error());
-        return r;
+        if (r.ok()) return r;
+        // Errors read "<command>: <what>"; a handler may have named itself already.
+        const std::string& e = r.error();
+        const bool named = e.size() > line.name.size() && e.compare(0, line.name.size(), line.name) == 0 &&
+                           (e[line.name.size()] == ':' || e[line.name.size()] == ' ');
+        return named ? r : CommandResult::Fail(line.name + ": " + e);
     } catch (const std::exception& e) {
         return CommandResult::Fail(line.name + ": stopped on an exception: " + e.what());
     } catch (...) {
@@ -261,6 +281,10 @@ CommandResult HeadlessDriver::Execute(const ScriptLine& line) {
 
 int HeadlessDriver::RunScript(std::istream& script) {
     Start();
+    if (!_startError.empty()) {
+        _trace.Error(0, _startError);
+        return 1;
+    }
     ScriptParser parser(script);
     ScriptParser::Result r;
     while (parser.Next(r)) {

@@ -58,8 +58,11 @@ public:
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
 
     // Sets the platform facts, opens the store, registers the commands (built-in, then every
-    // extension), builds the game scene and runs the start hooks. Called once.
+    // extension), builds the game scene and runs the start hooks. Called once. An exception
+    // on the way is kept (StartError) and makes RunScript fail at once with an `error`
+    // record for line 0.
     void Start();
+    const std::string& StartError() const { return _startError; }
     // Runs a script to its end or to the first failing command. Returns the exit status:
     // 0 when every command succeeded, 1 otherwise (the trace then ends with an `error`).
     int RunScript(std::istream& script);
@@ -121,6 +124,7 @@ public:
     static CommandResult Missing(const std::string& subsystem);
 
 private:
+    void StartUp();
     void RegisterBuiltins();
     bool TouchPlatform() const;
 
@@ -136,6 +140,7 @@ private:
     std::vector<std::function<void()>> _endHooks;
     std::vector<std::function<void()>> _frameHooks;
     std::string _stopReason;
+    std::string _startError;
     std::string _scratchFolder;  // the data folder when there is no store file
     bool _started = false;
     int _logSink = -1;

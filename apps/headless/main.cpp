@@ -1,6 +1,7 @@
 // zindle-headless: runs the game from a script and writes its trace (one JSON record a line).
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,18 @@ int main(int argc, char** argv) {
         std::ostringstream discarded;
         headless::HeadlessDriver driver(*options, discarded);
         driver.Start();
-        auto table = driver.LevelTable();
+        if (!driver.StartError().empty()) {
+            std::cerr << "zindle-headless: " << driver.StartError() << "\n";
+            return 1;
+        }
+        std::optional<headless::TraceWriter::Json> table;
+        try {
+            table = driver.LevelTable();
+        } catch (const std::exception& e) {
+            std::cerr << "zindle-headless: the level table stopped on an exception: " << e.what()
+                      << "\n";
+            return 1;
+        }
         if (!table) {
             std::cerr << "zindle-headless: --levels needs the puzzle core (level table), which "
                          "is not part of this driver yet\n";

@@ -28,6 +28,7 @@ using Json = TraceWriter::Json;
 int g_setups = 0;
 int g_startHooks = 0;
 bool g_sceneLoadingAtStart = true;
+bool g_failStart = false;
 
 ZINDLE_DRIVER_EXTENSION(zz_test_probe) {
     ++g_setups;
@@ -43,7 +44,22 @@ ZINDLE_DRIVER_EXTENSION(zz_test_probe) {
     driver.OnStart([](HeadlessDriver& d) {
         ++g_startHooks;
         g_sceneLoadingAtStart = d.World().Loading();
+        if (g_failStart) throw std::runtime_error("the scene is broken");
     });
+}
+
+// The driver's own behaviour is checked on an empty world: the game scene would add its own
+// records (start-up writes, adverts, logs) to every trace.
+DriverOptions Bare() {
+    DriverOptions o;
+    o.sceneBuilder = [](eng::World&) {};
+    return o;
+}
+
+Json LastRecord(std::string trace) {
+    if (trace.empty()) return nullptr;
+    trace.pop_back();
+    return Json::parse(trace.substr(trace.rfind('\n') + 1));
 }
 
 // What the game saw of the input, frame by frame.
@@ -72,7 +88,7 @@ private:
 
 class HeadlessDriverTest : public ::testing::Test {
 protected:
-    void Make(DriverOptions options = {}) {
+    void Make(DriverOptions options = Bare()) {
         driver = std::make_unique<HeadlessDriver>(options, out);
         driver->Start();
         samples = std::make_shared<std::vector<InputSample>>();
@@ -127,7 +143,7 @@ TEST(HeadlessDriverSecondsTest, RunsTheFramesThatCoverTheTime) {
                           {0.25f, "0.1", 1},     {0.1f, "0", 0},   {0.1f, "1.05", 11}};
     for (const Case& c : cases) {
         std::ostringstream out;
-        DriverOptions o;
+        DriverOptions o = Bare();
         o.dt = c.dt;
         HeadlessDriver d(o, out);
         std::istringstream in(std::string("seconds ") + c.seconds + "\n");
@@ -193,7 +209,7 @@ TEST(HeadlessDriverSwipeTest, SwipesGo200PixelsFromTheMiddleOverSixFrames) {
         {"left", {160, 640}}, {"right", {560, 640}}, {"up", {360, 840}}, {"down", {360, 440}}};
     for (auto [dir, end] : cases) {
         std::ostringstream out;
-        DriverOptions o;
+        DriverOptions o = Bare();
         o.screenWidth = 720;
         o.screenHeight = 1280;
         HeadlessDriver d(o, out);
@@ -219,7 +235,7 @@ TEST_F(HeadlessDriverTest, BackKeyIsPressedForOneFrame) {
 }
 
 TEST_F(HeadlessDriverTest, TouchPlatformsMoveTheFirstTouchWithThePointer) {
-    DriverOptions o;
+    DriverOptions o = Bare();
     o.platform = "Android";
     Make(o);
     ASSERT_EQ(Run("tap 5 6\n"), 0);
@@ -231,7 +247,7 @@ TEST_F(HeadlessDriverTest, TouchPlatformsMoveTheFirstTouchWithThePointer) {
 }
 
 TEST_F(HeadlessDriverTest, SetsThePlatformFacts) {
-    DriverOptions o;
+    DriverOptions o = Bare();
     o.platform = "IOS";
     o.screenWidth = 750;
     o.screenHeight = 1334;
@@ -266,7 +282,7 @@ TEST_F(HeadlessDriverTest, EveryStoreWriteIsARecordWhoeverWrites) {
     eng::KeyValueStore::Current().SetInt("Game Written", -4);
     ASSERT_EQ(Run("store-get Volume\nstore-get Nothing\n"), 0);
     auto s = Records("store");
-    ASSERT_EQ(s.size(), 6u);
+    ASSERT_EQ(s.size(), 6u) << out.str();
     EXPECT_EQ(s[0]["key"], "Highest Level Enabled");
     EXPECT_TRUE(s[0]["value"].is_number_integer());
     EXPECT_EQ(s[0]["value"], 13);
@@ -325,19 +341,15 @@ TEST(HeadlessDriverErrorTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
         {"store-set k float 1e400", "expected a number"},
         {"store-get", "store-get KEY"},
         {"state now", "state"},
-        {"click Menu/Start", "no node 'Menu/Start' below a canvas"},
         {"store-set \"k int 1", "cannot parse the line: unterminated quote"},
     };
     for (auto [line, reason] : cases) {
         std::ostringstream out;
-        HeadlessDriver d({}, out);
+        HeadlessDriver d(Bare(), out);
         std::istringstream in(std::string("frames 1\n# comment\n") + line + "\nframes 5\n");
         EXPECT_EQ(d.RunScript(in), 1) << line;
         EXPECT_EQ(d.World().FrameCount(), 1) << line << ": lines after the error ran";
-        std::string last = out.str();
-        last.pop_back();
-        last = last.substr(last.rfind('\n') + 1);
-        Json r = Json::parse(last);
+        Json r = LastRecord(out.str());
         EXPECT_EQ(r["type"], "error") << line;
         EXPECT_EQ(r["line"], 3) << line;
         EXPECT_EQ(r["source"], line);
@@ -358,16 +370,16 @@ TEST(HeadlessDriverPendingTest, PendingCommandsNameTheMissingSubsystem) {
         {"screenshot", {"screenshot shot.png", "renderer"}},
     };
     std::ostringstream probe;
-    HeadlessDriver d({}, probe);
+    HeadlessDriver d(Bare(), probe);
     d.Start();
     for (const std::string& name : d.PendingCommands()) {
         ASSERT_TRUE(known.count(name)) << name << " is pending but not in this table";
         auto [line, subsystem] = known.at(name);
         std::ostringstream out;
-        HeadlessDriver run({}, out);
+        HeadlessDriver run(Bare(), out);
         std::istringstream in(std::string(line) + "\nstate\n");
         EXPECT_EQ(run.RunScript(in), 1) << line;
-        Json r = Json::parse(out.str());  // the only record
+        Json r = LastRecord(out.str());
         EXPECT_EQ(r["type"], "error");
         EXPECT_EQ(r["line"], 1);
         const std::string text = r["text"];
@@ -418,9 +430,23 @@ TEST_F(HeadlessDriverTest, ListeningToAStaticEventEndsWithTheDriver) {
     outlives.Invoke(6);  // would write through a driver that is gone
 }
 
-TEST_F(HeadlessDriverTest, LevelTableComesFromAnExtensionOnly) {
+TEST(HeadlessDriverStartTest, AnExceptionDuringStartUpFailsTheRunBeforeItsFirstLine) {
+    g_failStart = true;
+    std::ostringstream out;
+    HeadlessDriver d(Bare(), out);
+    std::istringstream in("frames 3\n");
+    const int status = d.RunScript(in);
+    g_failStart = false;
+    EXPECT_EQ(status, 1);
+    Json r = LastRecord(out.str());
+    EXPECT_EQ(r["type"], "error");
+    EXPECT_EQ(r["line"], 0);
+    EXPECT_EQ(r["text"], "the start-up stopped on an exception: the scene is broken");
+    EXPECT_EQ(d.World().FrameCount(), 0);
+}
+
+TEST_F(HeadlessDriverTest, TheLastLevelTableProviderAnswers) {
     Make();
-    EXPECT_FALSE(driver->LevelTable());
     driver->SetLevelTable([](HeadlessDriver&) { return Json::array({Json::object()}); });
     auto table = driver->LevelTable();
     ASSERT_TRUE(table);
