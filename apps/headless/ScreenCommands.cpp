@@ -10,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/Screen.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "ui/UIButtonBinding.h"
@@ -48,7 +49,10 @@ std::string WhyNotClickable(eng::Button* button) {
     auto* rect = n->GetComponent<eng::RectTransform>();
     if (!rect) return "has no UI rectangle";
     const glm::vec2 centre = rect->ScreenRect().center();
-    if (eng::UISystem::ButtonAt(centre) != button) return "is covered or off screen";
+    if (centre.x < 0 || centre.y < 0 || centre.x >= float(eng::Screen::Width()) ||
+        centre.y >= float(eng::Screen::Height()))
+        return "is off screen";
+    if (eng::UISystem::ButtonAt(centre) != button) return "is covered";
     return "";
 }
 

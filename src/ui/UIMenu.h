@@ -154,6 +154,7 @@ private:
     void _FillFailedMenu();
     void _RecoverResult(int result);
     void _MoveCube(int index);
+    void _ShowLevelList();
     void _RestrictToSafeArea(float bannerHeight);
     bool _InState(GameCore::GameStateEnum state) const;
     // Each screen animation gets a number; only the newest on a screen may move it or run

@@ -36,6 +36,14 @@ void SetStarSprite(const eng::Ref<eng::RectTransform>& group, const char* name,
 }
 }  // namespace
 
+// The level list is the sub-screen the strip slides to when a play is left. A play started
+// without passing through the list (a restart, or a script's direct start) left it hidden.
+void UIMenu::_ShowLevelList() {
+    SetActive(AdventuresMenu, true);
+    SetActive(LanguagesMenu, false);
+    SetActive(MoreInfoMenu, false);
+}
+
 int UIMenu::ElapsedWholeSeconds() const {
     auto* core = _gameCore.Get();
     if (!core || !core->CurrentLevel) return 0;
@@ -98,6 +106,7 @@ void UIMenu::_FillPlayedMenu() {
 void UIMenu::PlayedMenuBackButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Played) return;
+    _ShowLevelList();
     auto self = eng::RefOf(this);
     _MoveConnectedMenusToMinX(0.0f, [self] {
         auto* menu = self.Get();
@@ -236,6 +245,7 @@ void UIMenu::FailedMenuTryAgainButtonPressed() {
 void UIMenu::FailedMenuLevelsButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Failed) return;
+    _ShowLevelList();
     auto self = eng::RefOf(this);
     _MoveConnectedMenusToMinX(0.0f, [self] {
         auto* menu = self.Get();
@@ -287,6 +297,7 @@ void UIMenu::PausedMenuRestartButtonPressed() {
 void UIMenu::PausedMenuLevelsButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Paused) return;
+    _ShowLevelList();
     auto self = eng::RefOf(this);
     _MoveConnectedMenusToMinX(0.0f, [self] {
         if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Paused))
