@@ -40,6 +40,7 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return _destroyPending || _removed; }
+    bool IsRemoved() const { return _removed; }  // gone from the world (not just marked)
 
     // Runs the sequence's first step now; it ends silently when this component is removed.
     void StartSequence(Sequence seq);
@@ -59,6 +60,7 @@ private:
     bool _destroyPending = false;
     bool _removed = false;
     uint64_t _order = 0;  // creation order, for Update order
+    size_t _regIndex = size_t(-1);  // slot in the world's update list
     std::shared_ptr<Component> (*_cloner)(const Component&) = nullptr;
 };
 

@@ -34,6 +34,7 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyPending || _removed; }
+    bool IsRemoved() const { return _removed; }  // gone from the world (not just marked)
 
     // Hierarchy
     Node* Parent() const { return _parent; }

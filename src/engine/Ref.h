@@ -16,10 +16,19 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : _p(other.Weak()) {}
 
-    T* Get() const { return _p.lock().get(); }
+    // Null once the object has left its world. Removed objects may stay in memory until
+    // the end of the frame (so a component that removed itself can finish its call), but
+    // they already answer "gone" here.
+    T* Get() const {
+        T* p = _p.lock().get();
+        if constexpr (requires(const T* t) { t->IsRemoved(); }) {
+            if (p && p->IsRemoved()) return nullptr;
+        }
+        return p;
+    }
     T* operator->() const { return Get(); }
-    explicit operator bool() const { return !_p.expired(); }
-    bool Alive() const { return !_p.expired(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool Alive() const { return Get() != nullptr; }
     void Reset() { _p.reset(); }
     const std::weak_ptr<T>& Weak() const { return _p; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }

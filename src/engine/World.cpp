@@ -37,6 +37,7 @@ World::~World() {
     while (!_roots.empty()) RemoveNow(_roots.back().get());
     for (auto& e : _sequences) e.handle.destroy();  // started by OnDestroy, never run
     _sequences.clear();
+    _graveyard.clear();
     g_current = previous == this ? nullptr : previous;
 }
 
@@ -53,7 +54,9 @@ Node* World::CreateNode(const std::string& name, Node* parent) {
 
 void World::Register(Component* c) {
     c->_order = _nextOrder++;
-    _registry.push_back(c->weak_from_this());
+    c->_regIndex = _registry.size();
+    _registry.push_back(c);
+    _unstarted.push_back(c->weak_from_this());
 }
 
 void World::BeginLoad() { ++_loading; }
@@ -187,10 +190,12 @@ void World::RemoveNow(Node* node) {
         for (auto& ch : n->_children) mark(ch.get());
     };
     mark(node);
+    for (auto& w : list)
+        if (auto c = w.lock()) Unregister(c.get());
     auto& list2 = node->_parent ? node->_parent->_children : _roots;
     std::erase(list2, keep);
     node->_parent = nullptr;
-    _registryDead += list.size();
+    _graveyard.push_back(keep);
 }
 
 void World::RemoveComponentNow(Component* c) {
@@ -205,8 +210,9 @@ void World::RemoveComponentNow(Component* c) {
         c->OnDestroy();
     }
     c->_removed = true;
+    Unregister(c);
     if (Node* n = c->_node) std::erase(n->_components, keep);
-    ++_registryDead;
+    _graveyard.push_back(keep);
 }
 
 void World::FlushDestroyed() {
@@ -223,28 +229,44 @@ void World::FlushDestroyed() {
     if (_registryDead > 256 && _registryDead * 2 > _registry.size()) CompactRegistry();
 }
 
+void World::Unregister(Component* c) {
+    if (c->_regIndex < _registry.size() && _registry[c->_regIndex] == c) {
+        _registry[c->_regIndex] = nullptr;
+        ++_registryDead;
+    }
+    c->_regIndex = size_t(-1);
+}
+
 void World::CompactRegistry() {
-    std::erase_if(_registry, [](const std::weak_ptr<Component>& w) { return w.expired(); });
+    size_t w = 0;
+    for (Component* c : _registry)
+        if (c) {
+            c->_regIndex = w;
+            _registry[w++] = c;
+        }
+    _registry.resize(w);
     _registryDead = 0;
 }
 
-size_t World::ComponentCount() const {
-    size_t n = 0;
-    for (auto& w : _registry) n += w.expired() ? 0 : 1;
-    return n;
-}
+size_t World::ComponentCount() const { return _registry.size() - _registryDead; }
 
 void World::SetFixedDeltaTime(float s) {
     if (s > 0.0001f) _fixedDelta = s;
 }
 
 void World::RunStarts() {
-    for (size_t i = 0; i < _registry.size(); ++i) {
-        auto c = _registry[i].lock();
+    if (_unstarted.empty()) return;
+    // Components created by a Start are appended and start in the same pass.
+    for (size_t i = 0; i < _unstarted.size(); ++i) {
+        auto c = _unstarted[i].lock();
         if (!c || c->_started || !c->_live || c->_destroyPending) continue;
         c->_started = true;
         c->Start();
     }
+    std::erase_if(_unstarted, [](const std::weak_ptr<Component>& w) {
+        auto c = w.lock();
+        return !c || c->_started || c->_removed;
+    });
 }
 
 void World::Step(float frameSeconds) {
@@ -269,7 +291,7 @@ void World::Step(float frameSeconds) {
         _inFixed = true;
         const size_t n = _registry.size();
         for (size_t i = 0; i < n; ++i) {
-            auto c = _registry[i].lock();
+            Component* c = _registry[i];
             if (c && c->_live && c->_started && !c->_destroyPending) c->FixedUpdate();
         }
         _inFixed = false;
@@ -282,7 +304,7 @@ void World::Step(float frameSeconds) {
     {
         const size_t n = _registry.size();
         for (size_t i = 0; i < n; ++i) {
-            auto c = _registry[i].lock();
+            Component* c = _registry[i];
             if (c && c->_live && c->_started && !c->_destroyPending) c->Update();
         }
     }
@@ -296,6 +318,7 @@ void World::Step(float frameSeconds) {
 
     // (6) removal
     FlushDestroyed();
+    _graveyard.clear();
     ++_frame;
     _inFrame = false;
 }

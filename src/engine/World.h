@@ -119,9 +119,15 @@ private:
     bool ResumeSequence(SeqEntry& e);  // false when it ended
     void FlushDestroyed();
     void CompactRegistry();
+    void Unregister(Component* c);
 
     std::vector<std::shared_ptr<Node>> _roots;
-    std::vector<std::weak_ptr<Component>> _registry;  // creation order
+    // Update list in creation order. Slots of removed components are nulled at once; the
+    // objects themselves wait in _graveyard until the frame ends, so a raw pointer taken
+    // during the frame never dangles.
+    std::vector<Component*> _registry;
+    std::vector<std::weak_ptr<Component>> _unstarted;
+    std::vector<std::shared_ptr<void>> _graveyard;
     std::vector<Ref<Node>> _pendingNodes;
     std::vector<std::weak_ptr<Component>> _pendingComponents;
     std::vector<std::weak_ptr<Component>> _loadComponents;  // attached or changed while loading
