@@ -58,7 +58,8 @@ std::string WhyNotClickable(eng::Button* button) {
 
 // Presses and releases at the button's centre, through the UI, and checks that it clicked.
 CommandResult ClickThroughUI(HeadlessDriver& d, eng::Button* button, const std::string& what) {
-    const glm::vec2 centre = button->node()->GetComponent<eng::RectTransform>()->ScreenRect().center();
+    const glm::vec2 centre =
+        button->node()->GetComponent<eng::RectTransform>()->ScreenRect().center();
     bool clicked = false;
     auto ref = eng::RefOf(button);
     const int id = button->onClick.Add([&clicked] { clicked = true; });
@@ -105,7 +106,8 @@ std::string ShortestUniquePath(const std::string& path, const Entries& entries) 
         int matches = 0;
         for (const auto& e : entries) {
             const std::string& p = e.path;
-            if (p == tail || (p.size() > tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0 &&
+            if (p == tail || (p.size() > tail.size() &&
+                              p.compare(p.size() - tail.size(), tail.size(), tail) == 0 &&
                               p[p.size() - tail.size() - 1] == '/'))
                 ++matches;
         }
@@ -136,7 +138,8 @@ const ScreenField kScreens[] = {
 
 ZINDLE_DRIVER_EXTENSION(screens) {
     driver.RegisterCommand("button", [](HeadlessDriver& d, const Args& args) {
-        if (args.empty() || args.size() > 2) return CommandResult::Fail("button: expected HANDLER [KEY]");
+        if (args.empty() || args.size() > 2)
+            return CommandResult::Fail("button: expected HANDLER [KEY]");
         const std::string& handler = args[0];
         const std::string key = args.size() == 2 ? args[1] : std::string();
         eng::Button* target = nullptr;
@@ -190,7 +193,8 @@ ZINDLE_DRIVER_EXTENSION(screens) {
         TraceWriter::Json screens = TraceWriter::Json::array();
         if (menu) {
             for (const ScreenField& s : kScreens)
-                if (auto* rect = (menu->*(s.field)).Get(); rect && rect->node()->ActiveInHierarchy())
+                if (auto* rect = (menu->*(s.field)).Get();
+                    rect && rect->node()->ActiveInHierarchy())
                     screens.push_back(s.name);
         }
         state["screens"] = screens;
@@ -214,7 +218,8 @@ ZINDLE_DRIVER_EXTENSION(screens) {
             });
         }
         TraceWriter::Json texts = TraceWriter::Json::object();
-        for (const Entry& e : entries) texts[uses[e.name] > 1 ? ShortestUniquePath(e.path, entries) : e.name] = e.text;
+        for (const Entry& e : entries)
+            texts[uses[e.name] > 1 ? ShortestUniquePath(e.path, entries) : e.name] = e.text;
         state["texts"] = texts;
     });
 }

@@ -17,11 +17,11 @@
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
+#include "engine/Platform.h"
 #include "engine/RectTransform.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/World.h"
-#include "engine/Platform.h"
 #include "locale/QorLocalizationAsset.h"
 #include "locale/QorLocalizedText.h"
 #include "locale/QorUmbrella.h"
@@ -67,7 +67,8 @@ bool InsideStar(float x, float y, float outer, float inner) {
     bool inside = false;
     for (int i = 0, j = 9; i < 10; j = i++) {
         const vec2 a = corners[i], b = corners[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -213,7 +214,8 @@ void BuildMainMenu(Builder& b, UIMenu& menu, Node* strip) {
     };
     const Entry entries[] = {
         {"MainMenuBottomButtonStar", "Star", "★", &UIMenu::MainMenuBottomButtonStar},
-        {"MainMenuBottomButtonLeaderboard", "Leaderboard", "♛", &UIMenu::MainMenuBottomButtonLeaderboard},
+        {"MainMenuBottomButtonLeaderboard", "Leaderboard", "♛",
+         &UIMenu::MainMenuBottomButtonLeaderboard},
         {"MainMenuBottomButtonLanguage", "Languages", "文A", &UIMenu::MainMenuBottomButtonLanguage},
         {"MainMenuBottomButtonSolvane", "Solvane", "S", &UIMenu::MainMenuBottomButtonSolvane},
         {"MainMenuBottomButtonMore", "More", "…", &UIMenu::MainMenuBottomButtonMore},
@@ -221,9 +223,9 @@ void BuildMainMenu(Builder& b, UIMenu& menu, Node* strip) {
     float x = -360.0f;
     for (const Entry& e : entries) {
         const std::string key = e.key;
-        Node* n = b.Button(row, e.name, {0.5f, 0.5f}, {x, 0}, {140, 140},
-                           "MainMenuBottomButtonPressed", key,
-                           [key](UIMenu& m) { m.MainMenuBottomButtonPressed(key); }, kButtonSoft);
+        Node* n = b.Button(
+            row, e.name, {0.5f, 0.5f}, {x, 0}, {140, 140}, "MainMenuBottomButtonPressed", key,
+            [key](UIMenu& m) { m.MainMenuBottomButtonPressed(key); }, kButtonSoft);
         b.Text(b.Fill(n, "Text"), e.caption, 56, kInk);
         menu.*(e.field) = eng::RefOf(n->GetComponent<eng::RectTransform>());
         x += 180.0f;
@@ -249,9 +251,9 @@ void BuildAdventuresMenu(Builder& b, UIMenu& menu, Node* strip) {
     Node* grid = b.Box(screen, "Levels", {0.5f, 0.5f}, {0, 80}, {960, 1100});
     for (int k = 0; k < 13; ++k) {
         const int column = k % 4, line = k / 4;
-        Node* tile = b.Box(grid, "Level" + std::to_string(k + 1), {0.5f, 1.0f},
-                           {-360.0f + 240.0f * float(column), -130.0f - 260.0f * float(line)},
-                           {210, 230});
+        Node* tile =
+            b.Box(grid, "Level" + std::to_string(k + 1), {0.5f, 1.0f},
+                  {-360.0f + 240.0f * float(column), -130.0f - 260.0f * float(line)}, {210, 230});
         // The tile's press is wired by the menu controller itself (it needs the difficulty).
         Node* button = b.Button(tile, "Button", {0.5f, 0.5f}, {0, 25}, {190, 170}, "LevelTile",
                                 std::to_string(k + 1), nullptr);
@@ -317,13 +319,13 @@ void BuildMoreInfoMenu(Builder& b, UIMenu& menu, Node* strip) {
     auto handler = [](const std::string& key) {
         return [key](UIMenu& m) { m.MoreMenuButtonPressed(key); };
     };
-    Node* privacy = b.Button(screen, "SolvanePrivacyButton", {0.5f, 0.5f}, {0, 260}, {760, 140},
-                             "MoreMenuButtonPressed", "SolvanePrivacy", handler("SolvanePrivacy"),
-                             kButtonSoft);
+    Node* privacy =
+        b.Button(screen, "SolvanePrivacyButton", {0.5f, 0.5f}, {0, 260}, {760, 140},
+                 "MoreMenuButtonPressed", "SolvanePrivacy", handler("SolvanePrivacy"), kButtonSoft);
     b.Caption(privacy, "Text", "privacy_policy", 50, kInk);
-    Node* adsPrivacy = b.Button(screen, "VelmarPrivacyButton", {0.5f, 0.5f}, {0, 90}, {760, 140},
-                                "MoreMenuButtonPressed", "VelmarPrivacy", handler("VelmarPrivacy"),
-                                kButtonSoft);
+    Node* adsPrivacy =
+        b.Button(screen, "VelmarPrivacyButton", {0.5f, 0.5f}, {0, 90}, {760, 140},
+                 "MoreMenuButtonPressed", "VelmarPrivacy", handler("VelmarPrivacy"), kButtonSoft);
     b.Caption(adsPrivacy, "Text", "ads_data_privacy", 50, kInk);
 
     Node* personalised = b.Button(screen, "AdMobPersonalizedAdsButton", {0.5f, 0.5f}, {0, -80},
@@ -366,8 +368,8 @@ void BuildPlayingMenu(Builder& b, UIMenu& menu, Node* strip) {
     Node* colors = b.Box(screen, "PlayingMenuColorIndicators", {0.5f, 0.0f}, {0, 260}, {440, 220});
     menu.PlayingMenuColorIndicators = eng::RefOf(colors->GetComponent<eng::RectTransform>());
     for (int r = 0; r < 2; ++r) {
-        Node* row = b.Box(colors, "Row" + std::to_string(r + 1), {0.5f, 0.5f}, {0, r == 0 ? 0.0f : -110.0f},
-                          {440, 100});
+        Node* row = b.Box(colors, "Row" + std::to_string(r + 1), {0.5f, 0.5f},
+                          {0, r == 0 ? 0.0f : -110.0f}, {440, 100});
         for (int c = 0; c < 4; ++c) {
             Node* column = b.Box(row, "Col" + std::to_string(c + 1), {0.5f, 0.5f},
                                  {-150.0f + 100.0f * float(c), 0}, {90, 100});
@@ -377,9 +379,10 @@ void BuildPlayingMenu(Builder& b, UIMenu& menu, Node* strip) {
     }
     colors->AddComponent<UIColorIndicators>();
 
-    Node* pause = b.Button(screen, "PlayingMenuPauseButton", {1.0f, 1.0f}, {-100, -110}, {120, 120},
-                           "PlayingMenuPauseButtonPressed", "",
-                           [](UIMenu& m) { m.PlayingMenuPauseButtonPressed(); }, kButtonSoft);
+    Node* pause = b.Button(
+        screen, "PlayingMenuPauseButton", {1.0f, 1.0f}, {-100, -110}, {120, 120},
+        "PlayingMenuPauseButtonPressed", "", [](UIMenu& m) { m.PlayingMenuPauseButtonPressed(); },
+        kButtonSoft);
     b.Text(b.Fill(pause, "Text"), "II", 56, kInk);
 }
 
@@ -398,11 +401,14 @@ void BuildTutorialMenu(Builder& b, UIMenu& menu, Node* safe) {
 
     Node* box = b.Box(screen, "TutorialDetailInstruction", {0.5f, 1.0f}, {0, -330}, {960, 360});
     b.Image(box, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
-    b.Localized(b.Rect(box, "TopTitle", {0.05f, 0.55f}, {0.95f, 0.95f}), "tutorial_two_matches", 46);
-    b.Localized(b.Rect(box, "BottomTitle", {0.05f, 0.05f}, {0.95f, 0.5f}), "tutorial_try_another_two", 46);
-    Node* next = b.Button(box, "Next", {0.5f, 0.0f}, {0, 20}, {300, 100},
-                          "TutorialMenuTutorialInstructionWithNextButtonPressed", "",
-                          [](UIMenu& m) { m.TutorialMenuTutorialInstructionWithNextButtonPressed(); });
+    b.Localized(b.Rect(box, "TopTitle", {0.05f, 0.55f}, {0.95f, 0.95f}), "tutorial_two_matches",
+                46);
+    b.Localized(b.Rect(box, "BottomTitle", {0.05f, 0.05f}, {0.95f, 0.5f}),
+                "tutorial_try_another_two", 46);
+    Node* next =
+        b.Button(box, "Next", {0.5f, 0.0f}, {0, 20}, {300, 100},
+                 "TutorialMenuTutorialInstructionWithNextButtonPressed", "",
+                 [](UIMenu& m) { m.TutorialMenuTutorialInstructionWithNextButtonPressed(); });
     b.Caption(next, "Text", "next", 46);
     menu.TutorialDetailInstruction = eng::RefOf(box->GetComponent<eng::RectTransform>());
 }
@@ -434,9 +440,10 @@ void BuildPausedMenu(Builder& b, UIMenu& menu, Node* safe) {
                              "PausedMenuRestartButtonPressed", "",
                              [](UIMenu& m) { m.PausedMenuRestartButtonPressed(); });
     b.Caption(restart, "Text", "restart", 56);
-    Node* levels = b.Button(screen, "LevelsButton", {0.5f, 0.5f}, {0, -240}, {560, 140},
-                            "PausedMenuLevelsButtonPressed", "",
-                            [](UIMenu& m) { m.PausedMenuLevelsButtonPressed(); }, kButtonSoft);
+    Node* levels = b.Button(
+        screen, "LevelsButton", {0.5f, 0.5f}, {0, -240}, {560, 140},
+        "PausedMenuLevelsButtonPressed", "", [](UIMenu& m) { m.PausedMenuLevelsButtonPressed(); },
+        kButtonSoft);
     b.Caption(levels, "Text", "levels", 56, kInk);
 }
 
@@ -444,7 +451,8 @@ void BuildPlayedMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "PlayedMenu");
     menu.PlayedMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
     b.Veil(screen);
-    b.Localized(b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160}), "level_complete", 90, kWhite);
+    b.Localized(b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160}), "level_complete", 90,
+                kWhite);
 
     Node* stars = b.Box(screen, "PlayedMenuStars", {0.5f, 0.68f}, {0, 0}, {480, 150});
     menu.PlayedMenuStars = eng::RefOf(stars->GetComponent<eng::RectTransform>());
@@ -454,7 +462,8 @@ void BuildPlayedMenu(Builder& b, UIMenu& menu, Node* safe) {
         b.Image(star, kWhite, false, s == 0 ? menu.StarFullSprite : menu.StarEmptySprite);
     }
 
-    b.Localized(b.Box(screen, "TimeLabel", {0.5f, 0.57f}, {-180, 0}, {320, 90}), "time", 50, kWhite);
+    b.Localized(b.Box(screen, "TimeLabel", {0.5f, 0.57f}, {-180, 0}, {320, 90}), "time", 50,
+                kWhite);
     Node* time = b.Box(screen, "PlayedMenuTimeValueText", {0.5f, 0.57f}, {180, 0}, {320, 90});
     menu.PlayedMenuTimeValueText = eng::RefOf(b.Text(time, "0:00", 56, kWhite));
     Node* bestLabel = b.Box(screen, "PlayedMenuBestLabelText", {0.5f, 0.52f}, {-180, 0}, {320, 90});
@@ -466,17 +475,19 @@ void BuildPlayedMenu(Builder& b, UIMenu& menu, Node* safe) {
                           "PlayedMenuNextLevelButtonPressed", "",
                           [](UIMenu& m) { m.PlayedMenuNextLevelButtonPressed(); });
     b.Caption(next, "Text", "next_level", 56);
-    Node* again = b.Button(screen, "PlayAgainButton", {0.5f, 0.5f}, {0, -290}, {600, 140},
-                           "PlayedMenuPlayAgainButtonPressed", "",
-                           [](UIMenu& m) { m.PlayedMenuPlayAgainButtonPressed(); }, kButtonSoft);
+    Node* again = b.Button(
+        screen, "PlayAgainButton", {0.5f, 0.5f}, {0, -290}, {600, 140},
+        "PlayedMenuPlayAgainButtonPressed", "",
+        [](UIMenu& m) { m.PlayedMenuPlayAgainButtonPressed(); }, kButtonSoft);
     b.Caption(again, "Text", "play_again", 56, kInk);
-    Node* back = b.Button(screen, "BackButton", {0.5f, 0.5f}, {-160, -460}, {280, 130},
-                          "PlayedMenuBackButtonPressed", "",
-                          [](UIMenu& m) { m.PlayedMenuBackButtonPressed(); }, kButtonSoft);
+    Node* back = b.Button(
+        screen, "BackButton", {0.5f, 0.5f}, {-160, -460}, {280, 130}, "PlayedMenuBackButtonPressed",
+        "", [](UIMenu& m) { m.PlayedMenuBackButtonPressed(); }, kButtonSoft);
     b.Caption(back, "Text", "levels", 50, kInk);
-    Node* share = b.Button(screen, "PlayedMenuShareButton", {0.5f, 0.5f}, {160, -460}, {280, 130},
-                           "PlayedMenuShareButtonPressed", "",
-                           [](UIMenu& m) { m.PlayedMenuShareButtonPressed(); }, kButtonSoft);
+    Node* share = b.Button(
+        screen, "PlayedMenuShareButton", {0.5f, 0.5f}, {160, -460}, {280, 130},
+        "PlayedMenuShareButtonPressed", "", [](UIMenu& m) { m.PlayedMenuShareButtonPressed(); },
+        kButtonSoft);
     b.Caption(share, "Text", "share", 50, kInk);
     menu.PlayedMenuShareButton = eng::RefOf(share->GetComponent<eng::RectTransform>());
 }
@@ -495,13 +506,15 @@ void BuildFailedMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* seconds = b.Rect(recover, "FailedMenuPlayAdVideoToRecoverButtonText", {0, 0}, {1, 0.55f});
     menu.FailedMenuPlayAdVideoToRecoverButtonText = eng::RefOf(b.Text(seconds, "+10s", 60, kWhite));
 
-    Node* again = b.Button(screen, "TryAgainButton", {0.5f, 0.5f}, {0, -60}, {600, 140},
-                           "FailedMenuTryAgainButtonPressed", "",
-                           [](UIMenu& m) { m.FailedMenuTryAgainButtonPressed(); }, kButtonSoft);
+    Node* again = b.Button(
+        screen, "TryAgainButton", {0.5f, 0.5f}, {0, -60}, {600, 140},
+        "FailedMenuTryAgainButtonPressed", "",
+        [](UIMenu& m) { m.FailedMenuTryAgainButtonPressed(); }, kButtonSoft);
     b.Caption(again, "Text", "try_again", 56, kInk);
-    Node* levels = b.Button(screen, "LevelsButton", {0.5f, 0.5f}, {0, -230}, {600, 140},
-                            "FailedMenuLevelsButtonPressed", "",
-                            [](UIMenu& m) { m.FailedMenuLevelsButtonPressed(); }, kButtonSoft);
+    Node* levels = b.Button(
+        screen, "LevelsButton", {0.5f, 0.5f}, {0, -230}, {600, 140},
+        "FailedMenuLevelsButtonPressed", "", [](UIMenu& m) { m.FailedMenuLevelsButtonPressed(); },
+        kButtonSoft);
     b.Caption(levels, "Text", "levels", 56, kInk);
 }
 
@@ -515,16 +528,16 @@ void BuildQuitQuestion(Builder& b, UIMenu& menu, Node* safe) {
     Node* quit = b.Button(box, "QuitButton", {0.5f, 0.0f}, {-190, 110}, {320, 130},
                           "ConfirmAndroidQuit", "", [](UIMenu& m) { m.ConfirmAndroidQuit(); });
     b.Caption(quit, "Text", "quit", 52);
-    Node* cancel = b.Button(box, "CancelButton", {0.5f, 0.0f}, {190, 110}, {320, 130},
-                            "CancelAndroidQuit", "", [](UIMenu& m) { m.CancelAndroidQuit(); },
-                            kButtonSoft);
+    Node* cancel = b.Button(
+        box, "CancelButton", {0.5f, 0.0f}, {190, 110}, {320, 130}, "CancelAndroidQuit", "",
+        [](UIMenu& m) { m.CancelAndroidQuit(); }, kButtonSoft);
     b.Caption(cancel, "Text", "cancel", 52, kInk);
 }
 
 // The decoration belongs to the menus: while a level is on screen it would stand between
 // the camera and the block, so it is drawn only while a menu screen shows.
 class DecorationVisibility : public eng::Component {
-public:
+  public:
     void Update() override {
         auto* renderer = GetComponent<eng::MeshRenderer>();
         if (!renderer) return;
@@ -539,7 +552,7 @@ public:
         renderer->SetEnabled(menus);
     }
 
-private:
+  private:
     eng::Ref<GameCore> _core;
 };
 

@@ -26,7 +26,8 @@ void DecorationCube::Update() {
     _x += float(_xD) * RotationChangeSpeed * dt;
     _y += float(_yD) * RotationChangeSpeed * dt * 0.5f;
     _z += float(_zD) * RotationChangeSpeed * dt / 3.0f;
-    const glm::vec3 angles(_x * RotationSpeed * dt, _y * RotationSpeed * dt, _z * RotationSpeed * dt);
+    const glm::vec3 angles(_x * RotationSpeed * dt, _y * RotationSpeed * dt,
+                           _z * RotationSpeed * dt);
     node()->SetRotation(eng::math::Euler(angles) * node()->Rotation());
 }
 

@@ -8,7 +8,7 @@
 // sweeping back and forth between about -1 and 1, and glides between its places when the
 // menus change.
 class DecorationCube : public eng::Component {
-public:
+  public:
     float RotationSpeed = 60.0f;       // degrees per second at a rate of 1
     float RotationChangeSpeed = 1.0f;  // rate sweep per second
     // World positions: 0 beside the main menu, 1 beside the sub-screens.
@@ -25,7 +25,7 @@ public:
     glm::vec3 Rates() const { return {_x, _y, _z}; }
     glm::ivec3 Directions() const { return {_xD, _yD, _zD}; }
 
-private:
+  private:
     float _x = 0.0f;
     int _xD = 1;
     float _y = 1.0f;

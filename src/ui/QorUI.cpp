@@ -32,10 +32,10 @@ QorUI::Margins QorUI::ComputeMargins(glm::vec2 R, glm::vec2 screenSize, float sa
 void QorUI::RestrictToSafeArea(glm::vec2 referenceResolution, eng::CanvasScaler* scaler,
                                eng::Node* root, float bottomBannerHeight) {
     const eng::Rect safe = eng::Screen::SafeArea();
-    const Margins m = ComputeMargins(
-        referenceResolution, {float(eng::Screen::Width()), float(eng::Screen::Height())},
-        safe.xMin(), safe.yMin(), safe.xMax() - safe.xMin(), safe.yMax() - safe.yMin(),
-        bottomBannerHeight);
+    const Margins m = ComputeMargins(referenceResolution,
+                                     {float(eng::Screen::Width()), float(eng::Screen::Height())},
+                                     safe.xMin(), safe.yMin(), safe.xMax() - safe.xMin(),
+                                     safe.yMax() - safe.yMin(), bottomBannerHeight);
     if (scaler) scaler->referenceResolution = m.referenceResolution;
     if (root) _RestrictToSafeArea(root, m.offsetMin, m.offsetMax);
 }
@@ -47,5 +47,6 @@ void QorUI::_RestrictToSafeArea(eng::Node* root, glm::vec2 offsetMin, glm::vec2 
             rect->offsetMax(offsetMax);
         }
     }
-    for (const auto& child : root->Children()) _RestrictToSafeArea(child.get(), offsetMin, offsetMax);
+    for (const auto& child : root->Children())
+        _RestrictToSafeArea(child.get(), offsetMin, offsetMax);
 }

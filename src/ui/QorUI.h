@@ -9,7 +9,7 @@ class Node;
 // Fits a UI designed for one reference resolution into the screen's safe area, keeping a
 // strip free for the banner advert at the bottom.
 class QorUI {
-public:
+  public:
     // `referenceResolution` is the canvas's resolution as designed (read once by the caller
     // before the first call, so repeated calls never compound); `bottomBannerHeight` is in
     // pixels, 0 without a banner. Every "SafeArea" rectangle under `root` gets the margins.
@@ -23,10 +23,9 @@ public:
         glm::vec2 offsetMin;
         glm::vec2 offsetMax;
     };
-    static Margins ComputeMargins(glm::vec2 referenceResolution, glm::vec2 screenSize,
-                                  float safeX, float safeY, float safeW, float safeH,
-                                  float bottomBannerHeight);
+    static Margins ComputeMargins(glm::vec2 referenceResolution, glm::vec2 screenSize, float safeX,
+                                  float safeY, float safeW, float safeH, float bottomBannerHeight);
 
-private:
+  private:
     static void _RestrictToSafeArea(eng::Node* root, glm::vec2 offsetMin, glm::vec2 offsetMax);
 };

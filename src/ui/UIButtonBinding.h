@@ -7,7 +7,7 @@
 // passes (empty for handlers without one). The scene puts it next to every button it
 // binds, so tools and scripts can find a button by what it does instead of where it is.
 class UIButtonBinding : public eng::Component {
-public:
+  public:
     std::string Handler;
     std::string Key;
 

@@ -97,7 +97,8 @@ std::vector<UIColorIndicators::_ColorIndicator> UIColorIndicators::_GetColorIndi
         for (int colorIndex : level.ColorIndexes) {
             if (filled >= n) break;
             if (colorIndex == -1) continue;
-            if (std::find(order.begin(), order.begin() + filled, colorIndex) != order.begin() + filled)
+            if (std::find(order.begin(), order.begin() + filled, colorIndex) !=
+                order.begin() + filled)
                 continue;
             order[size_t(filled++)] = colorIndex;
         }
@@ -111,7 +112,8 @@ std::vector<UIColorIndicators::_ColorIndicator> UIColorIndicators::_GetColorIndi
             core->CubeFlippedMaterials[size_t(colorIndex)]) {
             indicators[size_t(j)].Color = core->CubeFlippedMaterials[size_t(colorIndex)]->color;
         } else {
-            eng::Log::Error("UIColorIndicators: no material for colour " + std::to_string(colorIndex));
+            eng::Log::Error("UIColorIndicators: no material for colour " +
+                            std::to_string(colorIndex));
         }
     }
 

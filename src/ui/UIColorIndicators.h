@@ -14,7 +14,7 @@ class RectTransform;
 // The colour panel: for every colour of the level a swatch and the number of its cubes
 // still in the block, in up to two rows of four.
 class UIColorIndicators : public eng::Component {
-public:
+  public:
     struct _ColorIndicator {
         int Count = 0;
         glm::vec4 Color{0.0f};
@@ -33,7 +33,7 @@ public:
     std::vector<_ColorIndicator> _GetColorIndicatorData(const GameCore::CubeGrid& cubes,
                                                         const Level& level) const;
 
-private:
+  private:
     void _CubesChanged(const GameCore::CubeGrid& cubes, Level* level);
     void _UpdateRow(const std::vector<_ColorIndicator>& indicators, int indexStart, int indexEnd,
                     const Columns& columns);

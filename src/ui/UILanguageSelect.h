@@ -11,7 +11,7 @@ class RectTransform;
 // The language screen: stores the chosen language and marks it with the "Selector" child
 // of its button.
 class UILanguageSelect : public eng::Component {
-public:
+  public:
     eng::Ref<eng::RectTransform> EnglishButton;
     eng::Ref<eng::RectTransform> ChineseSimplifiedButton;
     eng::Ref<eng::RectTransform> ChineseTraditionalButton;
@@ -22,6 +22,6 @@ public:
     // nothing but the marks are refreshed all the same.
     void LanguageSelectButtonPressed(const std::string& language);
 
-private:
+  private:
     void _UpdateUI();
 };

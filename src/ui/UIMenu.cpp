@@ -103,7 +103,8 @@ void UIMenu::Awake() {
     auto self = eng::RefOf(this);
 
     // 1. Fit the layout into the safe area, and again whenever the banner changes height.
-    if (auto* scaler = GetComponent<eng::CanvasScaler>()) _referenceResolution = scaler->referenceResolution;
+    if (auto* scaler = GetComponent<eng::CanvasScaler>())
+        _referenceResolution = scaler->referenceResolution;
     _RestrictToSafeArea(0.0f);
     if (auto* banner = BannerAds.Get()) {
         _bannerListener = banner->BannerSizeChanged.Add([self](float height) {
@@ -191,7 +192,9 @@ void UIMenu::Awake() {
         text->text = QorSettings::ShouldReceiveAdMobPersonalizedAds() ? "ON" : "OFF";
 }
 
-void UIMenu::Start() { _UpdateUIStates(); }
+void UIMenu::Start() {
+    _UpdateUIStates();
+}
 
 void UIMenu::OnDestroy() {
     if (auto* banner = BannerAds.Get()) banner->BannerSizeChanged.Remove(_bannerListener);
@@ -275,11 +278,13 @@ void UIMenu::_UpdateUIStates() {
     if (auto* text = MainMenuStartCountText.Get()) text->text = std::to_string(total) + "/78";
 
     const bool hard = core->Difficulty == Level::DifficultyEnum::Hard;
-    if (auto* title = AdventuresDifficultyTitle.Get()) title->TranslationID(hard ? "hard" : "normal");
+    if (auto* title = AdventuresDifficultyTitle.Get())
+        title->TranslationID(hard ? "hard" : "normal");
 
     const int highest = Storage::HighestLevelEnabled();
     if (auto* hardMenu = MainMenuHardMenu.Get())
-        if (auto* button = hardMenu->GetComponent<eng::Button>()) button->interactable = highest > 12;
+        if (auto* button = hardMenu->GetComponent<eng::Button>())
+            button->interactable = highest > 12;
 
     const size_t b = hard ? 13 : 0;
     for (size_t k = 0; k < AdventuresMenuLevels.size(); ++k) {
@@ -336,7 +341,9 @@ void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) 
         });
 }
 
-int UIMenu::_BeginScreenAnimation(const eng::Node* screen) { return ++_screenGenerations[screen]; }
+int UIMenu::_BeginScreenAnimation(const eng::Node* screen) {
+    return ++_screenGenerations[screen];
+}
 
 bool UIMenu::_IsCurrentAnimation(const eng::Node* screen, int generation) const {
     auto it = _screenGenerations.find(screen);
@@ -452,13 +459,21 @@ std::string UIMenu::LevelTitle(const QorLocalizationAsset& table, QorLanguage la
                                Level::DifficultyEnum difficulty, const Level& level) {
     const char* kind = "level_type_3d";
     switch (level.Type) {
-        case Level::TypeEnum::ThreeD: kind = "level_type_3d"; break;
-        case Level::TypeEnum::Space: kind = "level_type_space"; break;
-        case Level::TypeEnum::Gravity: kind = "level_type_gravity"; break;
-        case Level::TypeEnum::Endless: kind = "level_type_endless"; break;
+        case Level::TypeEnum::ThreeD:
+            kind = "level_type_3d";
+            break;
+        case Level::TypeEnum::Space:
+            kind = "level_type_space";
+            break;
+        case Level::TypeEnum::Gravity:
+            kind = "level_type_gravity";
+            break;
+        case Level::TypeEnum::Endless:
+            kind = "level_type_endless";
+            break;
     }
-    std::string text = table.GetText(difficulty == Level::DifficultyEnum::Hard ? "hard" : "normal",
-                                     language);
+    std::string text =
+        table.GetText(difficulty == Level::DifficultyEnum::Hard ? "hard" : "normal", language);
     text += " " + table.GetText(kind, language) + " " + table.GetText("level", language);
     if (level.Type != Level::TypeEnum::Endless) text += " " + std::to_string(level.DisplayIndex);
     return text;
@@ -517,7 +532,8 @@ void UIMenu::MoreMenuButtonPressed(const std::string& buttonType) {
     } else if (buttonType == "AdMobPersonalizedAds") {
         const bool receive = !QorSettings::ShouldReceiveAdMobPersonalizedAds();
         QorSettings::SetReceiveAdMobPersonalizedAds(receive);
-        if (auto* text = AdMobReceivePersonalizedAdsSwitchText.Get()) text->text = receive ? "ON" : "OFF";
+        if (auto* text = AdMobReceivePersonalizedAdsSwitchText.Get())
+            text->text = receive ? "ON" : "OFF";
     } else if (buttonType == "SolvanePrivacy") {
         QorUtils::OpenURL(QorUtils::SOLVANE_PRIVACY_URL);
     } else if (buttonType == "Back") {
@@ -584,13 +600,29 @@ void UIMenu::BackKeyPressed() {
             core->ShowAndroidQuitQuestion();
             _PopIn(AndroidQuitQuestionMenu);
             break;
-        case GameState::AndroidQuitQuestion: CancelAndroidQuit(); break;
-        case GameState::Adventures: AdventuresMenuBackButtonPressed(); break;
-        case GameState::Languages: LanguagesMenuPressed("Back"); break;
-        case GameState::MoreInfo: MoreMenuButtonPressed("Back"); break;
-        case GameState::Playing: PlayingMenuPauseButtonPressed(); break;
-        case GameState::Paused: PausedMenuResumeButtonPressed(); break;
-        case GameState::Played: PlayedMenuBackButtonPressed(); break;
-        case GameState::Failed: FailedMenuLevelsButtonPressed(); break;
+        case GameState::AndroidQuitQuestion:
+            CancelAndroidQuit();
+            break;
+        case GameState::Adventures:
+            AdventuresMenuBackButtonPressed();
+            break;
+        case GameState::Languages:
+            LanguagesMenuPressed("Back");
+            break;
+        case GameState::MoreInfo:
+            MoreMenuButtonPressed("Back");
+            break;
+        case GameState::Playing:
+            PlayingMenuPauseButtonPressed();
+            break;
+        case GameState::Paused:
+            PausedMenuResumeButtonPressed();
+            break;
+        case GameState::Played:
+            PlayedMenuBackButtonPressed();
+            break;
+        case GameState::Failed:
+            FailedMenuLevelsButtonPressed();
+            break;
     }
 }

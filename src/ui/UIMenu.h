@@ -36,7 +36,7 @@ class QorLocalizedText;
 // in-game screen at m = -1. The overlays are shown by their active flag and pop in or
 // shrink away by scale.
 class UIMenu : public eng::Component {
-public:
+  public:
     // ---- set in the scene ----
     std::shared_ptr<eng::AudioClip> TapAudio;
     eng::Ref<eng::RectTransform> ConnectedMenus;
@@ -136,7 +136,7 @@ public:
     // The whole seconds of the current play (taken, or survived in Endless).
     int ElapsedWholeSeconds() const;
 
-private:
+  private:
     void _AddButtonSFX(eng::Node* root);
     void _ButtonSFX();
     void _LayOutBottomRow();

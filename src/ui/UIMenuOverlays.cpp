@@ -28,7 +28,8 @@ void UIMenu::_TutorialStateChanged(TutorialState, TutorialState newState) {
     if (!core || core->GameState != GameState::Playing) return;
 
     if (auto* hint = TutorialTapInstruction.Get()) {
-        const bool show = newState == TutorialState::Begin || newState == TutorialState::FirstCubeFlipped;
+        const bool show =
+            newState == TutorialState::Begin || newState == TutorialState::FirstCubeFlipped;
         hint->node()->SetActive(show);
         // The hint sits left of its anchor for the first cube and right of it for the second.
         glm::vec2 offset = hint->offsetMin();

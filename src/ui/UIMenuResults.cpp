@@ -89,7 +89,8 @@ void UIMenu::_FillPlayedMenu() {
 
     if (auto* text = PlayedMenuTimeValueText.Get()) text->text = _ConvertElapsed(e);
     if (auto* text = PlayedMenuBestValueText.Get()) text->text = _ConvertElapsed(best);
-    if (auto* caption = PlayedMenuBestLabelText.Get()) caption->TranslationID(newBest ? "new_best" : "best");
+    if (auto* caption = PlayedMenuBestLabelText.Get())
+        caption->TranslationID(newBest ? "new_best" : "best");
 
     const int stars = level.StarCount(e);
     SetStarSprite(PlayedMenuStars, "Star2", stars >= 2 ? StarFullSprite : StarEmptySprite);
@@ -188,7 +189,8 @@ void UIMenu::FailedMenuRecoverButtonPressed() {
     if (!core || core->GameState != GameState::Failed || !core->CurrentLevel) return;
     if (core->CurrentLevel->HasUsedTheRecoverOption ||
         !QorServices::Video().IsReady(REWARDED_VIDEO_PLACEMENT)) {
-        if (auto* button = FailedMenuPlayAdVideoToRecoverButton.Get()) button->node()->SetActive(false);
+        if (auto* button = FailedMenuPlayAdVideoToRecoverButton.Get())
+            button->node()->SetActive(false);
         return;
     }
     // Nothing of the menus is drawn over the video.
@@ -347,13 +349,16 @@ std::string UIMenu::ShareMessage(QorLanguage language, const Level& level, int e
     switch (language) {
         case QorLanguage::ChineseTraditional:
             if (endless) return "我在 #星格星格 遊戲中的『無盡』關卡堅持了" + h + "! #Zindle";
-            return "我在 #星格星格 遊戲中的『" + typeTranslation + "』關卡花了" + h + "過關! #Zindle";
+            return "我在 #星格星格 遊戲中的『" + typeTranslation + "』關卡花了" + h +
+                   "過關! #Zindle";
         case QorLanguage::ChineseSimplified:
             if (endless) return "我在 #星格星格 游戏中的『无尽』关卡坚持了" + h + "! #Zindle";
-            return "我在 #星格星格 游戏中的『" + typeTranslation + "』关卡花了" + h + "过关! #Zindle";
+            return "我在 #星格星格 游戏中的『" + typeTranslation + "』关卡花了" + h +
+                   "过关! #Zindle";
         case QorLanguage::English:
         default: {
-            const std::string d = level.Difficulty == Level::DifficultyEnum::Hard ? "Hard" : "Normal";
+            const std::string d =
+                level.Difficulty == Level::DifficultyEnum::Hard ? "Hard" : "Normal";
             if (endless) return "I sticked " + h + " at the " + d + " Endless Level in #Zindle!";
             const std::string k = level.Type == Level::TypeEnum::ThreeD  ? "3D"
                                   : level.Type == Level::TypeEnum::Space ? "Space"

@@ -30,7 +30,8 @@ eng::AudioSource* FindAudioSource() {
 eng::Node* RequireChild(eng::Node* parent, const std::string& name) {
     if (!parent) return nullptr;
     eng::Node* child = parent->Find(name);
-    if (!child) eng::Log::Error("Scene error: \"" + parent->name + "\" has no child \"" + name + "\"");
+    if (!child)
+        eng::Log::Error("Scene error: \"" + parent->name + "\" has no child \"" + name + "\"");
     return child;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -14,7 +14,7 @@ class Label;
 
 // The main menu's star total: stars earned by the stored best times, out of 78.
 class UIStarCount : public eng::Component {
-public:
+  public:
     UIStarCount() = default;
     UIStarCount(const UIStarCount& other) : eng::Component(other) {}
 
@@ -25,7 +25,7 @@ public:
     // Stars earned over the table by the stored best times (levels without one count 0).
     static int TotalStars(const std::vector<std::unique_ptr<Level>>& levels);
 
-private:
+  private:
     void _UpdateStarCount();
 
     eng::Ref<eng::Label> _startCount;

@@ -4,6 +4,6 @@
 // Makes the tutorial's tap hint bob up and down around 6 units above where it was placed,
 // for as long as the hint exists (an undamped spring never settles).
 class UITapInstructionAnimation : public eng::Component {
-public:
+  public:
     void Awake() override;
 };

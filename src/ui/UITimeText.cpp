@@ -28,7 +28,8 @@ std::string UITimeText::_ConvertTime(float seconds) {
     // Added in single precision on purpose: the last bits decide what 59.99999 shows.
     const volatile float sum = seconds + 0.9999999f;
     // Out-of-range values (and NaN) would make the conversion undefined; clamp them.
-    const float clamped = sum > 2.0e9f ? 2.0e9f : (sum < -2.0e9f ? -2.0e9f : (sum == sum ? float(sum) : 0.0f));
+    const float clamped =
+        sum > 2.0e9f ? 2.0e9f : (sum < -2.0e9f ? -2.0e9f : (sum == sum ? float(sum) : 0.0f));
     const int s = int(clamped);
     const int minutes = s / 60;
     const int rest = s % 60;

@@ -12,7 +12,7 @@ class Label;
 // The clock of a play: the time left as minutes and seconds, or in Endless levels the
 // time survived. Frozen outside Playing.
 class UITimeText : public eng::Component {
-public:
+  public:
     UITimeText() = default;
     UITimeText(const UITimeText& other) : eng::Component(other) {}
 
@@ -22,7 +22,7 @@ public:
     // Rounds up to whole seconds: 4.2 shows 0:05, and anything from -1 to 0 shows 0:00.
     static std::string _ConvertTime(float seconds);
 
-private:
+  private:
     void _UpdateText();
 
     eng::Ref<GameCore> _gameCore;

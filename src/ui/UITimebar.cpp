@@ -73,5 +73,6 @@ void UITimebar::_UpdateStarVisibilities() {
         three->node()->SetActive(level.SecondsLeft >
                                  float(level.OneStarSeconds - level.ThreeStarSeconds));
     if (auto* two = _2stars.Get())
-        two->node()->SetActive(level.SecondsLeft > float(level.OneStarSeconds - level.TwoStarSeconds));
+        two->node()->SetActive(level.SecondsLeft >
+                               float(level.OneStarSeconds - level.TwoStarSeconds));
 }

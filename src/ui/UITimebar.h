@@ -10,7 +10,7 @@ class RectTransform;
 // The bar that fills from the left as the level's time runs out, with markers at the
 // two-star and three-star limits that disappear once those limits have passed.
 class UITimebar : public eng::Component {
-public:
+  public:
     UITimebar() = default;
     UITimebar(const UITimebar& other) : eng::Component(other) {}
 
@@ -20,7 +20,7 @@ public:
 
     static void _SetStarPosition(eng::RectTransform* stars, float anchorX);
 
-private:
+  private:
     void _StateChanged(GameCore::GameStateEnum oldState, GameCore::GameStateEnum newState);
     void _UpdateTimebar();
     void _UpdateStarPositions();

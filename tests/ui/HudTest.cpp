@@ -8,7 +8,7 @@ namespace uitest {
 namespace {
 
 class Hud : public MenuFixture {
-protected:
+  protected:
     eng::RectTransform* Child(const char* name) {
         return Find(name)->GetComponent<eng::RectTransform>();
     }
@@ -29,7 +29,8 @@ TEST_F(Hud, TimebarFillsAndItsMarkersGoAtTheirLimits) {
     const struct {
         float left;
         bool three, two;
-    } cases[] = {{24.01f, true, true}, {24.0f, false, true}, {12.01f, false, true}, {12.0f, false, false}};
+    } cases[] = {
+        {24.01f, true, true}, {24.0f, false, true}, {12.01f, false, true}, {12.0f, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.left);
         level->SecondsLeft = c.left;
@@ -62,10 +63,11 @@ TEST_F(Hud, ClockCountsDownAndEndlessCountsUp) {
 // Builds a level of n colours with one cube of colour c in place c, and raises the panel's
 // event with a grid that holds those cubes.
 class ColorPanel : public Hud {
-protected:
+  protected:
     void Show(int colors) {
-        level = std::make_unique<Level>(false, 1, 1, QorInt3{4, 2, 1}, colors, Level::TypeEnum::ThreeD,
-                                        Level::DifficultyEnum::Normal, 30, 18, 6);
+        level =
+            std::make_unique<Level>(false, 1, 1, QorInt3{4, 2, 1}, colors, Level::TypeEnum::ThreeD,
+                                    Level::DifficultyEnum::Normal, 30, 18, 6);
         level->ColorIndexes.assign(8, -1);
         // Colours appear in the block in reverse order, to show the panel lists them by first
         // appearance.
@@ -86,7 +88,10 @@ protected:
         return s;
     }
     float ColumnX(const char* row, int c) {
-        return Find(row)->Find("Col" + std::to_string(c))->GetComponent<eng::RectTransform>()->anchoredPosition.x;
+        return Find(row)
+            ->Find("Col" + std::to_string(c))
+            ->GetComponent<eng::RectTransform>()
+            ->anchoredPosition.x;
     }
     std::unique_ptr<Level> level;
     GameCore::CubeGrid grid;
@@ -126,10 +131,16 @@ TEST_F(ColorPanel, SwatchesInOrderOfFirstAppearanceWithTheirCounts) {
     Show(3);
     // Place 0 holds colour 2, so the first swatch is colour 2's.
     auto swatch = [&](int c) {
-        return Find("Row1")->Find("Col" + std::to_string(c) + "/Color")->GetComponent<eng::Image>()->color;
+        return Find("Row1")
+            ->Find("Col" + std::to_string(c) + "/Color")
+            ->GetComponent<eng::Image>()
+            ->color;
     };
     auto count = [&](int c) {
-        return Find("Row1")->Find("Col" + std::to_string(c) + "/Count")->GetComponent<eng::Label>()->text;
+        return Find("Row1")
+            ->Find("Col" + std::to_string(c) + "/Count")
+            ->GetComponent<eng::Label>()
+            ->text;
     };
     EXPECT_EQ(swatch(1), core->CubeFlippedMaterials[2]->color);
     EXPECT_EQ(swatch(3), core->CubeFlippedMaterials[0]->color);

@@ -37,7 +37,7 @@ using GS = GameCore::GameStateEnum;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class MenuFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Build(eng::RuntimePlatform::Headless); }
     void TearDown() override {
         world.reset();
@@ -105,7 +105,8 @@ protected:
         if (!button) return false;
         bool clicked = false;
         const int id = button->onClick.Add([&clicked] { clicked = true; });
-        const glm::vec2 p = button->node()->GetComponent<eng::RectTransform>()->ScreenRect().center();
+        const glm::vec2 p =
+            button->node()->GetComponent<eng::RectTransform>()->ScreenRect().center();
         world->input().QueuePointerDown(p);
         Frames(1);
         world->input().QueuePointerUp(p);
@@ -150,7 +151,7 @@ protected:
     std::shared_ptr<RecordingGameService> games;
     std::vector<std::string> errors;
 
-private:
+  private:
     int _sink = -1;
 };
 

@@ -34,7 +34,9 @@ std::vector<std::string> ActiveScreens(UIMenu& m) {
     return out;
 }
 
-float StripX(UIMenu& m) { return m.ConnectedMenus.Get()->anchorMin.x; }
+float StripX(UIMenu& m) {
+    return m.ConnectedMenus.Get()->anchorMin.x;
+}
 
 // ---------------------------------------------------------------------------------------
 // Navigation
@@ -124,12 +126,18 @@ TEST_F(MenuFixture, HandlersDoNothingOutsideTheirState) {
     };
     const std::vector<Handler> handlers = {
         {"Level Normal", {GS::Main}, [](UIMenu& m) { m.MainMenuLevelButtonPressed("Normal"); }},
-        {"Bottom Languages", {GS::Main}, [](UIMenu& m) { m.MainMenuBottomButtonPressed("Languages"); }},
+        {"Bottom Languages",
+         {GS::Main},
+         [](UIMenu& m) { m.MainMenuBottomButtonPressed("Languages"); }},
         {"Bottom More", {GS::Main}, [](UIMenu& m) { m.MainMenuBottomButtonPressed("More"); }},
         {"More Back", {GS::MoreInfo}, [](UIMenu& m) { m.MoreMenuButtonPressed("Back"); }},
-        {"More Ads", {GS::MoreInfo}, [](UIMenu& m) { m.MoreMenuButtonPressed("AdMobPersonalizedAds"); }},
+        {"More Ads",
+         {GS::MoreInfo},
+         [](UIMenu& m) { m.MoreMenuButtonPressed("AdMobPersonalizedAds"); }},
         {"Languages Back", {GS::Languages}, [](UIMenu& m) { m.LanguagesMenuPressed("Back"); }},
-        {"Adventures Back", {GS::Adventures}, [](UIMenu& m) { m.AdventuresMenuBackButtonPressed(); }},
+        {"Adventures Back",
+         {GS::Adventures},
+         [](UIMenu& m) { m.AdventuresMenuBackButtonPressed(); }},
         {"Pause", {GS::Playing}, [](UIMenu& m) { m.PlayingMenuPauseButtonPressed(); }},
         {"Resume", {GS::Paused}, [](UIMenu& m) { m.PausedMenuResumeButtonPressed(); }},
         {"Restart", {GS::Paused}, [](UIMenu& m) { m.PausedMenuRestartButtonPressed(); }},
@@ -141,7 +149,9 @@ TEST_F(MenuFixture, HandlersDoNothingOutsideTheirState) {
         {"Try again", {GS::Failed}, [](UIMenu& m) { m.FailedMenuTryAgainButtonPressed(); }},
         {"Failed Levels", {GS::Failed}, [](UIMenu& m) { m.FailedMenuLevelsButtonPressed(); }},
         {"OK", {GS::Playing}, [](UIMenu& m) { m.PlayingPrepInstructionsMenuOKButtonPressed(); }},
-        {"Tutorial Next", {GS::Playing}, [](UIMenu& m) { m.TutorialMenuTutorialInstructionWithNextButtonPressed(); }},
+        {"Tutorial Next",
+         {GS::Playing},
+         [](UIMenu& m) { m.TutorialMenuTutorialInstructionWithNextButtonPressed(); }},
         {"Quit", {GS::AndroidQuitQuestion}, [](UIMenu& m) { m.ConfirmAndroidQuit(); }},
         {"Cancel quit", {GS::AndroidQuitQuestion}, [](UIMenu& m) { m.CancelAndroidQuit(); }},
     };
@@ -153,9 +163,22 @@ TEST_F(MenuFixture, HandlersDoNothingOutsideTheirState) {
         {GS::Languages, [&] { core->GotoLanguages(); }},
         {GS::MoreInfo, [&] { core->GotoMoreInfo(); }},
         {GS::AndroidQuitQuestion, [&] { core->ShowAndroidQuitQuestion(); }},
-        {GS::Paused, [&] { StartFromList(0); core->TutorialState(TS::FirstLineMatched); core->GotoPausedIfItsPlaying(); }},
-        {GS::Played, [&] { StartFromList(1); core->GotoState(GS::Played); }},
-        {GS::Failed, [&] { StartFromList(1); core->GotoState(GS::Failed); }},
+        {GS::Paused,
+         [&] {
+             StartFromList(0);
+             core->TutorialState(TS::FirstLineMatched);
+             core->GotoPausedIfItsPlaying();
+         }},
+        {GS::Played,
+         [&] {
+             StartFromList(1);
+             core->GotoState(GS::Played);
+         }},
+        {GS::Failed,
+         [&] {
+             StartFromList(1);
+             core->GotoState(GS::Failed);
+         }},
     };
     for (const auto& [state, reach] : states) {
         Build(eng::RuntimePlatform::Headless);
@@ -219,7 +242,8 @@ TEST_F(MenuFixture, PrivacyPageFailureIsLoggedAndOpensNothing) {
     privacy->failureReason = "offline";
     QorServices::SetDataPrivacy(privacy);
     std::vector<std::string> opened;
-    const int id = eng::Platform::UrlOpened.Add([&](const std::string& url) { opened.push_back(url); });
+    const int id =
+        eng::Platform::UrlOpened.Add([&](const std::string& url) { opened.push_back(url); });
     std::vector<std::string> warnings;
     const int sink = eng::Log::AddSink([&](eng::LogLevel level, const std::string& text) {
         if (level == eng::LogLevel::Warning) warnings.push_back(text);
@@ -308,7 +332,8 @@ TEST_F(MenuFixture, ResultScreensCoverTheGameAndTheTutorialOverlayFollows) {
     EXPECT_FALSE(Active(menu->TutorialMenu));
     EXPECT_FALSE(Active(menu->PlayingMenu));
     EXPECT_TRUE(Active(menu->FailedMenu));
-    EXPECT_FALSE(Find("FailedMenuPlayAdVideoToRecoverButton")->ActiveSelf());  // not in the tutorial
+    EXPECT_FALSE(
+        Find("FailedMenuPlayAdVideoToRecoverButton")->ActiveSelf());  // not in the tutorial
 
     Build(eng::RuntimePlatform::Headless);
     StartFromList(1);
@@ -325,8 +350,8 @@ TEST_F(MenuFixture, ResultScreensCoverTheGameAndTheTutorialOverlayFollows) {
 TEST_F(MenuFixture, StarsFromStoredBestTimes) {
     auto& store = eng::KeyValueStore::Current();
     // Level 1: 30 / 18 / 6 seconds; level 2: 30 / 19 / 8; level 13: 30 / 22 / 14.
-    store.SetInt(Storage::BestSecondsKey(1), 10);  // two stars
-    store.SetInt(Storage::BestSecondsKey(2), 25);  // one star
+    store.SetInt(Storage::BestSecondsKey(1), 10);   // two stars
+    store.SetInt(Storage::BestSecondsKey(2), 25);   // one star
     store.SetInt(Storage::BestSecondsKey(13), 14);  // three stars, on the limit
     store.SetInt(Storage::HIGHEST_LEVEL_ENABLED_KEY, 2);
     core->LevelFinishedEvent.Invoke();
@@ -336,7 +361,8 @@ TEST_F(MenuFixture, StarsFromStoredBestTimes) {
     ASSERT_TRUE(Click("MainMenuLevelButtonPressed", "Normal"));
     Settle();
     auto star = [&](int tile, int s) {
-        eng::Node* n = menu->AdventuresMenuLevels[size_t(tile)].Get()->Find("Star" + std::to_string(s));
+        eng::Node* n =
+            menu->AdventuresMenuLevels[size_t(tile)].Get()->Find("Star" + std::to_string(s));
         return n->ActiveSelf() ? n->GetComponent<eng::Image>()->sprite : nullptr;
     };
     auto full = menu->StarFullSprite, empty = menu->StarEmptySprite;
@@ -387,7 +413,7 @@ TEST_F(MenuFixture, BottomRowHasFourButtonsOffIOSAndFiveOnIt) {
 // Won screen and best times
 
 class WonScreen : public MenuFixture {
-protected:
+  protected:
     // Finishes a play of the level after `seconds` (taken, or survived in Endless).
     void Win(int index, float seconds) {
         StartFromList(index);
@@ -412,7 +438,7 @@ protected:
         MenuFixture::TearDown();
     }
 
-private:
+  private:
     std::vector<std::string> _written;
     int _id = 0;
 };
@@ -450,7 +476,9 @@ TEST_F(WonScreen, StarsOfTheWonScreenIncludeTheLimits) {
         SCOPED_TRACE(c.seconds);
         Win(1, c.seconds);
         eng::Node* stars = menu->PlayedMenuStars.Get()->node();
-        auto sprite = [&](const char* n) { return stars->Find(n)->GetComponent<eng::Image>()->sprite; };
+        auto sprite = [&](const char* n) {
+            return stars->Find(n)->GetComponent<eng::Image>()->sprite;
+        };
         EXPECT_EQ(sprite("Star2"), c.star2 ? menu->StarFullSprite : menu->StarEmptySprite);
         EXPECT_EQ(sprite("Star3"), c.star3 ? menu->StarFullSprite : menu->StarEmptySprite);
     }
@@ -542,7 +570,7 @@ TEST_F(WonScreen, BackGoesToTheListAndRestoresTheGameScreenBehind) {
 // Failure and recovery
 
 class Recovery : public MenuFixture {
-protected:
+  protected:
     Level* level = nullptr;
     // Plays level 1 until its time runs out.
     void TimeOut() {
@@ -731,7 +759,8 @@ TEST_F(MenuFixture, TutorialOverlayFollowsTheTutorialState) {
         {TS::FirstCubeFlipped, false, true, "", "", false},
         {TS::FirstLineMatched, true, false, "tutorial_two_matches", "-", true},
         {TS::WaitingForSecondLineFlipped, true, false, "-", "tutorial_try_another_two", false},
-        {TS::DisplayingWontMatchingMessage, true, false, "tutorial_different_wont_match", "-", true},
+        {TS::DisplayingWontMatchingMessage, true, false, "tutorial_different_wont_match", "-",
+         true},
         {TS::WaitingFirstLeftRotation, true, false, "-", "tutorial_swipe_left", false},
         {TS::WaitingAnotherMatchAfterRotation, true, false, "tutorial_cubes_are_3d",
          "tutorial_try_another_match", false},
@@ -823,13 +852,15 @@ TEST_F(MenuFixture, LanguageScreenStoresTheChoiceAndTheTitleFollowsAtTheNextPlay
     Settle();
     auto selectors = [&] {
         std::string s;
-        for (const char* b : {"EnglishButton", "ChineseSimplifiedButton", "ChineseTraditionalButton"})
+        for (const char* b :
+             {"EnglishButton", "ChineseSimplifiedButton", "ChineseTraditionalButton"})
             s += Find(b)->Find("Selector")->ActiveSelf() ? "1" : "0";
         return s;
     };
     EXPECT_EQ(selectors(), "100");
     ASSERT_TRUE(Click("LanguageSelectButtonPressed", "ChineseSimplified"));
-    EXPECT_EQ(eng::KeyValueStore::Current().GetString(QorSettings::LANGUAGE_KEY, ""), "ChineseSimplified");
+    EXPECT_EQ(eng::KeyValueStore::Current().GetString(QorSettings::LANGUAGE_KEY, ""),
+              "ChineseSimplified");
     EXPECT_EQ(selectors(), "010");
     Find("LanguagesMenu")->GetComponent<UILanguageSelect>()->LanguageSelectButtonPressed("Klingon");
     EXPECT_EQ(QorSettings::GetLanguage(), QorLanguage::ChineseSimplified);

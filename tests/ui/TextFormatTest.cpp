@@ -19,7 +19,7 @@ TEST(ClockText, WholeSecondsAsMinutesAndSeconds) {
     const struct {
         int seconds;
         const char* text;
-    } cases[] = {{0, "0:00"}, {9, "0:09"}, {10, "0:10"}, {60, "1:00"},
+    } cases[] = {{0, "0:00"},  {9, "0:09"},    {10, "0:10"},   {60, "1:00"},
                  {65, "1:05"}, {754, "12:34"}, {5400, "90:00"}};
     for (const auto& c : cases) EXPECT_EQ(UIMenu::_ConvertElapsed(c.seconds), c.text) << c.seconds;
 }
@@ -28,11 +28,18 @@ TEST(ClockText, CountdownRoundsUpToTheNextWholeSecond) {
     const struct {
         float seconds;
         const char* text;
-    } cases[] = {{4.2f, "0:05"}, {0.01f, "0:01"}, {59.5f, "1:00"}, {60.2f, "1:01"},
-                 {0.0f, "0:00"}, {-0.5f, "0:00"}, {-1.0f, "0:00"}, {1.0f, "0:01"},
+    } cases[] = {{4.2f, "0:05"},
+                 {0.01f, "0:01"},
+                 {59.5f, "1:00"},
+                 {60.2f, "1:01"},
+                 {0.0f, "0:00"},
+                 {-0.5f, "0:00"},
+                 {-1.0f, "0:00"},
+                 {1.0f, "0:01"},
                  // The sum is taken in single precision, where x + 0.9999999 already rounds
                  // up to x + 1 for whole values from 2 on.
-                 {30.0f, "0:31"}, {60.0f, "1:01"}};
+                 {30.0f, "0:31"},
+                 {60.0f, "1:01"}};
     for (const auto& c : cases) EXPECT_EQ(UITimeText::_ConvertTime(c.seconds), c.text) << c.seconds;
 }
 
