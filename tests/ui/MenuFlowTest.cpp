@@ -1,10 +1,12 @@
 // The menu controller on the real scene: which screens show in which state, what each
 // button does and when it does nothing, and the flows around the end of a play.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "MenuFixture.h"
 #include "anim/QorSpring.h"
+#include "services/QorShare.h"
 #include "ui/DecorationCube.h"
 #include "ui/UILanguageSelect.h"
 
@@ -554,6 +556,32 @@ TEST_F(WonScreen, LastLevelOffersNoNextLevel) {
     EXPECT_FALSE(Find("NextLevelButton")->ActiveSelf());
     EXPECT_TRUE(Reachable(Bound("PlayedMenuPlayAgainButtonPressed")));
     EXPECT_TRUE(Reachable(Bound("PlayedMenuBackButtonPressed")));
+}
+
+TEST_F(WonScreen, ShareSendsTheResultWithTheGamePageAndPicture) {
+    const std::string folder = ::testing::TempDir() + "/ui_share";
+    std::filesystem::create_directories(folder);
+    eng::Platform::SetPersistentDataPath(folder);
+    std::vector<std::pair<std::string, std::string>> shared;
+    const int id = QorShare::Shared.Add([&](const std::string& text, const std::string& image) {
+        shared.emplace_back(text, image);
+    });
+    Win(4, 75.9f);  // Normal Gravity 1, in 75 whole seconds
+    Settle();
+    ASSERT_TRUE(Click("PlayedMenuShareButtonPressed"));
+    QorShare::Shared.Remove(id);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].first,
+              "I scored 1 minute and 15 seconds at Normal Gravity Level 1 in #Zindle! "
+              "https://www.solvane.com/zindle");
+    EXPECT_TRUE(std::filesystem::exists(shared[0].second));
+}
+
+TEST_F(WonScreen, NoShareButtonWhereThePlatformCannotShare) {
+    Build(eng::RuntimePlatform::LinuxEditor);
+    Win(1, 10.0f);
+    Settle();
+    EXPECT_FALSE(Find("PlayedMenuShareButton")->ActiveSelf());
 }
 
 TEST_F(WonScreen, BackGoesToTheListAndRestoresTheGameScreenBehind) {
