@@ -28,13 +28,12 @@
 #include "ui/DecorationCube.h"
 #include "ui/QorUI.h"
 #include "ui/UIScene.h"
+#include "ui/UIStarCount.h"
 
 using GameState = GameCore::GameStateEnum;
 
 namespace {
-void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active) {
-    if (auto* r = rect.Get()) r->node()->SetActive(active);
-}
+using UIScene::SetActive;
 void SetActive(eng::Node* node, bool active) {
     if (node) node->SetActive(active);
 }
@@ -270,12 +269,8 @@ void UIMenu::_UpdateUIStates() {
     auto* core = _gameCore.Get();
     if (!core) return;
 
-    int total = 0;
-    for (const auto& level : core->Levels) {
-        const int best = Storage::GetBestSeconds(*level, -1);
-        if (best >= 0) total += level->StarCount(best);
-    }
-    if (auto* text = MainMenuStartCountText.Get()) text->text = std::to_string(total) + "/78";
+    if (auto* text = MainMenuStartCountText.Get())
+        text->text = std::to_string(UIStarCount::TotalStars(core->Levels)) + "/78";
 
     const bool hard = core->Difficulty == Level::DifficultyEnum::Hard;
     if (auto* title = AdventuresDifficultyTitle.Get())

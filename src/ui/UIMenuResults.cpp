@@ -24,9 +24,7 @@
 using GameState = GameCore::GameStateEnum;
 
 namespace {
-void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active) {
-    if (auto* r = rect.Get()) r->node()->SetActive(active);
-}
+using UIScene::SetActive;
 void SetStarSprite(const eng::Ref<eng::RectTransform>& group, const char* name,
                    const std::shared_ptr<eng::Sprite>& sprite) {
     auto* r = group.Get();

@@ -4,6 +4,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/RectTransform.h"
 #include "engine/World.h"
 
 namespace UIScene {
@@ -33,6 +34,10 @@ eng::Node* RequireChild(eng::Node* parent, const std::string& name) {
     if (!child)
         eng::Log::Error("Scene error: \"" + parent->name + "\" has no child \"" + name + "\"");
     return child;
+}
+
+void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active) {
+    if (auto* r = rect.Get()) r->node()->SetActive(active);
 }
 
 }  // namespace UIScene

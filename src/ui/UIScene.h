@@ -1,12 +1,15 @@
 #pragma once
 #include <string>
 
+#include "engine/Ref.h"
+
 class GameCore;
 class QorLocalizationAsset;
 
 namespace eng {
 class AudioSource;
 class Node;
+class RectTransform;
 }  // namespace eng
 
 // Lookups the screen components share: what sits on the main camera's node, and named
@@ -23,5 +26,7 @@ eng::AudioSource* FindAudioSource();
 // The direct child of `parent` with that name; a missing child is a scene error and is
 // logged with both names.
 eng::Node* RequireChild(eng::Node* parent, const std::string& name);
+// Shows or hides the rectangle's node; nothing when the rectangle is gone.
+void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active);
 
 }  // namespace UIScene
