@@ -58,11 +58,10 @@ std::string QorUtils::UrlEncode(const std::string& value) {
 }
 
 void QorUtils::OpenURL(const std::string& url) {
-    if (eng::Platform::Current() == RuntimePlatform::Android) {
-        eng::Platform::OpenURL(url);
-        return;
-    }
-    if (!OpensInBrowser()) return;
+    if (!OpensAddresses()) return;
+    // Every address the game opens is a web page, but one of them (the advert partner's
+    // data-privacy page) comes from outside; other schemes could start arbitrary apps or
+    // read local files, so they are refused on every platform.
     if (!IsWebAddress(url)) {
         eng::Log::Warning("Refused to open \"" + url +
                           "\": only http and https addresses are opened");

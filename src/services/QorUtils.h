@@ -14,9 +14,9 @@ class QorUtils : public eng::Component {
     static constexpr const char* SOLVANE_PRIVACY_URL = QorBuildSettings::SOLVANE_PRIVACY_URL;
     static constexpr const char* PlayStoreSolvane = QorBuildSettings::PLAY_STORE_DEVELOPER;
 
-    // On Android the system opens the address. The desktop, web and headless builds open
-    // it in the browser, but only http and https addresses; anything else is refused with a
-    // warning. Other platforms do nothing.
+    // On Android the system opens the address; the desktop, web and headless builds open
+    // it in the browser. Only http and https addresses are opened; anything else is refused
+    // with a warning. Other platforms do nothing.
     static void OpenURL(const std::string& url);
     // The Android store's page of a product (values 1 to 3); other values do nothing.
     static void OpenProductForReview(StoreProductEnum storeProduct);

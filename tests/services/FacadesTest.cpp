@@ -84,17 +84,24 @@ TEST_F(ServiceFixture, StorePagesAndAddresses) {
     QorUtils::OpenURL("https://example.org/");
     EXPECT_TRUE(opened.empty());
 
-    // Desktop builds open only web addresses, and refuse anything else with a warning.
-    eng::Platform::SetCurrent(P::Desktop);
-    LogCapture log;
-    for (const char* bad :
-         {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://x", "-n https://x", ""})
-        QorUtils::OpenURL(bad);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(log.Of(eng::LogLevel::Warning).size(), 6u);
-    QorUtils::OpenURL("HTTPS://example.org/a?b=c d");
-    QorUtils::OpenProductForReview(1);
-    EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://example.org/a?b=c d", details}));
+    // Every build that opens addresses opens only web addresses and refuses anything else
+    // with a warning. Android too: the data-privacy page address comes from an outside
+    // service, and an "intent:" or "file:" address there would reach other apps.
+    for (P p : {P::Android, P::Desktop, P::Web, P::Headless}) {
+        opened.clear();
+        eng::Platform::SetCurrent(p);
+        LogCapture log;
+        for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://",
+                                "ftp://x", "-n https://x", "", "intent://scan/#Intent;end",
+                                " https://example.org/"})
+            QorUtils::OpenURL(bad);
+        EXPECT_TRUE(opened.empty()) << eng::RuntimePlatformName(p);
+        EXPECT_EQ(log.Of(eng::LogLevel::Warning).size(), 8u) << eng::RuntimePlatformName(p);
+        QorUtils::OpenURL("HTTPS://example.org/a?b=c d");
+        QorUtils::OpenProductForReview(1);
+        EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://example.org/a?b=c d", details}))
+            << eng::RuntimePlatformName(p);
+    }
     EXPECT_EQ(QorUtils::PreferredLanguage(), QorLanguage::English);
 }
 
