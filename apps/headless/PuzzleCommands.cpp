@@ -1,4 +1,4 @@
-// The puzzle's part of the driver: `level`, `tap-cube`, the level table, the controller's
+// Puzzle commands of the driver: `level`, `tap-cube`, the level table, the controller's
 // fields in `state`, and records of the controller's and the turning control's events.
 #include <memory>
 
