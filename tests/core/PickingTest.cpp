@@ -212,3 +212,44 @@ TEST_F(Picking, ClearingAnEndlessBlockDoesNotWin) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+// On iOS the first touch is read instead of the pointer; the platform reports it as the
+// pointer too.
+class TouchInput : public Picking {
+protected:
+    void Touch(eng::TouchPhase phase, glm::vec2 p) {
+        world->input().QueueTouch(0, phase, p);
+        if (phase == eng::TouchPhase::Began) Press(p);
+        if (phase == eng::TouchPhase::Moved) Move(p);
+        if (phase == eng::TouchPhase::Ended) Release(p);
+        Step();
+    }
+};
+
+TEST_F(TouchInput, TapsAndSwipesOnIOS) {
+    eng::Platform::SetCurrent(eng::RuntimePlatform::IOS);
+    Play(1);
+    Cube* c = VisibleCubes().front();
+    const glm::vec2 p = ScreenOf(c);
+    Touch(eng::TouchPhase::Began, p);
+    Touch(eng::TouchPhase::Stationary, p);
+    EXPECT_FALSE(c->Flipped());
+    Touch(eng::TouchPhase::Ended, p);
+    EXPECT_TRUE(c->Flipped());
+
+    int turns = 0;
+    rotate->RotationChanged.Add([&](const glm::quat&, bool start) { turns += start ? 1 : 0; });
+    const glm::vec2 mid(540, 960);
+    Touch(eng::TouchPhase::Began, mid);
+    Touch(eng::TouchPhase::Stationary, mid + glm::vec2(0, 100));  // not a move: no turn
+    EXPECT_EQ(turns, 0);
+    Touch(eng::TouchPhase::Moved, mid + glm::vec2(0, 100));
+    EXPECT_EQ(turns, 1);
+    Touch(eng::TouchPhase::Ended, mid + glm::vec2(0, 100));
+}
+
+}  // namespace
+}  // namespace coretest
