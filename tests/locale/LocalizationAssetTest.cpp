@@ -203,7 +203,35 @@ TEST(LocalizationAssetLoad, ShippedTableIsCompleteInThreeLanguages) {
                          "tutorial_finish_game",
                          "level_prep_gravity",
                          "level_prep_space",
-                         "level_prep_endless"};
+                         "level_prep_endless",
+                         // fixed labels of the screens
+                         "time",
+                         "level_complete",
+                         "next_level",
+                         "play_again",
+                         "share",
+                         "levels",
+                         "times_up",
+                         "watch_video_for_time",
+                         "try_again",
+                         "paused",
+                         "resume",
+                         "restart",
+                         "next",
+                         "ok",
+                         "back",
+                         "language",
+                         "language_english",
+                         "language_chinese_simplified",
+                         "language_chinese_traditional",
+                         "more_info",
+                         "privacy_policy",
+                         "ads_data_privacy",
+                         "personalized_ads",
+                         "personalized_ads_info",
+                         "quit_question",
+                         "quit",
+                         "cancel"};
     for (const char* id : ids)
         for (L l : {L::English, L::ChineseSimplified, L::ChineseTraditional})
             EXPECT_FALSE(a->GetText(id, l).empty()) << id << " " << int(l);
