@@ -7,13 +7,44 @@
 
 #include "HeadlessDriver.h"
 #include "Presenter.h"
+#include "core/Cube.h"
+#include "core/GameCore.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
 #include "locale/QorSettings.h"
 #include "platform/desktop/SdlWindow.h"
 
 namespace desktop {
+namespace {
+
+// Adds to every cube of a `state` record whether a tap at its screen point reaches it
+// (no other cube in front of it), so that a script writer, or a test that plays a level
+// through the window, can tell which cubes can be turned without turning the block.
+void AddReachable(headless::HeadlessDriver& d, headless::TraceWriter::Json& state) {
+    auto cubes = state.find("cubes");
+    auto* core = d.World().FindComponent<GameCore>(true);
+    eng::Camera* camera = eng::Camera::Main();
+    if (cubes == state.end() || !cubes->is_array() || !core || !camera) return;
+    for (auto& c : *cubes) {
+        bool reachable = false;
+        const auto screen = c.find("screen");
+        if (screen != c.end() && screen->is_array() && screen->size() == 2) {
+            const glm::vec2 p((*screen)[0].get<float>(), (*screen)[1].get<float>());
+            const auto hit = eng::Physics::Raycast(camera->ScreenPointToRay(p),
+                                                   eng::Physics::kInfinity, core->Mask);
+            const Cube* cube = hit && hit->node ? hit->node->GetComponent<Cube>() : nullptr;
+            reachable = cube && cube->Index.x == c.value("x", -1) &&
+                        cube->Index.y == c.value("y", -1) && cube->Index.z == c.value("z", -1);
+        }
+        c["reachable"] = reachable;
+    }
+}
+
+}  // namespace
 
 int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
                 render::Renderer& renderer, const std::string& dataDir) {
@@ -51,6 +82,7 @@ int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
     driver.Start();
     if (auto language = LanguageOption(options)) QorSettings::SetLanguage(*language);
 
+    driver.AddStateFields(AddReachable);
     driver.RegisterCommand("screenshot", [&](headless::HeadlessDriver& dr, const headless::Args& a) {
         if (a.size() != 1) return headless::CommandResult::Fail("expected: screenshot FILE");
         std::string error;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "DesktopOptions.h"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("zindle %s\n", ZINDLE_VERSION);
         return 0;
+    }
+
+    if (!options->script.empty() && !std::ifstream(options->script, std::ios::binary)) {
+        std::fprintf(stderr, "zindle: cannot read the script '%s'\n", options->script.c_str());
+        return 2;
     }
 
     eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -146,8 +147,20 @@ void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
     glm::vec4 color = img->color;
     if (auto* b = n->GetComponent<eng::Button>()) color *= b->TintColor();
     if (color.a <= 0.001f) return;
-    const eng::Rect& r = rt->ResolvedRect();
+    eng::Rect r = rt->ResolvedRect();
     const glm::mat3& m = rt->ResolvedToScreen();
+    if (img->preserveAspect && img->sprite && img->sprite->texture) {
+        // The largest rectangle of the sprite's shape that fits, centred. A rectangle turned
+        // inside out (negative width or height) stays mirrored.
+        const eng::Rect u = img->sprite->UVRect();
+        const float sw = u.width * float(img->sprite->texture->Width());
+        const float sh = u.height * float(img->sprite->texture->Height());
+        if (sw > 0 && sh > 0 && r.width != 0 && r.height != 0) {
+            const float k = std::min(std::fabs(r.width) / sw, std::fabs(r.height) / sh);
+            const float w = std::copysign(sw * k, r.width), h = std::copysign(sh * k, r.height);
+            r = eng::Rect(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h);
+        }
+    }
     glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
                           {r.x + r.width, r.y}};
     glm::vec2 p[4];

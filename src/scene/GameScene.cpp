@@ -3,6 +3,8 @@
 #include "engine/World.h"
 #include "scene/MenuScene.h"
 #include "scene/PuzzleScene.h"
+#include "scene/SceneLook.h"
+#include "scene/SceneSounds.h"
 
 void BuildGameScene(eng::World& world) {
     world.MakeCurrent();
@@ -13,5 +15,8 @@ void BuildGameScene(eng::World& world) {
     // called here in order: camera and light, game controller, cube templates, canvas and menus.
     BuildPuzzleScene(world);
     BuildMenuScene(world);
+    // The look and the sounds go over the parts once they are all in place.
+    ApplySceneLook(world);
+    ApplySceneSounds(world);
     world.EndLoad();
 }

@@ -42,6 +42,7 @@ void SdlAudio::Close() {
     _device = 0;
     eng::AudioMixer::SetCurrent(nullptr);
     _mixer.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::Callback(void* user, uint8_t* stream, int len) {

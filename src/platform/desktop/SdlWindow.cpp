@@ -59,10 +59,14 @@ bool SdlWindow::Open(const WindowOptions& o) {
 }
 
 void SdlWindow::Close() {
+    const bool opened = _window != nullptr;
     if (_gl) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_gl));
     _gl = nullptr;
     if (_window) SDL_DestroyWindow(_window);
     _window = nullptr;
+    // Closing the display connection also ends the GL driver's worker threads, so the
+    // process exits with nothing of them left running.
+    if (opened) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 glm::ivec2 SdlWindow::DrawableSize() const {

@@ -1,0 +1,210 @@
+#include "scene/SceneArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+namespace scene_art {
+namespace {
+
+using glm::vec2;
+using glm::vec4;
+
+// Signed distances in pixels (negative inside).
+float Circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
+float Ring(vec2 p, vec2 c, float r, float half) { return std::fabs(glm::length(p - c) - r) - half; }
+float Box(vec2 p, vec2 c, vec2 half, float round) {
+    const vec2 q = glm::abs(p - c) - half + vec2(round);
+    return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - round;
+}
+float Segment(vec2 p, vec2 a, vec2 b, float half) {
+    const vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - half;
+}
+// A closed polygon (even-odd inside test, distance to the nearest edge).
+float Polygon(vec2 p, const std::vector<vec2>& v) {
+    float d = glm::dot(p - v[0], p - v[0]);
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        const vec2 e = v[j] - v[i], w = p - v[i];
+        const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, glm::dot(b, b));
+        if ((v[i].y > p.y) != (v[j].y > p.y) &&
+            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+            inside = !inside;
+    }
+    return (inside ? -1.0f : 1.0f) * std::sqrt(d);
+}
+std::vector<vec2> StarCorners(vec2 c, float outer, float inner) {
+    std::vector<vec2> v;
+    for (int i = 0; i < 10; ++i) {
+        const float a = eng::math::kPi * 0.5f + float(i) * eng::math::kPi / 5.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        v.push_back(c + vec2(std::cos(a), std::sin(a)) * r);
+    }
+    return v;
+}
+
+// Paints layers of shapes over a transparent square, each with its colour; coverage is
+// taken from the distance over one pixel, so edges are smooth at any size the image is
+// shown at down to about half of the picture's.
+class Painter {
+public:
+    Painter(int width, int height) : _w(width), _h(height), _px(size_t(width * height), vec4(0)) {}
+
+    void Fill(const std::function<float(vec2)>& sdf, vec4 color) {
+        for (int y = 0; y < _h; ++y)
+            for (int x = 0; x < _w; ++x) {
+                const float d = sdf(vec2(float(x) + 0.5f, float(y) + 0.5f));
+                const float a = std::clamp(0.5f - d, 0.0f, 1.0f) * color.a;
+                if (a <= 0) continue;
+                vec4& dst = _px[size_t(y * _w + x)];
+                // Straight alpha "over".
+                const float outA = a + dst.a * (1 - a);
+                const glm::vec3 rgb = (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1 - a)) /
+                                      std::max(outA, 1e-6f);
+                dst = vec4(rgb, outA);
+            }
+    }
+    // Cuts a shape out of what is painted.
+    void Erase(const std::function<float(vec2)>& sdf) {
+        for (int y = 0; y < _h; ++y)
+            for (int x = 0; x < _w; ++x) {
+                const float d = sdf(vec2(float(x) + 0.5f, float(y) + 0.5f));
+                const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+                _px[size_t(y * _w + x)].a *= 1 - a;
+            }
+    }
+    std::shared_ptr<eng::Sprite> Sprite(const std::string& name) const {
+        auto tex = std::make_shared<eng::Texture>(name, _w, _h, glm::u8vec4(0));
+        std::vector<uint8_t> rgba(size_t(_w * _h * 4));
+        for (size_t i = 0; i < _px.size(); ++i) {
+            const vec4 c = glm::clamp(_px[i], vec4(0), vec4(1));
+            // Transparent pixels keep the colour, so filtering does not darken the edges.
+            for (int k = 0; k < 4; ++k) rgba[i * 4 + size_t(k)] = uint8_t(std::lround(c[k] * 255));
+        }
+        tex->SetPixels(_w, _h, std::move(rgba));
+        return std::make_shared<eng::Sprite>(name, tex);
+    }
+    // Rows run bottom to top, as texture rows do: y up.
+    vec2 Centre() const { return vec2(float(_w), float(_h)) * 0.5f; }
+
+private:
+    int _w, _h;
+    std::vector<vec4> _px;
+};
+
+const vec4 kWhite{1, 1, 1, 1};
+const vec4 kGold{1.0f, 0.77f, 0.16f, 1};
+const vec4 kGoldEdge{0.86f, 0.55f, 0.05f, 1};
+const vec4 kGrey{0.72f, 0.74f, 0.78f, 1};
+
+}  // namespace
+
+std::shared_ptr<eng::Sprite> StarFull() {
+    Painter p(128, 128);
+    const vec2 c = p.Centre() - vec2(0, 4);
+    const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 50, 21);
+    p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGoldEdge);
+    p.Fill([&](vec2 q) { return Polygon(q, inner) - 2.0f; }, kGold);
+    return p.Sprite("StarFull");
+}
+
+std::shared_ptr<eng::Sprite> StarEmpty() {
+    Painter p(128, 128);
+    const vec2 c = p.Centre() - vec2(0, 4);
+    const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 46, 19);
+    p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGrey);
+    p.Erase([&](vec2 q) { return Polygon(q, inner); });
+    return p.Sprite("StarEmpty");
+}
+
+std::shared_ptr<eng::Sprite> TapHint() {
+    // An arrow pointing left at the cube to tap, the ripple at its tip; the image keeps
+    // its aspect inside its rectangle.
+    Painter p(384, 96);
+    const float y = 48;
+    p.Fill([&](vec2 q) { return Ring(q, vec2(40, y), 30, 4); }, vec4(1, 1, 1, 0.55f));
+    p.Fill([&](vec2 q) { return Circle(q, vec2(40, y), 15); }, kWhite);
+    p.Fill([&](vec2 q) { return Segment(q, vec2(110, y), vec2(370, y), 9); }, kWhite);
+    const std::vector<vec2> head = {{84, y}, {140, y + 34}, {140, y - 34}};
+    p.Fill([&](vec2 q) { return Polygon(q, head) - 3.0f; }, kWhite);
+    return p.Sprite("TapHint");
+}
+
+std::shared_ptr<eng::Sprite> Podium() {
+    Painter p(96, 96);
+    p.Fill([](vec2 q) { return Box(q, vec2(22, 30), vec2(13, 18), 3); }, kWhite);
+    p.Fill([](vec2 q) { return Box(q, vec2(48, 38), vec2(13, 26), 3); }, kWhite);
+    p.Fill([](vec2 q) { return Box(q, vec2(74, 24), vec2(13, 12), 3); }, kWhite);
+    const auto star = StarCorners(vec2(48, 80), 12, 5);
+    p.Fill([&](vec2 q) { return Polygon(q, star); }, kWhite);
+    return p.Sprite("Podium");
+}
+
+std::shared_ptr<eng::Sprite> Globe() {
+    Painter p(96, 96);
+    const vec2 c(48, 48);
+    p.Fill([&](vec2 q) { return Ring(q, c, 38, 3.5f); }, kWhite);
+    // Meridian as an ellipse, the equator and two parallels.
+    p.Fill([&](vec2 q) {
+        const vec2 d = (q - c) / vec2(0.45f, 1.0f);
+        return (std::fabs(glm::length(d) - 38) - 3.5f / 0.45f) * 0.45f;
+    }, kWhite);
+    p.Fill([&](vec2 q) { return Segment(q, c - vec2(0, 38), c + vec2(0, 38), 3.0f); }, kWhite);
+    p.Fill([&](vec2 q) { return Segment(q, c - vec2(38, 0), c + vec2(38, 0), 3.0f); }, kWhite);
+    for (float s : {-1.0f, 1.0f})
+        p.Fill([&](vec2 q) {
+            const float yy = c.y + s * 21;
+            return std::max(Segment(q, vec2(c.x - 32, yy), vec2(c.x + 32, yy), 3.0f),
+                            Circle(q, c, 38));
+        }, kWhite);
+    return p.Sprite("Globe");
+}
+
+std::shared_ptr<eng::Sprite> MoreGames() {
+    Painter p(96, 96);
+    for (int i = 0; i < 4; ++i) {
+        const vec2 c(i % 2 == 0 ? 29.0f : 67.0f, i / 2 == 0 ? 29.0f : 67.0f);
+        p.Fill([&](vec2 q) { return Box(q, c, vec2(15), 5); }, kWhite);
+    }
+    return p.Sprite("MoreGames");
+}
+
+std::shared_ptr<eng::Sprite> Info() {
+    Painter p(96, 96);
+    const vec2 c(48, 48);
+    p.Fill([&](vec2 q) { return Ring(q, c, 38, 4); }, kWhite);
+    p.Fill([&](vec2 q) { return Circle(q, vec2(48, 68), 6); }, kWhite);
+    p.Fill([&](vec2 q) { return Segment(q, vec2(48, 24), vec2(48, 50), 5.5f); }, kWhite);
+    return p.Sprite("Info");
+}
+
+std::shared_ptr<eng::Sprite> Pause() {
+    Painter p(96, 96);
+    p.Fill([](vec2 q) { return Box(q, vec2(34, 48), vec2(9, 30), 4); }, kWhite);
+    p.Fill([](vec2 q) { return Box(q, vec2(62, 48), vec2(9, 30), 4); }, kWhite);
+    return p.Sprite("Pause");
+}
+
+std::shared_ptr<eng::Sprite> Lock() {
+    Painter p(96, 96);
+    p.Fill([](vec2 q) { return Box(q, vec2(48, 34), vec2(28, 22), 6); }, kWhite);
+    p.Fill([](vec2 q) {
+        // The shackle: the upper half of a ring with two short legs.
+        const vec2 c(48, 58);
+        const float arc = q.y >= c.y ? Ring(q, c, 17, 5) : 1e9f;
+        return std::min({arc, Segment(q, vec2(31, 50), vec2(31, 58), 5),
+                         Segment(q, vec2(65, 50), vec2(65, 58), 5)});
+    }, kWhite);
+    p.Erase([](vec2 q) { return std::min(Circle(q, vec2(48, 38), 6), Segment(q, vec2(48, 24), vec2(48, 38), 3)); });
+    return p.Sprite("Lock");
+}
+
+}  // namespace scene_art

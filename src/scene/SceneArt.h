@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace eng {
+class Sprite;
+}
+
+// The game's pictures, drawn in code at start-up: anti-aliased white shapes on a
+// transparent ground, tinted by the images that show them.
+namespace scene_art {
+
+std::shared_ptr<eng::Sprite> StarFull();       // a filled five-pointed star, gold
+std::shared_ptr<eng::Sprite> StarEmpty();      // its outline, grey
+std::shared_ptr<eng::Sprite> TapHint();        // a pointing arrow with a tap ripple at its tip
+std::shared_ptr<eng::Sprite> Podium();         // leaderboards
+std::shared_ptr<eng::Sprite> Globe();          // languages
+std::shared_ptr<eng::Sprite> MoreGames();      // four tiles
+std::shared_ptr<eng::Sprite> Info();           // "i" in a ring
+std::shared_ptr<eng::Sprite> Pause();          // two bars
+std::shared_ptr<eng::Sprite> Lock();           // a padlock, for levels not yet open
+
+}  // namespace scene_art

@@ -1,0 +1,404 @@
+// The window build end to end: a virtual X server of the test's own, the game playing
+// driver scripts through its real window, and the screenshots it saves read back.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/ImageData.h"
+#include "engine/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::optional<std::string> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        fs::path p = fs::path(dir) / name;
+        if (!dir.empty() && ::access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return std::nullopt;
+}
+
+// Runs `argv` with extra environment, standard output and error into files; kills it
+// after `timeoutSeconds`. Returns the exit status (128 + signal when killed).
+int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const fs::path& out, const fs::path& err, int timeoutSeconds) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o >= 0) ::dup2(o, 1);
+        if (e >= 0) ::dup2(e, 2);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    if (pid < 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// A virtual X server that picks a free display itself (-displayfd), stopped at the end.
+class VirtualDisplay {
+public:
+    bool Start(std::string& why) {
+        auto xvfb = FindProgram("Xvfb");
+        if (!xvfb) {
+            why = "Xvfb is not installed (Debian package xvfb)";
+            return false;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            why = "no pipe";
+            return false;
+        }
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::close(fds[0]);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                ::dup2(devnull, 1);
+                ::dup2(devnull, 2);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                    "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        std::string number;
+        while (::poll(&p, 1, 15000) > 0) {
+            char c;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty()) {
+            why = "Xvfb did not report a display";
+            Stop();
+            return false;
+        }
+        _display = ":" + number;
+        return true;
+    }
+    void Stop() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGTERM);
+            ::waitpid(_pid, nullptr, 0);
+        }
+        _pid = -1;
+    }
+    ~VirtualDisplay() { Stop(); }
+    const std::string& Display() const { return _display; }
+
+private:
+    pid_t _pid = -1;
+    std::string _display;
+};
+
+struct GameRun {
+    int status = -1;
+    std::vector<Json> trace;
+    std::string errors;
+
+    std::vector<Json> Records(const std::string& type) const {
+        std::vector<Json> out;
+        for (auto& r : trace)
+            if (r.value("type", "") == type) out.push_back(r);
+        return out;
+    }
+    Json LastState() const {
+        auto states = Records("state");
+        return states.empty() ? Json() : states.back();
+    }
+};
+
+// ---- pictures ----
+
+eng::ImageData Picture(const fs::path& file) {
+    auto image = eng::Platform::LoadImage(file.string());
+    return image ? *image : eng::ImageData{};
+}
+
+// Share of pixels that differ from the picture's most common colour, and the number of
+// distinct colours (4 bits a channel): a blank or single-colour frame has neither.
+struct Variety {
+    double offBackground = 0;
+    size_t colours = 0;
+};
+Variety VarietyOf(const eng::ImageData& im) {
+    std::map<uint32_t, size_t> counts;
+    const size_t n = size_t(im.width) * size_t(im.height);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &im.rgba[i * 4];
+        counts[(uint32_t(p[0] >> 4) << 8) | (uint32_t(p[1] >> 4) << 4) | uint32_t(p[2] >> 4)]++;
+    }
+    size_t most = 0;
+    for (auto& [k, c] : counts) most = std::max(most, c);
+    return {n ? 1.0 - double(most) / double(n) : 0, counts.size()};
+}
+
+// Share of pixels of `a` and `b` (same size) whose colours differ noticeably.
+double DifferentShare(const eng::ImageData& a, const eng::ImageData& b) {
+    if (a.width != b.width || a.height != b.height || a.Empty()) return 1.0;
+    size_t diff = 0;
+    const size_t n = size_t(a.width) * size_t(a.height);
+    for (size_t i = 0; i < n; ++i) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a.rgba[i * 4 + k]) - int(b.rgba[i * 4 + k])));
+        if (d > 40) ++diff;
+    }
+    return double(diff) / double(n);
+}
+
+// ---- the fixture: one display and one played session for the whole suite ----
+
+class WindowTest : public ::testing::Test {
+protected:
+    static inline VirtualDisplay* display = nullptr;
+    static inline std::string skipReason;
+    static inline fs::path dir;
+
+    static void SetUpTestSuite() {
+        display = new VirtualDisplay;
+        if (!display->Start(skipReason)) return;
+        dir = fs::temp_directory_path() / ("zindle-window-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    static void TearDownTestSuite() {
+        delete display;
+        display = nullptr;
+        if (!dir.empty() && !std::getenv("ZINDLE_KEEP_TEST_FILES")) fs::remove_all(dir);
+    }
+    void SetUp() override {
+        if (!skipReason.empty()) GTEST_SKIP() << "no virtual display: " << skipReason;
+    }
+
+    // Runs the game on the display with `script`; data in dir/<data>.
+    static GameRun Play(const std::string& name, const std::string& script,
+                        const std::string& data, std::vector<std::string> extra = {},
+                        std::map<std::string, std::string> env = {}) {
+        const fs::path scriptFile = dir / (name + ".zscript");
+        const fs::path traceFile = dir / (name + ".jsonl");
+        std::ofstream(scriptFile) << script;
+        std::vector<std::string> argv = {ZINDLE_GAME,    "--hidden",   "--size",
+                                         "540x960",      "--seed",     "7",
+                                         "--data-dir",   (dir / data).string(),
+                                         "--script",     scriptFile.string(),
+                                         "--trace",      traceFile.string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        env["DISPLAY"] = display->Display();
+        env["XDG_DATA_HOME"] = (dir / "xdg").string();
+        env["SDL_AUDIODRIVER"] = "dummy";  // the mixer runs, nothing is heard
+        // The software GL driver and D-Bus keep allocations past exit and unload before the
+        // leak check can name them (and its tracer trips over the driver's threads), so a
+        // sanitizer build of the game checks memory errors here but not leaks; the same
+        // game code runs under the leak check in the headless tests.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env["ASAN_OPTIONS"] = std::string(asan && *asan ? asan + std::string(":") : "") +
+                              "detect_leaks=0";
+        GameRun run;
+        run.status = Spawn(argv, env, dir / (name + ".out"), dir / (name + ".err"), 300);
+        std::ifstream t(traceFile);
+        for (std::string line; std::getline(t, line);)
+            if (!line.empty()) run.trace.push_back(Json::parse(line, nullptr, false));
+        std::ifstream e(dir / (name + ".err"));
+        run.errors.assign(std::istreambuf_iterator<char>(e), {});
+        return run;
+    }
+    static std::string Shot(const std::string& name) {
+        return "screenshot " + (dir / (name + ".png")).string() + "\n";
+    }
+};
+
+// Everything up to a level in play: the main menu, the Normal list, level 2 started from
+// its tile (level 2 opened beforehand through the store).
+std::string ToLevel(const std::function<std::string(const std::string&)>& shot) {
+    return "store-set \"Highest Level Enabled\" int 1\n"
+           "frames 30\n" + shot("main-menu") +
+           "button MainMenuLevelButtonPressed Normal\n"
+           "seconds 1\n" + shot("levels") +
+           "button LevelTile 2\n"
+           "seconds 3\n" + shot("level");
+}
+
+// Plays the level to its end from what the window shows: each round re-runs the moves
+// found so far and reads the cubes a tap can reach, then turns a reachable pair of one
+// colour, or the block when there is none.
+std::string SolveMoves(const std::function<GameRun(const std::string&)>& playWithState,
+                       std::string& why) {
+    std::string moves;
+    for (int round = 0; round < 16; ++round) {
+        GameRun run = playWithState(moves);
+        Json state = run.LastState();
+        if (run.status != 0 || state.is_null()) {
+            why = "round " + std::to_string(round) + " ended with status " +
+                  std::to_string(run.status) + ": " + run.errors.substr(0, 2000);
+            return {};
+        }
+        if (state.value("game", "") == "Played") return moves;
+        std::map<int, std::vector<Json>> reachable;
+        for (auto& c : state["cubes"])
+            if (c.value("reachable", false)) reachable[c["color"].get<int>()].push_back(c);
+        bool tapped = false;
+        for (auto& [colour, cubes] : reachable)
+            if (cubes.size() >= 2) {
+                for (int k = 0; k < 2; ++k)
+                    moves += "tap-cube " + std::to_string(cubes[k]["x"].get<int>()) + " " +
+                             std::to_string(cubes[k]["y"].get<int>()) + " " +
+                             std::to_string(cubes[k]["z"].get<int>()) + "\nseconds 0.5\n";
+                moves += "seconds 0.5\n";
+                tapped = true;
+                break;
+            }
+        if (!tapped) moves += "swipe left\nseconds 1\n";
+    }
+    why = "the level was not won in 16 rounds";
+    return {};
+}
+
+TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvives) {
+    auto noShot = [](const std::string&) { return std::string(); };
+    std::string why;
+    int rounds = 0;
+    const std::string moves = SolveMoves(
+        [&](const std::string& m) {
+            const std::string n = std::to_string(rounds++);
+            return Play("round" + n, ToLevel(noShot) + m + "state\n", "round-data" + n);
+        },
+        why);
+    ASSERT_FALSE(moves.empty()) << why;
+
+    const std::string script = ToLevel(Shot) + moves + "seconds 2\n" + Shot("won") +
+                               "button PlayedMenuBackButtonPressed\n"
+                               "seconds 1\n"
+                               "button AdventuresMenuBackButtonPressed\n"
+                               "seconds 1\n"
+                               "button MainMenuBottomButtonPressed Languages\n"
+                               "seconds 1\n" + Shot("languages-en") +
+                               "button LanguageSelectButtonPressed ChineseSimplified\n"
+                               "seconds 1\n" + Shot("languages-zh") + "state\n";
+    GameRun run = Play("session", script, "session-data");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.LastState().value("game", ""), "Languages");
+
+    std::map<std::string, eng::ImageData> shots;
+    for (const char* name : {"main-menu", "levels", "level", "won", "languages-en", "languages-zh"}) {
+        shots[name] = Picture(dir / (std::string(name) + ".png"));
+        ASSERT_EQ(shots[name].width, 540) << name;
+        ASSERT_EQ(shots[name].height, 960) << name;
+        const Variety v = VarietyOf(shots[name]);
+        EXPECT_GT(v.offBackground, 0.03) << name << " is nearly one colour";
+        EXPECT_GT(v.colours, 12u) << name << " has almost no colours";
+    }
+    // Each step shows a different picture.
+    EXPECT_GT(DifferentShare(shots["main-menu"], shots["level"]), 0.05);
+    EXPECT_GT(DifferentShare(shots["levels"], shots["level"]), 0.05);
+    EXPECT_GT(DifferentShare(shots["level"], shots["won"]), 0.05);
+    EXPECT_GT(DifferentShare(shots["languages-en"], shots["languages-zh"]), 0.003);
+
+    // The Chinese labels come from the Chinese font: without it, the same screen shows
+    // the Latin font's empty boxes (or nothing) in their place, and looks different.
+    GameRun noFont = Play("no-cjk-font",
+                          "frames 30\n"
+                          "button MainMenuBottomButtonPressed Languages\n"
+                          "seconds 1\n" + Shot("languages-zh-no-font"),
+                          "no-font-data", {"--language", "zh-Hans"},
+                          {{"ZINDLE_FONT_CJK", (dir / "missing.ttf").string()}});
+    ASSERT_EQ(noFont.status, 0) << noFont.errors;
+    const eng::ImageData boxes = Picture(dir / "languages-zh-no-font.png");
+    EXPECT_GT(DifferentShare(shots["languages-zh"], boxes), 0.003);
+
+    // A later start finds the won level's progress and the chosen language.
+    GameRun again = Play("restart",
+                         "frames 5\n"
+                         "store-get \"Highest Level Enabled\"\n"
+                         "store-get qor_settings_language\n"
+                         "state\n",
+                         "session-data");
+    ASSERT_EQ(again.status, 0) << again.errors;
+    std::map<std::string, Json> stored;
+    for (auto& r : again.Records("store")) stored[r["key"].get<std::string>()] = r["value"];
+    EXPECT_GE(stored["Highest Level Enabled"].get<int>(), 2);
+    EXPECT_EQ(stored["qor_settings_language"], "ChineseSimplified");
+    EXPECT_EQ(again.LastState().value("language", ""), "zh-Hans");
+}
+
+TEST_F(WindowTest, LandscapeWindowDrawsTheMainMenu) {
+    GameRun run = Play("landscape", "frames 30\n" + Shot("landscape"), "landscape-data",
+                       {"--size", "960x540"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const eng::ImageData im = Picture(dir / "landscape.png");
+    EXPECT_EQ(im.width, 960);
+    EXPECT_EQ(im.height, 540);
+    EXPECT_GT(VarietyOf(im).offBackground, 0.03);
+}
+
+TEST_F(WindowTest, ScriptFailuresEndTheGameWithTheDriversStatus) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int status;
+        std::string error;  // part of the error record's text
+    };
+    const Case cases[] = {
+        {"unknown-command", "frames 2\nfly away\n", 1, "unknown command"},
+        {"screenshot-no-folder", "frames 2\nscreenshot " + (dir / "no/such/folder/x.png").string() + "\n", 1,
+         "cannot write"},
+        {"screenshot-no-file", "screenshot\n", 1, "expected: screenshot FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run = Play(c.name, c.script, "failure-data");
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        auto errors = run.Records("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].value("text", "").find(c.error), std::string::npos) << errors[0].dump();
+    }
+
+    // A script file that cannot be read is a bad option (status 2).
+    std::vector<std::string> argv = {ZINDLE_GAME, "--hidden", "--script",
+                                     (dir / "absent.zscript").string()};
+    EXPECT_EQ(Spawn(argv, {{"DISPLAY", display->Display()}}, dir / "absent.out",
+                    dir / "absent.err", 60),
+              2);
+}
+
+}  // namespace
