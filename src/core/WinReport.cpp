@@ -1,6 +1,7 @@
 #include "core/WinReport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "core/Level.h"
@@ -67,9 +68,14 @@ AchievementProgress ComputeAchievementProgress(const LevelTable& levels, int hig
         p.identifiers.push_back(WinReportIds::Achievement(id));
         p.percentages.push_back(percent);
     };
+    // The stored index is read back from the store as it is, so the products are taken in
+    // 64 bits: a hand-edited value must cap at 100, not overflow.
+    auto capped = [highest](int levels) {
+        return int(std::min<int64_t>(100, int64_t(highest) * 100 / levels));
+    };
     if (highest > 0) add(WinReportIds::FINISHED_TUTORIAL, 100);
-    add(WinReportIds::SILVER_MEMBER, std::min(100, highest * 100 / kLevelsPerDifficulty));
-    const int gold = std::min(100, highest * 100 / kLevelCount);
+    add(WinReportIds::SILVER_MEMBER, capped(kLevelsPerDifficulty));
+    const int gold = capped(kLevelCount);
     if (gold >= 1) add(WinReportIds::GOLD_MEMBER, gold);
     if (highest > 0) {
         int normal = 0, hard = 0;

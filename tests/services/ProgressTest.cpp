@@ -98,6 +98,11 @@ TEST_F(ProgressTest, AchievementListsByHighestAndStars) {
           {Id("perfectlevel"), 100},
           {Id("platinummember"), 7},
           {Id("executiveplatinummember"), 23}}},
+        // A store edited by hand: the percentages are capped, not overflowed.
+        {"damaged store",
+         2147483647,
+         {},
+         {{Id("finishedtutorial"), 100}, {Id("silvermember"), 100}, {Id("goldmember"), 100}}},
     };
     for (const auto& c : cases) {
         store->DeleteAll();
