@@ -99,12 +99,13 @@ void QorTween::FixedUpdate() {
         p.onUpdate(value);
         if (IsDestroyed()) return;
     }
-    const float previous = p.current;
-    p.current = value;
+    // The delta callback still sees the previous value in `current`; it moves on after.
     if (p.onUpdateDelta) {
-        p.onUpdateDelta(value - previous);
+        p.onUpdateDelta(value - p.current);
+        p.current = value;
         if (IsDestroyed()) return;
     }
+    p.current = value;
     if (p.t >= 1.0f) {
         if (p.onEnd) p.onEnd();
         if (!IsDestroyed()) w->Destroy(this);

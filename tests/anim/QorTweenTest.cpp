@@ -144,6 +144,31 @@ TEST_F(QorTweenTest, DeltasAddUpToTheChangeEvenThroughOvershoot) {
     EXPECT_NEAR(sum, last - 2.0f, 1e-5);
 }
 
+// `current` is the value of the previous step while the delta callback runs, and the new
+// value by the next step's callbacks.
+TEST_F(QorTweenTest, CurrentMovesOnAfterTheDeltaCallback) {
+    TweenParams* params = nullptr;
+    std::vector<float> values, currentInDelta, currentInUpdate;
+    params = &QorTween::New(node)
+                  .From(1)
+                  .To(3)
+                  .Duration(0.1f)
+                  .Type(QorTweenType::Linear)
+                  .OnUpdate([&](float v) {
+                      values.push_back(v);
+                      currentInUpdate.push_back(params->current);
+                  })
+                  .OnUpdateDelta([&](float) { currentInDelta.push_back(params->current); });
+    Frames(10);
+    ASSERT_GE(values.size(), 5u);
+    ASSERT_EQ(currentInDelta.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const float previous = i == 0 ? 1.0f : values[i - 1];
+        EXPECT_EQ(currentInDelta[i], previous) << i;
+        EXPECT_EQ(currentInUpdate[i], previous) << i;
+    }
+}
+
 TEST_F(QorTweenTest, TweensOnOneNodeRunIndependently) {
     int endsShort = 0, endsLong = 0;
     QorTween::New(node).Duration(0.1f).OnEnd([&] { ++endsShort; });
