@@ -136,7 +136,7 @@ QorMeshBuilder& QorMeshBuilder::AddCube(const glm::vec3& center, const glm::vec3
     const float tx = uvNumTiles.x, ty = uvNumTiles.y;
     // A box without extent has no tile length; its faces get no texture coordinates.
     auto uv = [&](float a, float b) {
-        return M > 0 ? glm::vec2(a * tx, b * ty) / M : glm::vec2(0.0f);
+        return M != 0 ? glm::vec2(a * tx, b * ty) / M : glm::vec2(0.0f);
     };
     AddQuadWithDir(lo, R, F, uv(size.x, size.z));    // bottom (-y)
     AddQuadWithDir(lo, U, R, uv(size.y, size.x));    // front (-z)

@@ -189,6 +189,29 @@ TEST(MeshBuilder, CubeFacesTextureCoordinatesAndVolume) {
     EXPECT_NEAR(meshtest::SignedVolume(wide._vertices, wide._indices), 2.0, 1e-4);
 }
 
+// Each face gets texture coordinates only when both of its tile sizes, extent times tile
+// count over the largest extent, are positive.
+TEST(MeshBuilder, CubeTextureCoordinatesPerFace) {
+    struct Case {
+        glm::vec3 size;
+        glm::vec2 tiles;
+        size_t uvs;
+    } cases[] = {
+        {{1, 1, 1}, {2, 0}, 0},
+        {{1, 1, 1}, {-1, -1}, 0},
+        {{2, 0, 1}, {1, 1}, 8},     // only bottom and top have area
+        {{-1, -1, -1}, {1, 1}, 24},  // negative extents over a negative largest one
+        {{0, 0, 0}, {1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        QorMeshBuilder mb;
+        mb.AddCube({0, 0, 0}, c.size, c.tiles);
+        EXPECT_EQ(mb._vertices.size(), 24u);
+        EXPECT_EQ(mb._uvs.size(), c.uvs) << c.size.x << "," << c.size.y << "," << c.size.z
+                                         << " tiles " << c.tiles.x << "," << c.tiles.y;
+    }
+}
+
 TEST(MeshBuilder, ExtendRingGrowsMovesAndBands) {
     const V square{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
     V ring;
