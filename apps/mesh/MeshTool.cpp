@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "MeshAuthoring.h"
+#include "engine/Log.h"
 #include "engine/MeshFilter.h"
 #include "engine/World.h"
 #include "mesh/QorBezierCurve.h"
@@ -213,6 +214,22 @@ CacheFile LoadCache(const std::string& path) {
     return pc;
 }
 
+// Waking the components already builds the model and poses the cache once; "Build Mesh"
+// and "Update Mesh" then repeat that same work, so only their messages are echoed and a
+// message shows once per run.
+class QuietWake {
+  public:
+    explicit QuietWake(eng::World& world) : _world(world), _echo(eng::Log::Echo()) {
+        eng::Log::SetEcho(false);
+    }
+    ~QuietWake() { eng::Log::SetEcho(_echo); }
+    void EndLoad() { _world.EndLoad(); }
+
+  private:
+    eng::World& _world;
+    bool _echo;
+};
+
 }  // namespace
 
 std::string MeshToolUsage() {
@@ -317,7 +334,7 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
                     copy->VerticesProvider = eng::RefOf(provider);
             }
         }
-        world.EndLoad();
+        QuietWake(world).EndLoad();
     } catch (const UsageError& e) {
         world.EndLoad();
         err << "zindle-mesh: " << e.text << "\n" << MeshToolUsage();
@@ -347,7 +364,7 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
         pc->Cache = std::move(file.Cache);
         pc->OriginalMesh = file.OriginalMesh;
         ApplyFields(*cacheSection, pc);  // values were checked while parsing
-        world.EndLoad();
+        QuietWake(world).EndLoad();
         pc->UpdateMesh();  // "Update Mesh"
     }
 

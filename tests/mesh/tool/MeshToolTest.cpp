@@ -217,6 +217,33 @@ TEST(MeshTool, PosesFromAPointCacheFile) {
               1);
 }
 
+// The build's own messages reach standard error once per run, though creating the model
+// builds it before "Build Mesh" does.
+TEST(MeshTool, PartMessagesAreEchoedOnce) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"Solvane/Models/Cube", "--FilletRadius", "0.2", "--UVNumTiles", "2,2"},
+         "UVs are not supported for fillet cubes"},
+        {{"Solvane/Point Cache Modifier", "--Time", "1"}, "Must provide an original mesh"},
+    };
+    const bool echo = eng::Log::Echo();
+    eng::Log::SetEcho(true);
+    for (auto& c : cases) {
+        std::ostringstream out, err;
+        ::testing::internal::CaptureStderr();
+        RunMeshTool(c.args, out, err);
+        const std::string echoed = ::testing::internal::GetCapturedStderr();
+        size_t count = 0;
+        for (size_t at = echoed.find(c.message); at != std::string::npos;
+             at = echoed.find(c.message, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << c.message << "\n" << echoed;
+    }
+    eng::Log::SetEcho(echo);
+}
+
 TEST(MeshAuthoring, ParsesFieldText) {
     using K = mesh_authoring::FieldKind;
     float f = 0;
