@@ -17,7 +17,14 @@ void QorLocalizedMesh::RebuildMesh() {
 
     const std::string name = TextKey + "_" + QorLanguageHelpers::ToKey(Language);
     eng::Node* store = LocalizationMeshStore.Get();
-    eng::Node* source = store ? store->Find(name) : nullptr;
+    // By its whole name: a text key may hold a '/', which is no path into the store.
+    eng::Node* source = nullptr;
+    if (store)
+        for (auto& c : store->Children())
+            if (!c->IsRemoved() && c->name == name) {
+                source = c.get();
+                break;
+            }
     if (!source) {
         eng::Log::Error("Cannot find text key '" + TextKey + "'");
         return;

@@ -109,3 +109,27 @@ TEST_F(LocalizedMesh, MissingTextOrMeshHolderIsReported) {
     EXPECT_EQ(log.lines[1].level, eng::LogLevel::Error);
     EXPECT_NE(log.lines[1].text.find("title/QorLocalizedMesh"), std::string::npos);
 }
+
+// The store child is found by its whole name, never as a path into the store's grandchildren.
+TEST_F(LocalizedMesh, TextKeyNamesADirectChildOfTheStore) {
+    LogCapture log;
+    eng::Node* menu = world.CreateNode("menu", store);
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->vertices = {{-3, 0, 0}, {3, 0, 0}, {0, 1, 0}};
+    mesh->triangles = {0, 1, 2};
+    mesh->RecalculateBounds();
+    eng::Node* nested = world.CreateNode("help_en", menu);
+    nested->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
+    nested->AddComponent<eng::MeshRenderer>();
+
+    lm->TextKey = "menu/help";
+    lm->Alignment = Align::Right;
+    lm->RebuildMesh();
+    EXPECT_TRUE(log.Has(eng::LogLevel::Error, "Cannot find text key 'menu/help'"));
+    EXPECT_TRUE(Placed().empty());
+
+    AddText("menu/help_en", 8);
+    lm->RebuildMesh();
+    ASSERT_EQ(Placed().size(), 1u);
+    EXPECT_EQ(Placed()[0]->localPosition, glm::vec3(-4, 0, 0));
+}
