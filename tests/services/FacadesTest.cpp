@@ -91,9 +91,9 @@ TEST_F(ServiceFixture, StorePagesAndAddresses) {
         opened.clear();
         eng::Platform::SetCurrent(p);
         LogCapture log;
-        for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://",
-                                "ftp://x", "-n https://x", "", "intent://scan/#Intent;end",
-                                " https://example.org/"})
+        for (const char* bad :
+             {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://x", "-n https://x",
+              "", "intent://scan/#Intent;end", " https://example.org/"})
             QorUtils::OpenURL(bad);
         EXPECT_TRUE(opened.empty()) << eng::RuntimePlatformName(p);
         EXPECT_EQ(log.Of(eng::LogLevel::Warning).size(), 8u) << eng::RuntimePlatformName(p);
