@@ -197,9 +197,8 @@ TEST(MeshBuilder, CubeTextureCoordinatesPerFace) {
         glm::vec2 tiles;
         size_t uvs;
     } cases[] = {
-        {{1, 1, 1}, {2, 0}, 0},
-        {{1, 1, 1}, {-1, -1}, 0},
-        {{2, 0, 1}, {1, 1}, 8},     // only bottom and top have area
+        {{1, 1, 1}, {2, 0}, 0},     {{1, 1, 1}, {-1, -1}, 0},
+        {{2, 0, 1}, {1, 1}, 8},      // only bottom and top have area
         {{-1, -1, -1}, {1, 1}, 24},  // negative extents over a negative largest one
         {{0, 0, 0}, {1, 1}, 0},
     };
