@@ -96,7 +96,10 @@ void BM_Frame_HardEndlessFull(benchmark::State& state) {
     }
     state.counters["cubes"] = cubes;
 }
-BENCHMARK(BM_Frame_HardEndlessFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(150);
+BENCHMARK(BM_Frame_HardEndlessFull)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(150);
 
 // Every level that needs no instruction panel, played to its end through the driver by the
 // recorded commands of an automatic play (taps, swipes, waits), replayed in-process.
@@ -142,8 +145,9 @@ void BM_WholePlayOfEveryLevel(benchmark::State& state) {
     }
     state.counters["levels"] = double(plays.size());
     state.counters["frames"] = double(frames);
-    state.counters["perFrame_us"] = benchmark::Counter(
-        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["perFrame_us"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholePlayOfEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 

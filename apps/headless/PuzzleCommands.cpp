@@ -16,7 +16,9 @@ namespace {
 
 using Json = TraceWriter::Json;
 
-GameCore* FindCore(HeadlessDriver& d) { return d.World().FindComponent<GameCore>(true); }
+GameCore* FindCore(HeadlessDriver& d) {
+    return d.World().FindComponent<GameCore>(true);
+}
 
 // Adding +0 turns a negative zero into 0, so traces do not show "-0.0".
 Json Vec3(const glm::vec3& v) {
@@ -102,8 +104,9 @@ ZINDLE_DRIVER_EXTENSION(puzzle) {
         int v[3];
         for (int i = 0; i < 3; ++i) {
             auto n = ScriptParser::ToInteger(args[size_t(i)]);
-            if (!n) return CommandResult::Fail("expected whole grid coordinates, got '" +
-                                               args[size_t(i)] + "'");
+            if (!n)
+                return CommandResult::Fail("expected whole grid coordinates, got '" +
+                                           args[size_t(i)] + "'");
             v[i] = int(*n);
         }
         if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] >= dim.x || v[1] >= dim.y || v[2] >= dim.z ||
@@ -125,9 +128,9 @@ ZINDLE_DRIVER_EXTENSION(puzzle) {
         state["prep"] = ToString(core->LevelPrepState());
         state["tutorial"] = ToString(core->TutorialState());
         state["level"] = core->CurrentLevel ? Json(LevelIndex(*core)) : Json(nullptr);
-        state["secondsLeft"] =
-            core->CurrentLevel ? Json(TraceWriter::Number(core->CurrentLevel->SecondsLeft))
-                               : Json(nullptr);
+        state["secondsLeft"] = core->CurrentLevel
+                                   ? Json(TraceWriter::Number(core->CurrentLevel->SecondsLeft))
+                                   : Json(nullptr);
         state["hold"] = core->PlayingLevelShouldHoldOnTimingAndInput;
         state["allowFlip"] = core->AllowFlip;
         eng::Camera* camera = eng::Camera::Main();
@@ -155,16 +158,14 @@ ZINDLE_DRIVER_EXTENSION(puzzle) {
         core->GameStateChanged.Add([&d](GameCore::GameStateEnum a, GameCore::GameStateEnum b) {
             d.Trace().Write("GameStateChanged", {{"old", ToString(a)}, {"new", ToString(b)}});
         });
-        core->LevelPrepStateChanged.Add(
-            [&d](GameCore::LevelPrepStateEnum a, GameCore::LevelPrepStateEnum b) {
-                d.Trace().Write("LevelPrepStateChanged",
-                                {{"old", ToString(a)}, {"new", ToString(b)}});
-            });
-        core->TutorialStateChanged.Add(
-            [&d](GameCore::TutorialStateEnum a, GameCore::TutorialStateEnum b) {
-                d.Trace().Write("TutorialStateChanged",
-                                {{"old", ToString(a)}, {"new", ToString(b)}});
-            });
+        core->LevelPrepStateChanged.Add([&d](GameCore::LevelPrepStateEnum a,
+                                             GameCore::LevelPrepStateEnum b) {
+            d.Trace().Write("LevelPrepStateChanged", {{"old", ToString(a)}, {"new", ToString(b)}});
+        });
+        core->TutorialStateChanged.Add([&d](GameCore::TutorialStateEnum a,
+                                            GameCore::TutorialStateEnum b) {
+            d.Trace().Write("TutorialStateChanged", {{"old", ToString(a)}, {"new", ToString(b)}});
+        });
         core->CubesChanged.Add([&d, coreRef](const GameCore::CubeGrid&, Level* level) {
             GameCore* c = coreRef.Get();
             d.Trace().Write("CubesChanged", {{"cubes", c ? c->CubeCountInGrid() : 0},

@@ -12,12 +12,13 @@ void Cube::SetColorIndex(int colorIndex,
         _flippedMaterial = flippedMaterials[size_t(colorIndex)];
     } else {
         _flippedMaterial = nullptr;
-        eng::Log::Error("Cube: no flipped material for colour " + std::to_string(colorIndex) +
-                        ".");
+        eng::Log::Error("Cube: no flipped material for colour " + std::to_string(colorIndex) + ".");
     }
 }
 
-void Cube::Flip() { state = Flipped() ? StateEnum::Normal : StateEnum::Flipped; }
+void Cube::Flip() {
+    state = Flipped() ? StateEnum::Normal : StateEnum::Flipped;
+}
 
 void Cube::PlayClip(const std::string& clip) {
     if (auto* anim = GetComponent<eng::Animation>()) anim->Play(clip);

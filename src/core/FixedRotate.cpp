@@ -112,10 +112,18 @@ void FixedRotate::Update() {
     fromQuat = node()->Rotation();
     glm::quat turn;
     switch (dir) {
-        case SwipeDirection::Right: turn = eng::math::AngleAxis(-90.0f, glm::vec3(0, 1, 0)); break;
-        case SwipeDirection::Up: turn = eng::math::AngleAxis(90.0f, glm::vec3(1, 0, 0)); break;
-        case SwipeDirection::Left: turn = eng::math::AngleAxis(90.0f, glm::vec3(0, 1, 0)); break;
-        case SwipeDirection::Down: turn = eng::math::AngleAxis(-90.0f, glm::vec3(1, 0, 0)); break;
+        case SwipeDirection::Right:
+            turn = eng::math::AngleAxis(-90.0f, glm::vec3(0, 1, 0));
+            break;
+        case SwipeDirection::Up:
+            turn = eng::math::AngleAxis(90.0f, glm::vec3(1, 0, 0));
+            break;
+        case SwipeDirection::Left:
+            turn = eng::math::AngleAxis(90.0f, glm::vec3(0, 1, 0));
+            break;
+        case SwipeDirection::Down:
+            turn = eng::math::AngleAxis(-90.0f, glm::vec3(1, 0, 0));
+            break;
     }
     reference->SetRotation(glm::normalize(turn * reference->Rotation()));
     toQuat = reference->Rotation();

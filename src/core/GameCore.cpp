@@ -7,8 +7,8 @@
 #include "core/Cube.h"
 #include "core/FixedRotate.h"
 #include "core/Storage.h"
-#include "core/WinReport.h"
 #include "core/Util.h"
+#include "core/WinReport.h"
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
@@ -21,7 +21,9 @@ using TS = GameCore::TutorialStateEnum;
 using LT = Level::TypeEnum;
 using LD = Level::DifficultyEnum;
 
-GameCore::GameCore() { _InitLevels(); }
+GameCore::GameCore() {
+    _InitLevels();
+}
 
 // A copy (a cloned controller) takes the scene settings but builds its own level table and
 // starts with no play and no listeners.
@@ -121,7 +123,9 @@ void GameCore::TutorialState(TutorialStateEnum value) {
     if (old != value) TutorialStateChanged.Invoke(old, value);
 }
 
-bool GameCore::IsTutorial() const { return CurrentLevel && CurrentLevel->IsTutorial(); }
+bool GameCore::IsTutorial() const {
+    return CurrentLevel && CurrentLevel->IsTutorial();
+}
 
 float GameCore::GetElapsedSeconds() const {
     if (!CurrentLevel) return 0.0f;
@@ -170,17 +174,39 @@ void GameCore::ResumeFromPaused() {
     if (GameState == GS::Paused) _GotoStateInternal(GS::Playing);
 }
 
-void GameCore::GotoPlaying() { _GotoStateInternal(GS::Playing); }
-void GameCore::GotoMoreInfo() { _GotoStateInternal(GS::MoreInfo); }
-void GameCore::BackFromMoreInfo() { _GotoStateInternal(GS::Main); }
-void GameCore::GotoLanguages() { _GotoStateInternal(GS::Languages); }
-void GameCore::BackFromLanguages() { _GotoStateInternal(GS::Main); }
-void GameCore::ShowAndroidQuitQuestion() { _GotoStateInternal(GS::AndroidQuitQuestion); }
-void GameCore::CancelAndroidQuit() { _GotoStateInternal(GS::Main); }
-void GameCore::ConfirmAndroidQuit() { eng::Platform::Quit(); }
-void GameCore::GotoState(GameStateEnum state) { _GotoStateInternal(state); }
-void GameCore::_GotoPlayed() { _GotoStateInternal(GS::Played); }
-void GameCore::_GotoFailed() { _GotoStateInternal(GS::Failed); }
+void GameCore::GotoPlaying() {
+    _GotoStateInternal(GS::Playing);
+}
+void GameCore::GotoMoreInfo() {
+    _GotoStateInternal(GS::MoreInfo);
+}
+void GameCore::BackFromMoreInfo() {
+    _GotoStateInternal(GS::Main);
+}
+void GameCore::GotoLanguages() {
+    _GotoStateInternal(GS::Languages);
+}
+void GameCore::BackFromLanguages() {
+    _GotoStateInternal(GS::Main);
+}
+void GameCore::ShowAndroidQuitQuestion() {
+    _GotoStateInternal(GS::AndroidQuitQuestion);
+}
+void GameCore::CancelAndroidQuit() {
+    _GotoStateInternal(GS::Main);
+}
+void GameCore::ConfirmAndroidQuit() {
+    eng::Platform::Quit();
+}
+void GameCore::GotoState(GameStateEnum state) {
+    _GotoStateInternal(state);
+}
+void GameCore::_GotoPlayed() {
+    _GotoStateInternal(GS::Played);
+}
+void GameCore::_GotoFailed() {
+    _GotoStateInternal(GS::Failed);
+}
 
 void GameCore::notifyGameStateChange(GameStateEnum oldState, GameStateEnum newState) {
     if (oldState != newState) GameStateChanged.Invoke(oldState, newState);
@@ -383,7 +409,9 @@ void GameCore::_notifyLevelFinish(bool isWin, Level* level, float elapsedSeconds
     LevelFinishedEvent.Invoke();
 }
 
-void GameCore::_notifyLevelStart() { OnLevelStart.Invoke(); }
+void GameCore::_notifyLevelStart() {
+    OnLevelStart.Invoke();
+}
 
 void GameCore::_notifyCubesChanged(const CubeGrid& grid, Level* level) {
     CubesChanged.Invoke(grid, level);
@@ -457,15 +485,24 @@ void GameCore::Update() {
 
 const char* ToString(GameCore::GameStateEnum s) {
     switch (s) {
-        case GS::Main: return "Main";
-        case GS::Adventures: return "Adventures";
-        case GS::Playing: return "Playing";
-        case GS::Paused: return "Paused";
-        case GS::Played: return "Played";
-        case GS::Failed: return "Failed";
-        case GS::AndroidQuitQuestion: return "AndroidQuitQuestion";
-        case GS::Languages: return "Languages";
-        case GS::MoreInfo: return "MoreInfo";
+        case GS::Main:
+            return "Main";
+        case GS::Adventures:
+            return "Adventures";
+        case GS::Playing:
+            return "Playing";
+        case GS::Paused:
+            return "Paused";
+        case GS::Played:
+            return "Played";
+        case GS::Failed:
+            return "Failed";
+        case GS::AndroidQuitQuestion:
+            return "AndroidQuitQuestion";
+        case GS::Languages:
+            return "Languages";
+        case GS::MoreInfo:
+            return "MoreInfo";
     }
     return "?";
 }
@@ -476,16 +513,26 @@ const char* ToString(GameCore::LevelPrepStateEnum s) {
 
 const char* ToString(GameCore::TutorialStateEnum s) {
     switch (s) {
-        case TS::NotTutorial: return "NotTutorial";
-        case TS::Spawning: return "Spawning";
-        case TS::Begin: return "Begin";
-        case TS::FirstCubeFlipped: return "FirstCubeFlipped";
-        case TS::FirstLineMatched: return "FirstLineMatched";
-        case TS::WaitingForSecondLineFlipped: return "WaitingForSecondLineFlipped";
-        case TS::DisplayingWontMatchingMessage: return "DisplayingWontMatchingMessage";
-        case TS::WaitingFirstLeftRotation: return "WaitingFirstLeftRotation";
-        case TS::WaitingAnotherMatchAfterRotation: return "WaitingAnotherMatchAfterRotation";
-        case TS::FreePlay: return "FreePlay";
+        case TS::NotTutorial:
+            return "NotTutorial";
+        case TS::Spawning:
+            return "Spawning";
+        case TS::Begin:
+            return "Begin";
+        case TS::FirstCubeFlipped:
+            return "FirstCubeFlipped";
+        case TS::FirstLineMatched:
+            return "FirstLineMatched";
+        case TS::WaitingForSecondLineFlipped:
+            return "WaitingForSecondLineFlipped";
+        case TS::DisplayingWontMatchingMessage:
+            return "DisplayingWontMatchingMessage";
+        case TS::WaitingFirstLeftRotation:
+            return "WaitingFirstLeftRotation";
+        case TS::WaitingAnotherMatchAfterRotation:
+            return "WaitingAnotherMatchAfterRotation";
+        case TS::FreePlay:
+            return "FreePlay";
     }
     return "?";
 }

@@ -142,8 +142,8 @@ public:
 
     // Builds one ordinary table entry and returns the next index, so the table chains.
     int initNormalLevel(int arrayIndex, int displayIndex, int x, int y, int z, int colorsCount,
-                        Level::TypeEnum aType, Level::DifficultyEnum difficulty,
-                        int oneStarSeconds, int twoStarSeconds, int threeStarSeconds,
+                        Level::TypeEnum aType, Level::DifficultyEnum difficulty, int oneStarSeconds,
+                        int twoStarSeconds, int threeStarSeconds,
                         const std::string& cubesString = {},
                         const std::string& cubeCountsPerFaceString = {});
 

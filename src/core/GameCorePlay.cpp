@@ -75,15 +75,19 @@ void GameCore::flipInput() {
                 return;
             case TS::WaitingForSecondLineFlipped:
             case TS::WaitingAnotherMatchAfterRotation:
-            case TS::FreePlay: break;
-            default: return;
+            case TS::FreePlay:
+                break;
+            default:
+                return;
         }
     }
     cube->state = Cube::StateEnum::Flipped;
     cubeFlipped(cube);
 }
 
-void GameCore::cubeFlipped(Cube* cube) { StartSequence(cubeFlippedSequence(eng::RefOf(cube))); }
+void GameCore::cubeFlipped(Cube* cube) {
+    StartSequence(cubeFlippedSequence(eng::RefOf(cube)));
+}
 
 // ---------------------------------------------------------------------------------------
 // Pair resolution
@@ -107,7 +111,8 @@ eng::Sequence GameCore::cubeFlippedSequence(eng::Ref<Cube> cubeRef) {
     Cube* cube = cubeRef.Get();
     if (!cube) co_return;
     const int color = cube->ColorIndex();
-    if (color >= 0 && size_t(color) < ColoredAudios.size()) _PlayOneShot(ColoredAudios[size_t(color)]);
+    if (color >= 0 && size_t(color) < ColoredAudios.size())
+        _PlayOneShot(ColoredAudios[size_t(color)]);
 
     if (!flippedCubes[0]) {
         flippedCubes[0] = cubeRef;
@@ -194,13 +199,13 @@ int GameCore::DownwardDirection(const glm::quat& orientation) {
     // Angles come back in [0, 360): a value just below 360 is a value near 0.
     auto nearZero = [&](float v) { return within(v, 0.0f) || within(v, 360.0f); };
     if (nearZero(e.x)) {
-        if (nearZero(e.z)) return 0;   // -y
+        if (nearZero(e.z)) return 0;        // -y
         if (within(e.z, 180.0f)) return 1;  // +y
         if (within(e.z, 90.0f)) return 2;   // -x
-        return 3;                         // +x
+        return 3;                           // +x
     }
     if (within(e.x, 270.0f)) return 4;  // -z
-    return 5;                         // +z
+    return 5;                           // +z
 }
 
 template <class IndexUpdator>
@@ -228,16 +233,31 @@ void GameCore::_CheckGravity(const glm::quat& quat) {
     // The walking axis and the two others (outer, inner) of each line.
     int len = 0, outerLen = 0, innerLen = 0;
     switch (axis) {
-        case 0: len = d.y; outerLen = d.x; innerLen = d.z; break;
-        case 1: len = d.x; outerLen = d.y; innerLen = d.z; break;
-        default: len = d.z; outerLen = d.x; innerLen = d.y; break;
+        case 0:
+            len = d.y;
+            outerLen = d.x;
+            innerLen = d.z;
+            break;
+        case 1:
+            len = d.x;
+            outerLen = d.y;
+            innerLen = d.z;
+            break;
+        default:
+            len = d.z;
+            outerLen = d.x;
+            innerLen = d.y;
+            break;
     }
     auto place = [&](int outer, int inner, int k) -> QorInt3 {
         const int a = towardsHigh ? len - 1 - k : k;
         switch (axis) {
-            case 0: return {outer, a, inner};
-            case 1: return {a, outer, inner};
-            default: return {outer, inner, a};
+            case 0:
+                return {outer, a, inner};
+            case 1:
+                return {a, outer, inner};
+            default:
+                return {outer, inner, a};
         }
     };
     auto occupied = [&](int index) {
@@ -281,8 +301,8 @@ bool GameCore::_spawnCube() {
     const QorInt3 d = CurrentLevel->Dimension;
     if (size_t(std::max(0, d.Volume())) != cubes.size()) return false;
     auto freeAt = [&](int x, int y, int z) {
-        const bool shell = x == 0 || x == d.x - 1 || y == 0 || y == d.y - 1 || z == 0 ||
-                           z == d.z - 1;
+        const bool shell =
+            x == 0 || x == d.x - 1 || y == 0 || y == d.y - 1 || z == 0 || z == d.z - 1;
         if (!shell) return false;
         eng::Node* n = cubes[size_t(Util::GetIndex(d, x, y, z))].Get();
         return !n || n->IsDestroyed();

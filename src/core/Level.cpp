@@ -39,10 +39,18 @@ Level::Level(bool isTutorial, int arrayIndex, int displayIndex, QorInt3 dimensio
       _cubeCountsPerFaceString(std::move(cubeCountsPerFaceString)) {
     IDNumber = difficulty == DifficultyEnum::Normal ? arrayIndex : arrayIndex + 87;
     switch (aType) {
-        case TypeEnum::ThreeD: LevelTypeLocalizationID = "level_type_3d"; break;
-        case TypeEnum::Space: LevelTypeLocalizationID = "level_type_space"; break;
-        case TypeEnum::Gravity: LevelTypeLocalizationID = "level_type_gravity"; break;
-        case TypeEnum::Endless: LevelTypeLocalizationID = "level_type_endless"; break;
+        case TypeEnum::ThreeD:
+            LevelTypeLocalizationID = "level_type_3d";
+            break;
+        case TypeEnum::Space:
+            LevelTypeLocalizationID = "level_type_space";
+            break;
+        case TypeEnum::Gravity:
+            LevelTypeLocalizationID = "level_type_gravity";
+            break;
+        case TypeEnum::Endless:
+            LevelTypeLocalizationID = "level_type_endless";
+            break;
     }
     SecondsLeft = float(OneStarSeconds);
     _recoverSeconds = std::min(10, std::max(OneStarSeconds - TwoStarSeconds - 1, 5));
@@ -75,7 +83,9 @@ void Level::_FillPlaces(int& count) {
                         // A pattern shorter than the grid leaves the rest empty.
                         set = size_t(i) < _placesString.size() && _placesString[i] == '1';
                         break;
-                    case TypeEnum::Endless: set = false; break;
+                    case TypeEnum::Endless:
+                        set = false;
+                        break;
                 }
                 Places[i] = set;
                 if (set) ++count;
@@ -88,9 +98,14 @@ void Level::ResetLevel() {
     std::fill(ColorIndexes.begin(), ColorIndexes.end(), -1);
     switch (Type) {
         case TypeEnum::ThreeD:
-        case TypeEnum::Gravity: _DealShuffledPairs(); break;
-        case TypeEnum::Space: _DealSpace(); break;
-        case TypeEnum::Endless: break;
+        case TypeEnum::Gravity:
+            _DealShuffledPairs();
+            break;
+        case TypeEnum::Space:
+            _DealSpace();
+            break;
+        case TypeEnum::Endless:
+            break;
     }
 }
 
@@ -145,10 +160,14 @@ float Level::TimeLeftInPercentage() const {
 
 const char* ToString(Level::TypeEnum t) {
     switch (t) {
-        case Level::TypeEnum::ThreeD: return "ThreeD";
-        case Level::TypeEnum::Space: return "Space";
-        case Level::TypeEnum::Gravity: return "Gravity";
-        case Level::TypeEnum::Endless: return "Endless";
+        case Level::TypeEnum::ThreeD:
+            return "ThreeD";
+        case Level::TypeEnum::Space:
+            return "Space";
+        case Level::TypeEnum::Gravity:
+            return "Gravity";
+        case Level::TypeEnum::Endless:
+            return "Endless";
     }
     return "?";
 }

@@ -18,7 +18,8 @@ void QorMouseRotation::Update() {
     if (in.PointerDown()) {
         _mouseDownPosition = _currentMousePosition;
         eng::Camera* cam = Camera.Get() ? Camera.Get() : eng::Camera::Main();
-        _hit = cam && eng::Physics::Raycast(cam->ScreenPointToRay(in.PointerPosition())).has_value();
+        _hit =
+            cam && eng::Physics::Raycast(cam->ScreenPointToRay(in.PointerPosition())).has_value();
     }
     if (!_hit) return;
     if (_isRotating) {

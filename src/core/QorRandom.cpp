@@ -18,9 +18,13 @@ void ShuffleSpan(V& a, int first, int last) {
 }
 }  // namespace
 
-void QorRandom::Shuffle(std::vector<int>& a) { ShuffleSpan(a, 0, int(a.size()) - 1); }
+void QorRandom::Shuffle(std::vector<int>& a) {
+    ShuffleSpan(a, 0, int(a.size()) - 1);
+}
 
-void QorRandom::Shuffle(std::vector<bool>& a) { ShuffleSpan(a, 0, int(a.size()) - 1); }
+void QorRandom::Shuffle(std::vector<bool>& a) {
+    ShuffleSpan(a, 0, int(a.size()) - 1);
+}
 
 void QorRandom::ShuffleOnlyWithinTheRange(std::vector<int>& a, int rangeSize) {
     if (rangeSize <= 0) return;
@@ -34,4 +38,6 @@ bool QorRandom::ArrayHas(const std::vector<int>& a, int t) {
     return false;
 }
 
-int QorRandom::Sign() { return eng::Random::Range(0, 2) == 0 ? 1 : -1; }
+int QorRandom::Sign() {
+    return eng::Random::Range(0, 2) == 0 ? 1 : -1;
+}

@@ -183,7 +183,8 @@ void BuildPuzzleScene(eng::World& world) {
     eng::Node* boundary = objects->CreateChild("Boundary");
     boundary->AddComponent<eng::MeshFilter>()->SetSharedMesh(FrameMesh());
     auto* frameRenderer = boundary->AddComponent<eng::MeshRenderer>();
-    frameRenderer->material = std::make_shared<eng::Material>("Boundary", glm::vec4(0.85f, 0.88f, 0.95f, 1));
+    frameRenderer->material =
+        std::make_shared<eng::Material>("Boundary", glm::vec4(0.85f, 0.88f, 0.95f, 1));
     frameRenderer->SetEnabled(false);
     boundary->localScale = glm::vec3(0.0f);
     eng::Node* collision = objects->CreateChild("BoundaryForCollision");

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "anim/QorTween.h"
 #include "core/Cube.h"
 #include "core/FixedRotate.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
-#include "anim/QorTween.h"
 #include "engine/Animation.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
@@ -102,9 +102,8 @@ protected:
             [this](const eng::AudioClip& c) { Note("sound " + c.name); }));
         animListeners.push_back(eng::Animation::Played.Add(
             [this](eng::Node* n, const std::string& clip) { Note("anim " + clip, n); }));
-        logSink = eng::Log::AddSink([this](eng::LogLevel, const std::string& text) {
-            logs.push_back(text);
-        });
+        logSink = eng::Log::AddSink(
+            [this](eng::LogLevel, const std::string& text) { logs.push_back(text); });
         core->GameStateChanged.Add([this](GameCore::GameStateEnum a, GameCore::GameStateEnum b) {
             Note(std::string("game ") + ToString(a) + "->" + ToString(b));
         });

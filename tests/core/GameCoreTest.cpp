@@ -69,14 +69,16 @@ TEST_F(GameCoreStates, StartBuildsTheGridTiltsTheBlockAndHoldsPlay) {
     EXPECT_EQ(core->GameState, GS::Playing);
     EXPECT_EQ(core->TotalCubeCount(), 26);
     EXPECT_TRUE(core->PlayingLevelShouldHoldOnTimingAndInput);
-    EXPECT_LT(eng::math::Angle(core->ObjectsRoot->localRotation, eng::math::Euler(0, 55, 45)), 0.01f);
+    EXPECT_LT(eng::math::Angle(core->ObjectsRoot->localRotation, eng::math::Euler(0, 55, 45)),
+              0.01f);
     EXPECT_EQ(core->cubes[13].Get(), nullptr);  // the centre of a shell
     Cube* c = CubeAt(2, 1, 0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Index, QorInt3(2, 1, 0));
     EXPECT_EQ(c->node()->localScale, glm::vec3(0));
     EXPECT_EQ(c->FlippedMaterial(), core->CubeFlippedMaterials[size_t(c->ColorIndex())]);
-    EXPECT_EQ(c->ColorIndex(), core->CurrentLevel->ColorIndexes[size_t(Util::GetIndex({3, 3, 3}, 2, 1, 0))]);
+    EXPECT_EQ(c->ColorIndex(),
+              core->CurrentLevel->ColorIndexes[size_t(Util::GetIndex({3, 3, 3}, 2, 1, 0))]);
     EXPECT_EQ(Count("cubes 26"), 1);
 
     // The fly-in ends after 1.4 s: frame at 0.86 of the block, block straight, cubes home.
@@ -116,7 +118,7 @@ TEST_F(GameCoreStates, RestartDealsAgainAndTutorialSpawningIsRaisedOnce) {
     const std::vector<int> first = core->CurrentLevel->ColorIndexes;
     EXPECT_EQ(Count("tutorial NotTutorial->Spawning"), 1);
     EXPECT_EQ(core->TutorialState(), TS::NotTutorial);  // the raw state is Spawning
-    Play(15);  // a second start of the same level
+    Play(15);                                           // a second start of the same level
     core->CurrentLevel->SecondsLeft = 3;
     core->CurrentLevel->HasUsedTheRecoverOption = true;
     core->StartLevel();  // restart

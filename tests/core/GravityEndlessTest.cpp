@@ -86,8 +86,9 @@ TEST_F(Gravity, RemovalCompactsColumnsInTheirOrder) {
     EXPECT_NE(CubeAt(0, 1, 2), nullptr);
     // The picture follows over 2 s.
     Seconds(2.1);
-    EXPECT_LT(glm::distance(top0->node()->localPosition,
-                            GameCore::_cubePositionAt({2, 3, 3}, 0, 0, 0)), 1e-4f);
+    EXPECT_LT(
+        glm::distance(top0->node()->localPosition, GameCore::_cubePositionAt({2, 3, 3}, 0, 0, 0)),
+        1e-4f);
     EXPECT_EQ(core->CubeCountInGrid(), 13);
 }
 

@@ -73,7 +73,8 @@ TEST_F(Rotation, MoveThresholdAndTheTurnsOfEachSwipe) {
     }
     // A swipe right moves the face nearest the camera to the right.
     EXPECT_LT(glm::distance(eng::math::AngleAxis(-90, {0, 1, 0}) * glm::vec3(0, 0, -1),
-                            glm::vec3(1, 0, 0)), 1e-5f);
+                            glm::vec3(1, 0, 0)),
+              1e-5f);
 }
 
 TEST_F(Rotation, ATurnTakesFourTenthsAndAnnouncesItsEnds) {
@@ -298,15 +299,14 @@ TEST_F(Tutorial, WalkThroughWithItsGatingAndPauses) {
     Swipe({0, 200});  // every swipe is allowed now
     EXPECT_EQ(Starts(), 2);
 
-    EXPECT_EQ(TutorialEvents(),
-              (std::vector<std::string>{
-                  "NotTutorial->Spawning", "Spawning->Begin", "Begin->FirstCubeFlipped",
-                  "FirstCubeFlipped->FirstLineMatched",
-                  "FirstLineMatched->WaitingForSecondLineFlipped",
-                  "WaitingForSecondLineFlipped->DisplayingWontMatchingMessage",
-                  "DisplayingWontMatchingMessage->WaitingFirstLeftRotation",
-                  "WaitingFirstLeftRotation->WaitingAnotherMatchAfterRotation",
-                  "WaitingAnotherMatchAfterRotation->FreePlay"}));
+    EXPECT_EQ(TutorialEvents(), (std::vector<std::string>{
+                                    "NotTutorial->Spawning", "Spawning->Begin",
+                                    "Begin->FirstCubeFlipped", "FirstCubeFlipped->FirstLineMatched",
+                                    "FirstLineMatched->WaitingForSecondLineFlipped",
+                                    "WaitingForSecondLineFlipped->DisplayingWontMatchingMessage",
+                                    "DisplayingWontMatchingMessage->WaitingFirstLeftRotation",
+                                    "WaitingFirstLeftRotation->WaitingAnotherMatchAfterRotation",
+                                    "WaitingAnotherMatchAfterRotation->FreePlay"}));
 }
 
 TEST_F(Tutorial, SameDragFromRightToLeftTurnsInTheLeftState) {

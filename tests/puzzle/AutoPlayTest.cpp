@@ -69,6 +69,8 @@ std::vector<Case> AllPlayableLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoPlay, ::testing::ValuesIn(AllPlayableLevels()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace

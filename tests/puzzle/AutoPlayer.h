@@ -50,8 +50,8 @@ public:
         const double end = _d.World().TimeSinceStart() + maxSeconds;
         int swipe = 0;
         // An endless block is won by surviving until it is full: only waiting gets there.
-        const bool endless = core && core->CurrentLevel &&
-                             core->CurrentLevel->Type == Level::TypeEnum::Endless;
+        const bool endless =
+            core && core->CurrentLevel && core->CurrentLevel->Type == Level::TypeEnum::Endless;
         while (core && core->GameState == GameCore::GameStateEnum::Playing &&
                _d.World().TimeSinceStart() < end && error.empty()) {
             if (endless) {
@@ -62,17 +62,27 @@ public:
                 Run("seconds 0.1");
                 continue;
             }
+            // A cube left turned on its own (its partner's tap missed): finish the pair.
+            if (Cube* lone = core->flippedCubes[0].Get(); lone && !core->flippedCubes[1]) {
+                Cube* partner = VisiblePartner(*core, lone);
+                if (!partner) partner = AnyVisible(*core);
+                if (partner) {
+                    Tap(partner);
+                    Run("seconds 0.2");
+                    continue;
+                }
+            }
             auto pair = VisiblePair(*core);
             if (pair.first && pair.second) {
                 Tap(pair.first);
-                Tap(pair.second);
-                Run("seconds 0.2");
+                // The turning cube may swell over its neighbours for a moment.
+                Run("seconds 0.35");
                 swipe = 0;
                 continue;
             }
             // Nothing to match in view: turn the block (around, then over) and look again.
-            static const char* kTurns[] = {"right", "right", "right", "up", "right", "right",
-                                           "right", "up"};
+            static const char* kTurns[] = {"right", "right", "right", "up",
+                                           "right", "right", "right", "up"};
             Run(std::string("swipe ") + kTurns[swipe % 8]);
             ++swipe;
             Run("seconds 0.45");
@@ -110,16 +120,30 @@ private:
                                          eng::Physics::kInfinity, core.Mask);
         return hit && hit->node == n;
     }
-    std::pair<Cube*, Cube*> VisiblePair(GameCore& core) {
+    // Cubes not turned whose centre a tap reaches.
+    std::vector<Cube*> VisibleCubes(GameCore& core) {
         std::vector<Cube*> v;
         for (auto& r : core.cubes)
             if (eng::Node* n = r.Get(); n && !n->IsDestroyed())
                 if (Cube* c = n->GetComponent<Cube>(); c && !c->Flipped() && Visible(core, n))
                     v.push_back(c);
+        return v;
+    }
+    std::pair<Cube*, Cube*> VisiblePair(GameCore& core) {
+        std::vector<Cube*> v = VisibleCubes(core);
         for (size_t i = 0; i < v.size(); ++i)
             for (size_t j = i + 1; j < v.size(); ++j)
                 if (v[i]->FlippedMaterial() == v[j]->FlippedMaterial()) return {v[i], v[j]};
         return {nullptr, nullptr};
+    }
+    Cube* VisiblePartner(GameCore& core, Cube* lone) {
+        for (Cube* c : VisibleCubes(core))
+            if (c != lone && c->FlippedMaterial() == lone->FlippedMaterial()) return c;
+        return nullptr;
+    }
+    Cube* AnyVisible(GameCore& core) {
+        auto v = VisibleCubes(core);
+        return v.empty() ? nullptr : v.front();
     }
     void Tap(Cube* c) {
         Run("tap-cube " + std::to_string(c->Index.x) + " " + std::to_string(c->Index.y) + " " +
