@@ -93,6 +93,10 @@ std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::st
             return std::nullopt;
         }
     }
+    if (!o.trace.empty() && o.script.empty()) {
+        error = "--trace needs --script (the trace records what a script does)";
+        return std::nullopt;
+    }
     return o;
 }
 

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zindle: %s\n", window.LastError().c_str());
         return 1;
     }
+    const double windowMs = desktop::MillisecondsSinceStart();
     platform::SdlAudio audio;
     if (!options->mute) audio.Open();
     render::Renderer renderer;
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (options->stats)
+        std::fprintf(stderr, "zindle stats: {\"window_ms\":%.1f,\"renderer_ms\":%.1f}\n", windowMs,
+                     desktop::MillisecondsSinceStart());
     if (!options->script.empty()) return desktop::RunScripted(*options, window, renderer, dataDir);
     return RunInteractive(*options, window, renderer, dataDir);
 }

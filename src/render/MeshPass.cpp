@@ -50,6 +50,27 @@ void main() {
 }
 )";
 
+// Whether the mesh's bounding box lies wholly outside one of the view's clip planes (then
+// nothing of it can show and it is not drawn).
+bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
+    if (b.extents == glm::vec3(0.0f)) return false;  // bounds never computed: draw it
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1,
+                                                                 i & 4 ? 1 : -1);
+        const glm::vec4 c = mvp * glm::vec4(corner, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return true;
+    return false;
+}
+
 void Walk(eng::Node* n, std::vector<eng::MeshRenderer*>& out) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     if (auto* r = n->GetComponent<eng::MeshRenderer>(); r && r->Enabled()) out.push_back(r);
@@ -150,10 +171,11 @@ int MeshPass::Draw(eng::World& world, int width, int height) {
     for (eng::MeshRenderer* r : renderers) {
         auto* filter = r->node()->GetComponent<eng::MeshFilter>();
         if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles.empty()) continue;
-        GpuMesh& g = Upload(filter->sharedMesh());
-        if (g.indexCount == 0) continue;
         glm::mat4 model = r->node()->LocalToWorld();
         glm::mat4 mvp = vp * model;
+        if (OutsideView(filter->sharedMesh()->GetBounds(), mvp)) continue;
+        GpuMesh& g = Upload(filter->sharedMesh());
+        if (g.indexCount == 0) continue;
         glm::vec4 color = r->material ? r->material->color : glm::vec4(1, 0, 1, 1);
         glUniformMatrix4fv(_uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));

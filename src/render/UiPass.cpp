@@ -133,6 +133,9 @@ void UiPass::Flush() {
 void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
                   unsigned tex) {
     if (tex == 0) tex = _white;
+    // Plain colour quads sample nothing, so they join whatever batch is open: a button's
+    // face and its caption's glyphs then go out in one draw.
+    if (mode == 0 && _batchTex != 0) tex = _batchTex;
     if (tex != _batchTex) {
         Flush();
         _batchTex = tex;
