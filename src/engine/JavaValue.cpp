@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -46,9 +47,20 @@ std::string JavaValueText(const JavaValue& v) {
         case 2:
             return std::to_string(std::get<int>(v));
         case 3: {
+            const float f = std::get<float>(v);
             char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, std::get<float>(v));
+#if defined(__cpp_lib_to_chars)
+            auto r = std::to_chars(buf, buf + sizeof buf, f);
             return std::string(buf, r.ptr);
+#else
+            // Standard libraries without floating-point to_chars (the browser build's): the
+            // shortest %g form that reads back as the same float.
+            for (int digits = 1; digits <= 9; ++digits) {
+                std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
+                if (std::strtof(buf, nullptr) == f) break;
+            }
+            return buf;
+#endif
         }
         case 4:
             return QuotedText(std::get<std::string>(v));

@@ -55,7 +55,7 @@ RectTransform::Frame RectTransform::ScreenFrame() {
 }
 
 RectTransform::Frame RectTransform::CanvasFrame(float s) {
-    const glm::vec2 px(float(Screen::Width()), float(Screen::Height()));
+    const glm::vec2 px{float(Screen::Width()), float(Screen::Height())};
     const glm::vec2 size = px / s;
     glm::mat3 m = Translate(px * 0.5f);
     m[0][0] = s;

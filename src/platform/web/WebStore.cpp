@@ -1,0 +1,160 @@
+#include "platform/web/WebStore.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace {
+
+// 1 when local storage answers (it throws in some private modes and sandboxed frames).
+EM_JS(int, zindle_ls_available, (), {
+    try {
+        const probe = "zindle-probe";
+        window.localStorage.setItem(probe, "1");
+        window.localStorage.removeItem(probe);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Every entry under the prefix as a JSON object (without the prefix), in a malloc'd string.
+EM_JS(char*, zindle_ls_entries, (const char* prefix), {
+    const p = UTF8ToString(prefix);
+    const out = {};
+    try {
+        const s = window.localStorage;
+        for (let i = 0; i < s.length; i++) {
+            const k = s.key(i);
+            if (k !== null && k.startsWith(p)) out[k.substring(p.length)] = s.getItem(k);
+        }
+    } catch (e) {
+    }
+    return allocateUTF8(JSON.stringify(out));
+});
+
+// 1 when stored, 0 when local storage refused it (quota).
+EM_JS(int, zindle_ls_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, zindle_ls_remove, (const char* key), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(key));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+}  // namespace
+
+namespace platform {
+
+std::string WebStore::Encode(const eng::StoreValue& value) {
+    switch (value.index()) {
+        case 0:
+            return "i:" + std::to_string(std::get<int>(value));
+        case 1: {
+            // Nine significant digits bring every float back to the same bits.
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "f:%.9g", double(std::get<float>(value)));
+            return buffer;
+        }
+        default:
+            return "s:" + std::get<std::string>(value);
+    }
+}
+
+std::optional<eng::StoreValue> WebStore::Decode(const std::string& text) {
+    if (text.size() < 2 || text[1] != ':') return std::nullopt;
+    const std::string body = text.substr(2);
+    if (text[0] == 's') return eng::StoreValue(body);
+    if (body.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    if (text[0] == 'i') {
+        const long v = std::strtol(body.c_str(), &end, 10);
+        if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return eng::StoreValue(int(v));
+    }
+    if (text[0] == 'f') {
+        const float v = std::strtof(body.c_str(), &end);
+        if (*end != '\0') return std::nullopt;
+        return eng::StoreValue(v);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<WebStore> WebStore::Open() {
+    std::shared_ptr<WebStore> store(new WebStore());
+    store->_available = zindle_ls_available() != 0;
+    if (!store->_available) {
+        eng::Log::Warning(
+            "Local storage is not available: progress is kept for this session only.");
+        return store;
+    }
+    char* raw = zindle_ls_entries(kPrefix);
+    const auto entries = nlohmann::json::parse(raw, nullptr, false);
+    std::free(raw);
+    if (!entries.is_object()) return store;
+    for (const auto& [key, text] : entries.items()) {
+        auto value = text.is_string() ? Decode(text.get<std::string>()) : std::nullopt;
+        if (value)
+            store->_values.insert_or_assign(key, std::move(*value));
+        else
+            eng::Log::Warning("Stored value of '" + key + "' is not readable; it is ignored.");
+    }
+    return store;
+}
+
+void WebStore::Refused(const std::string& what) {
+    ++_failedWrites;
+    if (_warned) return;
+    _warned = true;
+    eng::Log::Warning("Local storage refused " + what +
+                      "; the value is kept for this session only.");
+}
+
+std::optional<eng::StoreValue> WebStore::Read(const std::string& key) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return std::nullopt;
+    return it->second;
+}
+
+bool WebStore::Write(const std::string& key, const eng::StoreValue& value) {
+    _values.insert_or_assign(key, value);
+    if (_available && !zindle_ls_set((kPrefix + key).c_str(), Encode(value).c_str()))
+        Refused("the value of '" + key + "'");
+    return true;
+}
+
+void WebStore::Erase(const std::string& key) {
+    _values.erase(key);
+    if (_available && !zindle_ls_remove((kPrefix + key).c_str()))
+        Refused("to delete '" + key + "'");
+}
+
+void WebStore::EraseAll() {
+    // Only this game's entries: other pages of the same site keep theirs.
+    char* raw = zindle_ls_entries(kPrefix);
+    const auto entries = nlohmann::json::parse(raw, nullptr, false);
+    std::free(raw);
+    if (entries.is_object() && _available) {
+        for (const auto& item : entries.items())
+            if (!zindle_ls_remove((kPrefix + item.key()).c_str())) Refused("to delete all values");
+    }
+    _values.clear();
+}
+
+}  // namespace platform

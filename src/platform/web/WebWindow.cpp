@@ -1,0 +1,136 @@
+#include "platform/web/WebWindow.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Rect.h"
+#include "engine/Screen.h"
+
+namespace {
+
+// The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio and
+// the safe-area insets (top, right, bottom, left), read from a probe element whose padding
+// is env(safe-area-inset-*). Fills 9 doubles; 0 when the selector matches nothing.
+EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return 0;
+    const r = canvas.getBoundingClientRect();
+    let probe = document.getElementById("zindle-safe-area");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "zindle-safe-area";
+        probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top) env(safe-area-inset-right) " +
+            "env(safe-area-inset-bottom) env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+    }
+    const s = getComputedStyle(probe);
+    const v = [r.left, r.top, r.width, r.height, window.devicePixelRatio || 1,
+               parseFloat(s.paddingTop) || 0, parseFloat(s.paddingRight) || 0,
+               parseFloat(s.paddingBottom) || 0, parseFloat(s.paddingLeft) || 0];
+    for (let i = 0; i < v.length; i++) HEAPF64[(out >> 3) + i] = v[i];
+    return 1;
+});
+
+EM_JS(void, zindle_open_url, (const char* url), {
+    // A new browsing context without a way back to this page.
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+
+EM_JS(void, zindle_clipboard_write, (const char* text), {
+    const t = UTF8ToString(text);
+    if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(t).catch(function(e) {
+            console.warn("Zindle: clipboard write refused: " + e);
+        });
+});
+
+// What the game last put on the clipboard: the browser reads its clipboard only
+// asynchronously and after asking the user, so reads answer the game's own copy.
+std::string& ClipboardCopy() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+namespace platform {
+
+WebWindow::~WebWindow() { Close(); }
+
+bool WebWindow::Open(const std::string& canvas) {
+    _canvas = canvas;
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    _context = emscripten_webgl_create_context(_canvas.c_str(), &attrs);
+    if (_context <= 0) {
+        _error = "this browser cannot give the page a WebGL 2 context (code " +
+                 std::to_string(_context) + ")";
+        _context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(_context);
+    Update();
+
+    eng::Platform::SetClipboardBackend([] { return ClipboardCopy(); },
+                                       [](const std::string& text) {
+                                           ClipboardCopy() = text;
+                                           zindle_clipboard_write(text.c_str());
+                                       });
+    eng::Platform::SetUrlOpener([](const std::string& url) { zindle_open_url(url.c_str()); });
+    return true;
+}
+
+void WebWindow::Close() {
+    if (!_context) return;
+    emscripten_webgl_destroy_context(_context);
+    _context = 0;
+    eng::Platform::SetClipboardBackend(nullptr, nullptr);
+    eng::Platform::SetUrlOpener(nullptr);
+}
+
+void WebWindow::Update() {
+    double m[9];
+    if (!zindle_canvas_metrics(_canvas.c_str(), m)) return;
+    _box = {m[0], m[1], std::max(m[2], 1.0), std::max(m[3], 1.0)};
+    const double ratio = m[4] > 0 ? m[4] : 1.0;
+    const glm::ivec2 size(std::max(1, int(std::lround(_box.z * ratio))),
+                          std::max(1, int(std::lround(_box.w * ratio))));
+    const glm::dvec4 insets(m[5], m[6], m[7], m[8]);
+    if (size == _size && insets == _insets) return;
+    if (size != _size) emscripten_set_canvas_element_size(_canvas.c_str(), size.x, size.y);
+    _size = size;
+    _insets = insets;
+    eng::Screen::SetSize(size.x, size.y);
+    if (insets == glm::dvec4(0.0)) {
+        eng::Screen::ResetSafeArea();
+    } else {
+        // Insets are CSS pixels of the viewport; the canvas fills it on a phone.
+        const float sx = float(size.x / _box.z), sy = float(size.y / _box.w);
+        const float left = float(insets.w) * sx, right = float(insets.y) * sx;
+        const float top = float(insets.x) * sy, bottom = float(insets.z) * sy;
+        eng::Screen::SetSafeArea(eng::Rect(left, bottom, std::max(1.0f, size.x - left - right),
+                                           std::max(1.0f, size.y - top - bottom)));
+    }
+}
+
+glm::vec2 WebWindow::ToPixels(double clientX, double clientY) const {
+    const double sx = double(_size.x) / _box.z, sy = double(_size.y) / _box.w;
+    return {float((clientX - _box.x) * sx), float(double(_size.y) - (clientY - _box.y) * sy)};
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "engine/Math.h"
+
+namespace platform {
+
+// The page's canvas with its WebGL 2 context. The canvas is laid out by the page (CSS);
+// Update() gives it as many drawing pixels as it has device pixels (CSS size times
+// devicePixelRatio), keeps the screen size in step, and turns the page's safe-area insets
+// (notches, rounded corners, home bar) into the screen's safe area. Also serves the
+// clipboard and the address opener.
+class WebWindow {
+  public:
+    WebWindow() = default;
+    ~WebWindow();
+    WebWindow(const WebWindow&) = delete;
+    WebWindow& operator=(const WebWindow&) = delete;
+
+    // `canvas` is a CSS selector ("#canvas"). False with the reason in LastError().
+    bool Open(const std::string& canvas);
+    void Close();
+    // Once per frame, before the world steps.
+    void Update();
+    glm::ivec2 DrawableSize() const { return _size; }
+    // A point in the page's CSS pixels (clientX, clientY) as screen pixels: origin at the
+    // canvas's bottom left, y up.
+    glm::vec2 ToPixels(double clientX, double clientY) const;
+    const std::string& Canvas() const { return _canvas; }
+    const std::string& LastError() const { return _error; }
+
+  private:
+    std::string _canvas;
+    int _context = 0;
+    glm::ivec2 _size{1, 1};
+    // The canvas's box in CSS pixels: left, top, width, height.
+    glm::dvec4 _box{0.0, 0.0, 1.0, 1.0};
+    glm::dvec4 _insets{-1.0};  // top, right, bottom, left in CSS pixels, as last applied
+    std::string _error;
+};
+
+}  // namespace platform
