@@ -87,10 +87,8 @@ void Frame() {
     const glm::ivec2 size = game.window.DrawableSize();
     game.renderer.Draw(*game.world, size.x, size.y);
     if (++game.frames == 1) zindle_page_status("running", "", 1);
-    if (game.frames % 60 == 0) {
-        // Cheap enough once a second; the page's tests read it.
-        EM_ASM({ if (window.zindleStatus) window.zindleStatus.frames = $0; }, double(game.frames));
-    }
+    // The page's frame counter (its tests read it).
+    EM_ASM({ window.zindleStatus.frames = $0; }, double(game.frames));
 }
 
 void Fail(const std::string& reason) {

@@ -11,57 +11,75 @@ namespace {
 
 platform::WebAudio* g_open = nullptr;
 
-// Creates the context and the node; returns the output rate, or 0 without Web Audio.
-// The node asks `zindle_web_audio_block` for interleaved stereo and splits it.
-EM_JS(int, zindle_audio_open, (int frames), {
+// 0 without Web Audio. Otherwise waits for the first touch, click or key to make the
+// context (1024-frame blocks, about 21 ms at 48 kHz) and reports its running state to
+// zindle_web_audio_state; the node asks zindle_web_audio_block for interleaved stereo.
+EM_JS(int, zindle_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    let ctx;
-    try {
-        ctx = new Context({latencyHint : "interactive"});
-    } catch (e) {
-        return 0;
-    }
-    const node = ctx.createScriptProcessor(frames, 0, 2);
-    node.onaudioprocess = function(ev) {
-        const out = ev.outputBuffer;
-        const n = out.length;
-        const ptr = Module["_zindle_web_audio_block"](n);
-        const left = out.getChannelData(0), right = out.getChannelData(1);
-        if (!ptr) {
-            left.fill(0);
-            right.fill(0);
-            return;
-        }
-        const base = ptr >> 2;
-        for (let i = 0; i < n; i++) {
-            left[i] = HEAPF32[base + 2 * i];
-            right[i] = HEAPF32[base + 2 * i + 1];
-        }
+    const audio = {ctx : null, node : null, blocks : 0, soundBlocks : 0};
+    const running = function() {
+        Module["_zindle_web_audio_state"](audio.ctx && audio.ctx.state === "running" ? 1 : 0);
     };
-    node.connect(ctx.destination);
-    const resume = function() {
-        if (ctx.state !== "running" && !document.hidden) ctx.resume();
+    const start = function() {
+        if (document.hidden) return;
+        if (!audio.ctx) {
+            try {
+                audio.ctx = new Context({latencyHint : "interactive"});
+            } catch (e) {
+                console.warn("Zindle: no audio: " + e);
+                audio.close();
+                return;
+            }
+            audio.ctx.onstatechange = running;
+            audio.node = audio.ctx.createScriptProcessor(1024, 0, 2);
+            audio.node.onaudioprocess = function(ev) {
+                const out = ev.outputBuffer;
+                const n = out.length;
+                const left = out.getChannelData(0), right = out.getChannelData(1);
+                const ptr = Module["_zindle_web_audio_block"](n, audio.ctx.sampleRate | 0);
+                if (!ptr) {
+                    left.fill(0);
+                    right.fill(0);
+                    return;
+                }
+                const base = ptr >> 2;
+                let peak = 0;
+                for (let i = 0; i < n; i++) {
+                    const l = HEAPF32[base + 2 * i], r = HEAPF32[base + 2 * i + 1];
+                    left[i] = l;
+                    right[i] = r;
+                    peak = Math.max(peak, Math.abs(l), Math.abs(r));
+                }
+                // For the page and its tests: how many blocks carried sound.
+                audio.blocks++;
+                if (peak > 0) audio.soundBlocks++;
+            };
+            audio.node.connect(audio.ctx.destination);
+        }
+        if (audio.ctx.state !== "running") audio.ctx.resume();
+        running();
     };
-    const unlockEvents = [ "pointerdown", "touchstart", "touchend", "mousedown", "keydown" ];
-    unlockEvents.forEach(function(type) { document.addEventListener(type, resume, true); });
+    const gestures = [ "touchend", "mousedown", "keydown", "pointerup" ];
     const onVisibility = function() {
-        if (document.hidden) ctx.suspend(); else resume();
+        if (!audio.ctx) return;
+        if (document.hidden)
+            audio.ctx.suspend();
+        else
+            audio.ctx.resume();
     };
+    audio.close = function() {
+        gestures.forEach(function(type) { document.removeEventListener(type, start, true); });
+        document.removeEventListener("visibilitychange", onVisibility);
+        if (audio.node) audio.node.disconnect();
+        if (audio.ctx) audio.ctx.close();
+        audio.ctx = null;
+        audio.node = null;
+    };
+    gestures.forEach(function(type) { document.addEventListener(type, start, true); });
     document.addEventListener("visibilitychange", onVisibility);
-    window.zindleAudio = {
-        ctx : ctx,
-        node : node,
-        close : function() {
-            unlockEvents.forEach(function(type) {
-                document.removeEventListener(type, resume, true);
-            });
-            document.removeEventListener("visibilitychange", onVisibility);
-            node.disconnect();
-            ctx.close();
-        }
-    };
-    return ctx.sampleRate | 0;
+    window.zindleAudio = audio;
+    return 1;
 });
 
 EM_JS(void, zindle_audio_close, (), {
@@ -71,9 +89,15 @@ EM_JS(void, zindle_audio_close, (), {
 
 }  // namespace
 
-// The processor node's pull: silence when no audio is open.
-extern "C" EMSCRIPTEN_KEEPALIVE float* zindle_web_audio_block(int frames) {
-    return g_open ? g_open->MixBlock(frames) : nullptr;
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE float* zindle_web_audio_block(int frames, int rate) {
+    return g_open ? g_open->MixBlock(frames, rate) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE void zindle_web_audio_state(int running) {
+    if (g_open) g_open->SetRunning(running != 0);
+}
 }
 
 namespace platform {
@@ -82,15 +106,11 @@ WebAudio::~WebAudio() { Close(); }
 
 bool WebAudio::Open() {
     if (_open) return true;
-    const int rate = zindle_audio_open(kFrames);
-    if (rate <= 0) {
+    if (!zindle_audio_open()) {
         eng::Log::Warning("No audio: this browser has no Web Audio");
         return false;
     }
-    _rate = rate;
-    _block.assign(size_t(kFrames) * kChannels, 0.0f);
     _mixer = std::make_shared<eng::SoftwareMixer>();
-    eng::AudioMixer::SetCurrent(_mixer);
     _open = true;
     g_open = this;
     return true;
@@ -99,17 +119,27 @@ bool WebAudio::Open() {
 void WebAudio::Close() {
     if (!_open) return;
     zindle_audio_close();
+    SetRunning(false);
     if (g_open == this) g_open = nullptr;
-    eng::AudioMixer::SetCurrent(nullptr);
     _mixer.reset();
     _open = false;
 }
 
-float* WebAudio::MixBlock(int frames) {
+void WebAudio::SetRunning(bool running) {
+    if (running == _running || !_mixer) return;
+    _running = running;
+    if (running) {
+        eng::AudioMixer::SetCurrent(_mixer);
+    } else {
+        _mixer->StopAll();
+        if (eng::AudioMixer::Current() == _mixer.get()) eng::AudioMixer::SetCurrent(nullptr);
+    }
+}
+
+float* WebAudio::MixBlock(int frames, int rate) {
     frames = std::max(frames, 0);
     if (_block.size() < size_t(frames) * kChannels) _block.resize(size_t(frames) * kChannels);
-    std::fill(_block.begin(), _block.begin() + ptrdiff_t(frames) * kChannels, 0.0f);
-    if (_mixer) _mixer->Mix(_block.data(), frames, kChannels, _rate);
+    if (_mixer) _mixer->Mix(_block.data(), frames, kChannels, rate);
     return _block.data();
 }
 

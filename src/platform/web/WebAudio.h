@@ -9,9 +9,10 @@ class SoftwareMixer;
 namespace platform {
 
 // Sound through Web Audio: a script processor node pulls stereo float blocks from the
-// runtime's software mixer, which it installs as the current mixer. Browsers start an
-// audio context suspended until the user touches the page, so the first touch, click or
-// key resumes it; a hidden page suspends it.
+// runtime's software mixer. Browsers let a page start audio only from a touch, click or
+// key, so the context is made at the first of those. The mixer is the current mixer only
+// while the context runs: before the first touch, and while the page is hidden, sounds are
+// silent instead of piling up and playing all at once later.
 class WebAudio {
   public:
     WebAudio() = default;
@@ -22,16 +23,17 @@ class WebAudio {
     bool Open();  // false (and a logged warning) when the browser has no Web Audio
     void Close();
     bool IsOpen() const { return _open; }
-    int Rate() const { return _rate; }
+    bool Running() const { return _running; }
 
-    // Called by the processor node for every block: fills `_block` and returns it.
-    float* MixBlock(int frames);
+    // From the page's audio code: the context started or stopped running.
+    void SetRunning(bool running);
+    // The processor node's pull: fills and returns a block of `frames` stereo frames.
+    float* MixBlock(int frames, int rate);
 
   private:
     static constexpr int kChannels = 2;
-    static constexpr int kFrames = 1024;  // about 21 ms at 48 kHz
     bool _open = false;
-    int _rate = 48000;
+    bool _running = false;
     std::vector<float> _block;
     std::shared_ptr<eng::SoftwareMixer> _mixer;
 };
