@@ -3,6 +3,8 @@
 # page), zindle.js, zindle.wasm and zindle.data (resources and fonts).
 #
 #   tools/web-build.sh                 build (configures once; CMake re-runs itself)
+#   tools/web-build.sh --tests         also build the backend's test page
+#                                      (zindle-web-tests.html, run by tools/web-test.sh)
 #   tools/web-build.sh --serve [PORT]  build, then serve the page on http://127.0.0.1:PORT/
 #                                      (8000 by default; ZINDLE_WEB_HOST=0.0.0.0 to reach it
 #                                      from a phone on the same network)
@@ -42,6 +44,7 @@ ensure_packages() {
 
 serve=false
 port=8000
+targets=(zindle)
 while (($# > 0)); do
     case "$1" in
         --serve)
@@ -51,12 +54,13 @@ while (($# > 0)); do
                 shift
             fi
             ;;
+        --tests) targets+=(zindle-web-tests) ;;
         -h | --help)
-            sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
-            say "unknown option '$1' (--serve [PORT], --help)"
+            say "unknown option '$1' (--tests, --serve [PORT], --help)"
             exit 2
             ;;
     esac
@@ -78,7 +82,7 @@ if [[ ! -f "$WEB_DIR/build.ninja" ]]; then
         exit 1
     fi
 fi
-if ! cmake --build "$WEB_DIR" -j"$JOBS" --target zindle >"$WEB_DIR/build.log" 2>&1; then
+if ! cmake --build "$WEB_DIR" -j"$JOBS" --target "${targets[@]}" >"$WEB_DIR/build.log" 2>&1; then
     cat "$WEB_DIR/build.log" >&2
     say "build failed (log: $WEB_DIR/build.log)"
     exit 1

@@ -4,6 +4,9 @@
 Serves the build folder on a free local port and drives Debian's chromium through
 chromedriver (python3-selenium), with software WebGL (SwiftShader):
 
+  backend  the backend's GoogleTest page (zindle-web-tests.html) passes, on a phone
+           at devicePixelRatio 3: local storage, share sheet, canvas size, input events.
+
   phone    a 390x844 touch phone at devicePixelRatio 3: the page starts and draws a
            picture; the canvas has a drawing pixel per device pixel; the language is stored
            in local storage; a tap on "Normal" opens the level list; the browser's back and
@@ -159,6 +162,28 @@ def save(image, folder, name):
         image.save(os.path.join(folder, name))
 
 
+def backend(url):
+    print("backend:")
+    driver = browser(phone=True)
+    try:
+        driver.get(url)
+        deadline = time.time() + 120
+        result = None
+        while time.time() < deadline:
+            result = driver.execute_script("return window.zindleTests || null")
+            if result and result["exit"] is not None:
+                break
+            time.sleep(0.1)
+        lines = result["lines"] if result else []
+        summary = [l for l in lines if l.startswith("[  PASSED  ]") or "FAILED" in l]
+        if not result or result["exit"] != 0:
+            print("\n".join(lines))
+        check(result is not None and result["exit"] == 0,
+              "the backend tests pass: " + ("; ".join(summary) or "no result"))
+    finally:
+        driver.quit()
+
+
 def phone_and_storage(url, shots):
     print("phone:")
     driver = browser(phone=True)
@@ -279,8 +304,13 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     server = serve(args.bin)
-    url = f"http://127.0.0.1:{server.server_address[1]}/zindle.html"
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    url = base + "/zindle.html"
     try:
+        if os.path.isfile(os.path.join(args.bin, "zindle-web-tests.html")):
+            backend(base + "/zindle-web-tests.html")
+        else:
+            print("backend: no zindle-web-tests.html (tools/web-build.sh --tests); skipped")
         phone_and_storage(url, args.shots)
         desktop(url, args.shots)
         address(url)

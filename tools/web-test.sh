@@ -26,6 +26,6 @@ if ((${#missing[@]} > 0)); then
     apt-get install -y "${missing[@]}" >&2 || { apt-get update >&2 && apt-get install -y "${missing[@]}" >&2; }
 fi
 
-ZINDLE_WEB_DIR="$WEB_DIR" "$ROOT/tools/web-build.sh"
+ZINDLE_WEB_DIR="$WEB_DIR" "$ROOT/tools/web-build.sh" --tests
 # Debian's python, which has the selenium and PIL packages.
 exec /usr/bin/python3 "$ROOT/tools/web-test.py" "$WEB_DIR/bin" "$@"
