@@ -10,7 +10,8 @@ chromedriver (python3-selenium), with software WebGL (SwiftShader):
   phone    a 390x844 touch phone at devicePixelRatio 3: the page starts and draws a
            picture; the canvas has a drawing pixel per device pixel; the language is stored
            in local storage; a tap on "Normal" opens the level list; the browser's back and
-           the Escape key go back; the first tap starts the audio context.
+           the Escape key go back; the first tap starts the audio context; a tap on level 1
+           starts it.
   storage  a language put in local storage before a reload is the one the game starts in,
            and it stays stored.
   desktop  a 1280x800 window with a mouse: the canvas is a centred portrait column and a
@@ -43,6 +44,8 @@ PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
 # y from the top). The menu is laid out against the canvas size, so this holds for any
 # portrait canvas.
 NORMAL_BUTTON = (0.5, 0.41)
+# The level list's first tile.
+LEVEL_ONE = (60 / 390, 183 / 844)
 # The top part of the screen: title and menu buttons, or the level list's grid. The
 # decoration cube below it turns all the time.
 TOP = 0.45
@@ -221,9 +224,10 @@ def phone_and_storage(url, shots):
         moved = changed_fraction(menu_top, top_part(levels, box))
         check(moved > 0.05, f"a tap on Normal opens the level list ({moved:.0%} changed)")
 
-        audio = driver.execute_script(
+        audio_after_tap = driver.execute_script(
             "const a = window.zindleAudio; return a && a.ctx ?"
             " {state: a.ctx.state, blocks: a.blocks, sound: a.soundBlocks} : null")
+        audio = audio_after_tap
         check(audio is not None and audio["state"] == "running" and audio["blocks"] > 0,
               f"the tap started the audio ({audio})")
 
@@ -238,6 +242,15 @@ def phone_and_storage(url, shots):
         settle()
         escaped = changed_fraction(menu_top, top_part(screenshot(driver), box))
         check(escaped < 0.02, f"Escape returns to the menu ({escaped:.1%} differs)")
+
+        tap(driver, box, *NORMAL_BUTTON)
+        settle()
+        tap(driver, box, *LEVEL_ONE)
+        settle(2.0)
+        play = screenshot(driver)
+        save(play, shots, "phone-play.png")
+        opened = changed_fraction(top_part(levels, box), top_part(play, box))
+        check(opened > 0.05, f"a tap on level 1 starts it ({opened:.0%} changed)")
 
         print("storage:")
         driver.execute_script(

@@ -31,8 +31,9 @@ namespace {
 // Where the build packs its files in the page's file system (see CMakeLists.txt).
 constexpr const char* kResources = "/assets";
 constexpr const char* kDataFolder = "/data";
-constexpr const char* kLatinFont = "/fonts/DejaVuSans.ttf";
-constexpr const char* kChineseFont = "/fonts/wqy-microhei.ttc";
+// The Latin font first, then the Chinese one (a TrueType file or collection).
+constexpr const char* kLatinFont = ZINDLE_WEB_FONT_LATIN;
+constexpr const char* kChineseFont = ZINDLE_WEB_FONT_CJK;
 
 // A page address parameter, or "" when absent; the result is a malloc'd string.
 EM_JS(char*, zindle_page_parameter, (const char* name), {
