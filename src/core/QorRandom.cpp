@@ -10,7 +10,9 @@ void ShuffleSpan(V& a, int first, int last) {
     for (int k = last; k > first; --k) {
         int r = eng::Random::Range(first, k + 1);
         if (r != k) {
-            auto tmp = a[k];
+            // A copy of the value: for the packed bool array `auto` would hold a reference
+            // into the array and the swap would duplicate one entry.
+            const typename V::value_type tmp = a[k];
             a[k] = a[r];
             a[r] = tmp;
         }

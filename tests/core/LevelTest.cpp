@@ -259,6 +259,22 @@ TEST(QorRandom, ShufflesPermuteAndBlocksStayTogether) {
     }
     // Every value reaches the front sometimes.
     EXPECT_EQ(std::set<int>(seenAt0.begin(), seenAt0.end()).size(), 5u);
+
+    // The bool shuffle swaps values too (not references into the packed array): the one set
+    // entry survives every shuffle and visits every position.
+    std::set<int> setAt;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<bool> flags = {true, false, false, false, false, false};
+        QorRandom::Shuffle(flags);
+        int set = 0;
+        for (size_t i = 0; i < flags.size(); ++i)
+            if (flags[i]) {
+                ++set;
+                setAt.insert(int(i));
+            }
+        ASSERT_EQ(set, 1) << "round " << round;
+    }
+    EXPECT_EQ(setAt.size(), 6u);
     EXPECT_TRUE(QorRandom::ArrayHas({3, 4, 5}, 5));
     EXPECT_FALSE(QorRandom::ArrayHas({3, 4, 5}, 6));
     int plus = 0;
