@@ -8,6 +8,15 @@ set(ZINDLE_BUILD_TESTS OFF)
 set(ZINDLE_BUILD_BENCH OFF)
 set(ZINDLE_BUILD_DESKTOP OFF)
 
+# Emscripten turns exceptions off by default, which would make every throw an abort; the
+# game catches the few that can happen (a damaged translation table, a failing sequence)
+# and logs them, so they stay on (about 55 KB more, compressed).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# This toolchain's libc++ has only <experimental/coroutine> (engine/Coro.h picks it), and its
+# clang warns at every coroutine that those traits are going away.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 set(ZINDLE_WEB_INCLUDE_DIR "${CMAKE_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${ZINDLE_WEB_INCLUDE_DIR}")
 foreach(lib glm nlohmann stb)

@@ -1,0 +1,54 @@
+// What the browser build's compiler settings must keep working.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Coro.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "locale/QorLocalizationAsset.h"
+
+namespace {
+
+// Exceptions are on: the translation table's parser throws on bad JSON and the loader turns
+// that into a logged error. With exceptions off the throw would end the whole page.
+TEST(WebToolchain, ADamagedTranslationTableIsAnErrorNotACrash) {
+    std::vector<std::string> errors;
+    const int sink = eng::Log::AddSink([&](eng::LogLevel level, const std::string& text) {
+        if (level == eng::LogLevel::Error) errors.push_back(text);
+    });
+    auto asset = QorLocalizationAsset::LoadFromText("{\"records\": [", "broken.json");
+    eng::Log::RemoveSink(sink);
+    EXPECT_EQ(asset, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("broken.json is not valid JSON"), std::string::npos) << errors[0];
+}
+
+// Sequences run on this toolchain's coroutines (<experimental/coroutine>).
+eng::Sequence Steps(int& step) {
+    step = 1;
+    co_await eng::NextFrame();
+    step = 2;
+    co_await eng::Wait(0.05);
+    step = 3;
+}
+
+struct Stepper : eng::Component {
+    int step = 0;
+};
+
+TEST(WebToolchain, SequencesResumeFrameByFrame) {
+    eng::World world;
+    auto* stepper = world.CreateNode("n")->AddComponent<Stepper>();
+    stepper->StartSequence(Steps(stepper->step));
+    EXPECT_EQ(stepper->step, 1);
+    world.Step(0.02f);
+    EXPECT_EQ(stepper->step, 2);
+    world.Step(0.02f);
+    EXPECT_EQ(stepper->step, 2);
+    world.Step(0.04f);
+    EXPECT_EQ(stepper->step, 3);
+}
+
+}  // namespace
