@@ -36,6 +36,7 @@ constexpr const char* kLatinFont = ZINDLE_WEB_FONT_LATIN;
 constexpr const char* kChineseFont = ZINDLE_WEB_FONT_CJK;
 
 // A page address parameter, or "" when absent; the result is a malloc'd string.
+// clang-format off
 EM_JS(char*, zindle_page_parameter, (const char* name), {
     let v = "";
     try {
@@ -44,6 +45,7 @@ EM_JS(char*, zindle_page_parameter, (const char* name), {
     }
     return allocateUTF8(v);
 });
+// clang-format on
 
 std::string PageParameter(const char* name) {
     char* raw = zindle_page_parameter(name);
@@ -54,11 +56,13 @@ std::string PageParameter(const char* name) {
 
 // Tells the page how the game is doing: "running" after the first frame, "ended" after the
 // game quit, "failed" with a reason the page shows instead of the game.
+// clang-format off
 EM_JS(void, zindle_page_status, (const char* state, const char* detail, double frames), {
     const s = UTF8ToString(state), d = UTF8ToString(detail);
     window.zindleStatus = {state : s, detail : d, frames : frames, at : performance.now()};
     if (typeof Module["onZindleStatus"] === "function") Module["onZindleStatus"](s, d);
 });
+// clang-format on
 
 struct WebGame {
     platform::WebWindow window;
@@ -89,7 +93,9 @@ void Frame() {
     game.renderer.Draw(*game.world, size.x, size.y);
     if (++game.frames == 1) zindle_page_status("running", "", 1);
     // The page's frame counter (its tests read it).
+    // clang-format off
     EM_ASM({ window.zindleStatus.frames = $0; }, double(game.frames));
+    // clang-format on
 }
 
 void Fail(const std::string& reason) {

@@ -1,10 +1,9 @@
-#include "platform/web/WebInput.h"
-
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "platform/web/WebInput.h"
 #include "platform/web/WebWindow.h"
 
 namespace {
@@ -15,15 +14,20 @@ using platform::WebWindow;
 // The test page puts the canvas at (10, 20) with a CSS size of 300 x 400.
 constexpr double kLeft = 10, kTop = 20, kWidth = 300, kHeight = 400;
 
+// clang-format off
 EM_JS(double, test_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, test_canvas_css_size, (double width, double height), {
     const c = document.getElementById("canvas");
     c.style.width = width + "px";
     c.style.height = height + "px";
 });
+// clang-format on
 
 // Returns 1 when the page's handler took the event (default prevented).
+// clang-format off
 EM_JS(int, test_mouse, (const char* type, int onWindow, double x, double y, int button), {
     const target = onWindow ? window : document.getElementById("canvas");
     const e = new MouseEvent(UTF8ToString(type), {
@@ -35,8 +39,10 @@ EM_JS(int, test_mouse, (const char* type, int onWindow, double x, double y, int 
     });
     return target.dispatchEvent(e) ? 0 : 1;
 });
+// clang-format on
 
 // One changed finger; `others` more fingers held still at (0, 0) canvas-relative.
+// clang-format off
 EM_JS(int, test_touch, (const char* type, int id, double x, double y, int otherId), {
     const canvas = document.getElementById("canvas");
     const t = new Touch({identifier : id, target : canvas, clientX : x, clientY : y});
@@ -54,11 +60,14 @@ EM_JS(int, test_touch, (const char* type, int id, double x, double y, int otherI
     });
     return canvas.dispatchEvent(e) ? 0 : 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, test_key, (const char* key, int repeat), {
     window.dispatchEvent(
         new KeyboardEvent("keydown", {key : UTF8ToString(key), repeat : !!repeat, bubbles : true}));
 });
+// clang-format on
 
 class WebInputTest : public ::testing::Test {
   protected:

@@ -1,5 +1,3 @@
-#include "platform/web/WebShare.h"
-
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "engine/Platform.h"
+#include "platform/web/WebShare.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ using platform::WebShare;
 
 // A share sheet that records what it was given; `files` says whether canShare accepts
 // files. Without `present` the browser has no share sheet at all.
+// clang-format off
 EM_JS(void, test_share_sheet, (int present, int files), {
     window.testShares = [];
     const share = present ? function(data) {
@@ -36,8 +36,11 @@ EM_JS(void, test_share_sheet, (int present, int files), {
         value : function(data) { return !!files || !data.files; }
     });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, test_shares, (), { return allocateUTF8(JSON.stringify(window.testShares)); });
+// clang-format on
 
 std::string Shares() {
     char* raw = test_shares();
@@ -62,8 +65,9 @@ TEST_F(WebShareTest, ThePictureGoesAlongWhereTheBrowserSharesFiles) {
     test_share_sheet(1, 1);
     WebShare::Share("I solved it", "/data/tmp.png");
     EXPECT_EQ(WebShare::LastMethod(), "files");
-    EXPECT_EQ(Shares(),
-              R"([{"text":"I solved it","files":[{"name":"tmp.png","type":"image/png","size":300}]}])");
+    EXPECT_EQ(
+        Shares(),
+        R"([{"text":"I solved it","files":[{"name":"tmp.png","type":"image/png","size":300}]}])");
 }
 
 TEST_F(WebShareTest, TheTextAloneWhereFilesCannotGoOrThePictureIsMissing) {

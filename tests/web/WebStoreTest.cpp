@@ -1,5 +1,3 @@
-#include "platform/web/WebStore.h"
-
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
@@ -10,16 +8,19 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "platform/web/WebStore.h"
 
 namespace {
 
 using eng::StoreValue;
 using platform::WebStore;
 
+// clang-format off
 EM_JS(char*, test_local_item, (const char* key), {
     const v = localStorage.getItem(UTF8ToString(key));
     return allocateUTF8(v === null ? "<none>" : v);
 });
+// clang-format on
 
 std::string LocalItem(const std::string& key) {
     char* raw = test_local_item(key.c_str());
@@ -29,12 +30,15 @@ std::string LocalItem(const std::string& key) {
 }
 
 void SetLocalItem(const std::string& key, const std::string& value) {
+    // clang-format off
     EM_ASM({ localStorage.setItem(UTF8ToString($0), UTF8ToString($1)); }, key.c_str(),
            value.c_str());
+    // clang-format on
 }
 
 // Local storage refuses every write, as it does when the site's quota is used up.
 void RefuseWrites(bool refuse) {
+    // clang-format off
     EM_ASM(
         {
             const proto = Storage.prototype;
@@ -45,12 +49,15 @@ void RefuseWrites(bool refuse) {
                                : proto.zindleSetItem;
         },
         refuse);
+    // clang-format on
 }
 
 class WebStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // clang-format off
         EM_ASM({ localStorage.clear(); });
+        // clang-format on
         _sink = eng::Log::AddSink([this](eng::LogLevel level, const std::string& text) {
             if (level == eng::LogLevel::Warning) warnings.push_back(text);
         });
@@ -58,7 +65,9 @@ class WebStoreTest : public ::testing::Test {
     void TearDown() override {
         RefuseWrites(false);
         eng::Log::RemoveSink(_sink);
+        // clang-format off
         EM_ASM({ localStorage.clear(); });
+        // clang-format on
     }
     std::vector<std::string> warnings;
 
@@ -102,8 +111,8 @@ TEST_F(WebStoreTest, ValuesComeBackWithTheirTypeInANewStore) {
 }
 
 TEST_F(WebStoreTest, UnreadableEntriesAreSkippedWithAWarningAndTheRestLoads) {
-    const std::vector<std::string> bad = {"",     "i",         "i:",   "i:12x",
-                                          "i:99999999999", "f:", "f:1.5.2", "x:1", "plain"};
+    const std::vector<std::string> bad = {"",   "i",       "i:",  "i:12x", "i:99999999999",
+                                          "f:", "f:1.5.2", "x:1", "plain"};
     for (size_t i = 0; i < bad.size(); ++i) {
         EXPECT_FALSE(WebStore::Decode(bad[i]).has_value()) << bad[i];
         SetLocalItem("zindle/bad" + std::to_string(i), bad[i]);

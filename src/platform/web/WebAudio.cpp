@@ -14,6 +14,7 @@ platform::WebAudio* g_open = nullptr;
 // 0 without Web Audio. Otherwise waits for the first touch, click or key to make the
 // context (1024-frame blocks, about 21 ms at 48 kHz) and reports its running state to
 // zindle_web_audio_state; the node asks zindle_web_audio_block for interleaved stereo.
+// clang-format off
 EM_JS(int, zindle_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -81,11 +82,14 @@ EM_JS(int, zindle_audio_open, (), {
     window.zindleAudio = audio;
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, zindle_audio_close, (), {
     if (window.zindleAudio) window.zindleAudio.close();
     window.zindleAudio = null;
 });
+// clang-format on
 
 }  // namespace
 
@@ -102,7 +106,9 @@ EMSCRIPTEN_KEEPALIVE void zindle_web_audio_state(int running) {
 
 namespace platform {
 
-WebAudio::~WebAudio() { Close(); }
+WebAudio::~WebAudio() {
+    Close();
+}
 
 bool WebAudio::Open() {
     if (_open) return true;

@@ -15,6 +15,7 @@ using platform::WebInput;
 
 // The browser's back button leaves the page unless there is an entry of its own to go
 // back to: one is pushed at start and again after every back, each back counted here.
+// clang-format off
 EM_JS(void, zindle_back_guard_install, (), {
     if (window.zindleBackGuard) return;
     window.zindleBackGuard = {count : 0};
@@ -24,15 +25,20 @@ EM_JS(void, zindle_back_guard_install, (), {
         history.pushState({zindle : true}, "");
     });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, zindle_back_guard_take, (), {
     const g = window.zindleBackGuard;
     if (!g || g.count == 0) return 0;
     g.count--;
     return 1;
 });
+// clang-format on
 
-WebInput* From(void* user) { return static_cast<WebInput*>(user); }
+WebInput* From(void* user) {
+    return static_cast<WebInput*>(user);
+}
 
 glm::vec2 MousePixels(const WebInput& in, const EmscriptenMouseEvent& e) {
     return in.Window()->ToPixels(double(e.clientX), double(e.clientY));
@@ -102,7 +108,9 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 namespace platform {
 
-WebInput::~WebInput() { Detach(); }
+WebInput::~WebInput() {
+    Detach();
+}
 
 void WebInput::Attach(const WebWindow& window, eng::Input& input) {
     Detach();

@@ -9,8 +9,10 @@
 
 namespace {
 
-// Returns the way it went: 1 files, 2 text, 3 no share sheet (the caller copies the text). The share itself completes
-// asynchronously; a refusal or a cancelled sheet is only reported to the console.
+// Returns the way it went: 1 files, 2 text, 3 no share sheet (the caller copies the text). The
+// share itself completes asynchronously; a refusal or a cancelled sheet is only reported to the
+// console.
+// clang-format off
 EM_JS(int, zindle_share, (const char* text, const char* path), {
     const t = UTF8ToString(text);
     const p = UTF8ToString(path);
@@ -37,6 +39,7 @@ EM_JS(int, zindle_share, (const char* text, const char* path), {
     }
     return 3;
 });
+// clang-format on
 
 std::string& Last() {
     static std::string method;
@@ -63,6 +66,8 @@ void WebShare::Share(const std::string& text, const std::string& imagePath) {
     }
 }
 
-std::string WebShare::LastMethod() { return Last(); }
+std::string WebShare::LastMethod() {
+    return Last();
+}
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 namespace {
 
 // 1 when local storage answers (it throws in some private modes and sandboxed frames).
+// clang-format off
 EM_JS(int, zindle_ls_available, (), {
     try {
         const probe = "zindle-probe";
@@ -22,8 +23,10 @@ EM_JS(int, zindle_ls_available, (), {
         return 0;
     }
 });
+// clang-format on
 
 // Every entry under the prefix as a JSON object (without the prefix), in a malloc'd string.
+// clang-format off
 EM_JS(char*, zindle_ls_entries, (const char* prefix), {
     const p = UTF8ToString(prefix);
     const out = {};
@@ -37,8 +40,10 @@ EM_JS(char*, zindle_ls_entries, (const char* prefix), {
     }
     return allocateUTF8(JSON.stringify(out));
 });
+// clang-format on
 
 // 1 when stored, 0 when local storage refused it (quota).
+// clang-format off
 EM_JS(int, zindle_ls_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -47,7 +52,9 @@ EM_JS(int, zindle_ls_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, zindle_ls_remove, (const char* key), {
     try {
         window.localStorage.removeItem(UTF8ToString(key));
@@ -56,6 +63,7 @@ EM_JS(int, zindle_ls_remove, (const char* key), {
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -17,6 +17,7 @@ namespace {
 // The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio and
 // the safe-area insets (top, right, bottom, left), read from a probe element whose padding
 // is env(safe-area-inset-*). Fills 9 doubles; 0 when the selector matches nothing.
+// clang-format off
 EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
     const canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas) return 0;
@@ -37,12 +38,16 @@ EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
     for (let i = 0; i < v.length; i++) HEAPF64[(out >> 3) + i] = v[i];
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, zindle_open_url, (const char* url), {
     // A new browsing context without a way back to this page.
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, zindle_clipboard_write, (const char* text), {
     const t = UTF8ToString(text);
     if (navigator.clipboard && navigator.clipboard.writeText)
@@ -50,6 +55,7 @@ EM_JS(void, zindle_clipboard_write, (const char* text), {
             console.warn("Zindle: clipboard write refused: " + e);
         });
 });
+// clang-format on
 
 // What the game last put on the clipboard: the browser reads its clipboard only
 // asynchronously and after asking the user, so reads answer the game's own copy.
@@ -62,7 +68,9 @@ std::string& ClipboardCopy() {
 
 namespace platform {
 
-WebWindow::~WebWindow() { Close(); }
+WebWindow::~WebWindow() {
+    Close();
+}
 
 bool WebWindow::Open(const std::string& canvas) {
     _canvas = canvas;
