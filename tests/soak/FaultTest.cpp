@@ -1,0 +1,263 @@
+// Bad input at the game's edges, through the whole game in the driver: script bytes that are
+// not commands, a store file cut short while the game has it open, a broken translation
+// table, a store that cannot be written. Each must end in its documented way, never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HeadlessDriver.h"
+#include "TraceTap.h"
+#include "core/Storage.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using soak::Json;
+
+// Runs the game with a trace kept as records.
+class Game {
+  public:
+    explicit Game(headless::DriverOptions o = {}) : _out(&_tap) {
+        _tap.onRecord = [this](const Json& r, const std::string& line, bool bad) {
+            if (bad)
+                badLines.push_back(line);
+            else
+                records.push_back(r);
+        };
+        driver = std::make_unique<headless::HeadlessDriver>(std::move(o), _out);
+        driver->Start();
+    }
+    int Run(const std::string& script) {
+        std::istringstream in(script);
+        return driver->RunScript(in);
+    }
+    std::vector<Json> Of(const std::string& type, const std::string& level = "") const {
+        std::vector<Json> v;
+        for (const auto& r : records)
+            if (r["type"] == type && (level.empty() || r.value("level", "") == level))
+                v.push_back(r);
+        return v;
+    }
+    Json Last() const { return records.empty() ? Json() : records.back(); }
+
+    std::vector<Json> records;
+    std::vector<std::string> badLines;
+    std::unique_ptr<headless::HeadlessDriver> driver;
+
+  private:
+    soak::TraceTap _tap;
+    std::ostream _out;
+};
+
+// A folder of the test's own, gone afterwards.
+class Scratch {
+  public:
+    explicit Scratch(const std::string& name)
+        : path(fs::path(::testing::TempDir()) / ("zindle-fault-" + name)) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+// A play that touches the menus, a level, the clock and the store.
+const char* kPlay =
+    "frames 30\n"
+    "button MainMenuLevelButtonPressed Normal\n"
+    "seconds 1\n"
+    "button LevelTile 1\n"
+    "seconds 3\n"
+    "swipe left\n"
+    "seconds 1\n"
+    "state\n";
+
+// More of the same play, for a game already in it.
+const char* kPlayOn =
+    "button PlayingMenuPauseButtonPressed\n"
+    "seconds 1\n"
+    "button PausedMenuResumeButtonPressed\n"
+    "seconds 1\n"
+    "key back\n"
+    "seconds 1\n"
+    "button PausedMenuRestartButtonPressed\n"
+    "seconds 3\n"
+    "swipe up\n"
+    "state\n";
+
+// ---- scripts ----
+
+// Lines of random bytes (NUL and invalid UTF-8 among them) between real commands: each
+// script ends at its first line that is not a command, with an `error` record naming that
+// line, and the same game takes the next script as if nothing had happened.
+TEST(FaultScript, RandomBytesEndTheScriptAtTheirLineAndTheGameRunsOn) {
+    eng::Log::SetEcho(false);
+    Game game;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255), length(1, 300);
+    for (int script = 0; script < 200; ++script) {
+        std::string text = "frames 1\n";
+        int garbageLine = 0;
+        for (int line = 2; line <= 6; ++line) {
+            if (rng() % 3 == 0 || line == 6) {
+                std::string junk;
+                for (int i = length(rng); i > 0; --i) {
+                    char c = char(byte(rng));
+                    junk += c == '\n' ? '\0' : c;
+                }
+                // A line that starts with a blank or '#' may still be a real (empty) line.
+                junk[0] = char(0x80 | byte(rng));
+                text += junk + "\n";
+                garbageLine = line;
+                break;
+            }
+            text += "state\n";
+        }
+        const size_t before = game.records.size();
+        EXPECT_EQ(game.Run(text), 1) << "script " << script;
+        ASSERT_GT(game.records.size(), before);
+        const Json last = game.Last();
+        EXPECT_EQ(last["type"], "error") << last.dump();
+        EXPECT_EQ(last["line"], garbageLine) << last.dump();
+    }
+    EXPECT_TRUE(game.badLines.empty()) << game.badLines.front();
+    EXPECT_EQ(game.Run(kPlay), 0) << game.Last().dump();
+    EXPECT_EQ(game.Last()["game"], "Playing");
+}
+
+TEST(FaultScript, NulBytesAndVeryLongLines) {
+    eng::Log::SetEcho(false);
+    Game game;
+    // A NUL in a comment is skipped with the comment; in a word it is part of the word.
+    const std::string nul(1, '\0');
+    EXPECT_EQ(game.Run("frames 1 # a NUL " + nul + " here\nstate" + nul + "\n"), 1);
+    EXPECT_EQ(game.Last()["line"], 2);
+    EXPECT_NE(game.Last()["text"].get<std::string>().find("unknown command"), std::string::npos);
+    EXPECT_EQ(game.Run("frames 1" + nul + "\n"), 1);
+    EXPECT_EQ(game.Last()["line"], 1);
+
+    // A megabyte in one value go into the store and come back whole; a line as long
+    // that is no command is one error, and the source it quotes is the line itself.
+    const std::string big(1 << 20, 'z');
+    EXPECT_EQ(game.Run("store-set big string " + big + "\nstore-get big\n"), 0);
+    EXPECT_EQ(game.Last()["value"].get<std::string>().size(), big.size());
+    EXPECT_EQ(game.Run(big + "\n"), 1);
+    EXPECT_EQ(game.Last()["source"].get<std::string>().size(), big.size());
+    EXPECT_EQ(game.Run(kPlay), 0) << game.Last().dump();
+    EXPECT_TRUE(game.badLines.empty());
+}
+
+// ---- the store ----
+
+// The store file is cut short (or emptied) while the game has it open. The session goes on
+// with every value it wrote, whatever the file now refuses is an error in the log, and the
+// next start sets a file it cannot read aside and starts from defaults.
+TEST(FaultStore, FileCutShortMidSessionKeepsTheSessionGoing) {
+    eng::Log::SetEcho(false);
+    const std::string key = Storage::HIGHEST_LEVEL_ENABLED_KEY;
+    for (const double keep : {0.0, 0.5}) {
+        SCOPED_TRACE("kept " + std::to_string(keep) + " of the file");
+        Scratch dir("cut-store");
+        const fs::path db = dir.path / "progress.db";
+        {
+            headless::DriverOptions o;
+            o.storePath = db.string();
+            Game game(o);
+            ASSERT_EQ(game.Run("store-set \"" + key + "\" int 5\n" + kPlay), 0);
+            for (const char* suffix : {"", "-wal"}) {
+                const fs::path f = db.string() + suffix;
+                if (fs::exists(f)) fs::resize_file(f, uintmax_t(double(fs::file_size(f)) * keep));
+            }
+            const size_t before = game.records.size();
+            EXPECT_EQ(game.Run("store-set \"" + key + "\" int 9\nstore-set other string x\n" +
+                               kPlayOn + "store-get \"" + key + "\"\nstore-get other\n"),
+                      0)
+                << game.Last().dump();
+            const auto gets = game.Of("store");
+            ASSERT_GE(gets.size(), 2u);
+            EXPECT_EQ(gets[gets.size() - 2]["value"], 9);
+            EXPECT_EQ(gets.back()["value"], "x");
+            for (size_t i = before; i < game.records.size(); ++i) {
+                const Json& r = game.records[i];
+                if (r["type"] == "log" && r["level"] == "error") {
+                    EXPECT_NE(r["text"].get<std::string>().find("Key-value store"),
+                              std::string::npos)
+                        << r.dump();
+                }
+            }
+            EXPECT_TRUE(game.badLines.empty());
+        }
+        // The next session starts, with what the file still holds or with a fresh store.
+        headless::DriverOptions o;
+        o.storePath = db.string();
+        Game next(o);
+        EXPECT_EQ(next.Run("store-get \"" + key + "\"\n" + kPlay), 0) << next.Last().dump();
+        EXPECT_TRUE(next.Of("log", "error").empty()) << next.Of("log", "error").front().dump();
+    }
+}
+
+// ---- translations ----
+
+struct TableCase {
+    const char* name;
+    const char* content;  // null: no file; "/": a folder in its place
+    const char* says;     // in the one error
+};
+
+class FaultTranslations : public ::testing::TestWithParam<TableCase> {};
+
+// A broken table gives one error that names the file and the fault; the game runs on (the
+// labels are left without their translated text) through menus and a play.
+TEST_P(FaultTranslations, OneClearErrorAndTheGameRunsOn) {
+    eng::Log::SetEcho(false);
+    const TableCase& c = GetParam();
+    Scratch dir(std::string("tables-") + c.name);
+    // The other resources stay where they are; only the table is replaced.
+    const fs::path shipped = eng::Platform::ResourceFolder();
+    for (const auto& e : fs::directory_iterator(shipped))
+        if (e.path().filename() != "translations.json")
+            fs::create_symlink(fs::absolute(e.path()), dir.path / e.path().filename());
+    const fs::path table = dir.path / "translations.json";
+    if (c.content && std::string(c.content) == "/")
+        fs::create_directory(table);
+    else if (c.content)
+        std::ofstream(table, std::ios::binary) << c.content;
+    eng::Platform::SetResourceFolder(dir.path.string());
+
+    Game game;
+    EXPECT_EQ(game.Run(std::string(kPlay) + "language zh-Hans\nframes 10\nkey back\nseconds 1\n"),
+              0)
+        << game.Last().dump();
+    const auto errors = game.Of("log", "error");
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[1].dump());
+    const std::string text = errors[0]["text"];
+    EXPECT_NE(text.find(table.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_TRUE(game.badLines.empty());
+    game.driver.reset();
+    eng::Platform::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FaultTranslations,
+    ::testing::Values(TableCase{"missing", nullptr, "does not exist"},
+                      TableCase{"folder", "/", "is a directory"},
+                      TableCase{"empty", "", "not valid JSON"},
+                      TableCase{"cut", "{\"fonts\": {}, \"records\": [{\"id\": \"normal\", ",
+                                "not valid JSON"},
+                      TableCase{"bytes", "\xff\xfe{\x01", "not valid JSON"},
+                      TableCase{"shape", "{\"fonts\": {}, \"records\": {\"id\": 1}}", "malformed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
