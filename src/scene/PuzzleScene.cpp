@@ -116,9 +116,12 @@ std::shared_ptr<eng::Mesh> FrameMesh() {
     return mesh;
 }
 
+// The drawn cube is a little smaller than its grid place, so neighbours show a gap.
+constexpr float kCubeSize = 0.9f;
+
 std::shared_ptr<eng::Mesh> RoundedCubeMesh() {
     QorCubeModel model;
-    model.Size = glm::vec3(0.9f);
+    model.Size = glm::vec3(kCubeSize);
     model.FilletRadius = 0.1f;
     model.FilletSubdivision = 3;
     QorMeshBuilder mb = model.CreateMeshBuilder();
@@ -201,7 +204,10 @@ void BuildPuzzleScene(eng::World& world) {
     cubeTemplate->AddComponent<eng::MeshFilter>()->SetSharedMesh(RoundedCubeMesh());
     auto normal = std::make_shared<eng::Material>("CubeNormal", glm::vec4(0.92f, 0.92f, 0.90f, 1));
     cubeTemplate->AddComponent<eng::MeshRenderer>()->material = normal;
-    cubeTemplate->AddComponent<eng::BoxCollider>();
+    // The collider fits the drawn cube rather than the whole grid place: a cube that swells
+    // or turns in its clip then only takes taps where it is actually drawn over a
+    // neighbour, not in a margin the player cannot see.
+    cubeTemplate->AddComponent<eng::BoxCollider>()->size = glm::vec3(kCubeSize);
     AddCubeClips(*cubeTemplate->AddComponent<eng::Animation>());
     cubeTemplate->AddComponent<Cube>()->NormalMaterial = normal;
 
