@@ -40,6 +40,18 @@ TEST_F(GameCoreStates, StateOperationsRaiseOnlyRealChangesAndKeepTheirGuards) {
     EXPECT_TRUE(eng::Platform::QuitRequested());
 }
 
+TEST_F(GameCoreStates, TheFrameShowsOnlyWhileAPlayIsOnScreen) {
+    Play(1);
+    auto* frame = core->Boundary->GetComponent<eng::MeshRenderer>();
+    for (int s = 0; s <= 8; ++s) {
+        const auto state = GS(s);
+        core->GotoState(state);
+        Step();
+        const bool shown = state == GS::Playing || state == GS::Paused || state == GS::Failed;
+        EXPECT_EQ(frame->Enabled(), shown) << ToString(state);
+    }
+}
+
 TEST_F(GameCoreStates, StartPlacesTheCameraByTheLargestSide) {
     struct Case {
         int level;
