@@ -12,47 +12,31 @@
 
 namespace headless {
 
-namespace {
-
-std::shared_ptr<RecordingVideoAdService> g_video;
-int g_recordListener = 0;
-int g_shareListener = 0;
-int g_alertListener = 0;
-
-void Unsubscribe() {
-    if (g_recordListener) ServiceRecorder::Recorded.Remove(g_recordListener);
-    if (g_shareListener) QorShare::Shared.Remove(g_shareListener);
-    if (g_alertListener) QorAlerts::AlertShown.Remove(g_alertListener);
-    g_recordListener = g_shareListener = g_alertListener = 0;
-}
-
-}  // namespace
-
 ZINDLE_DRIVER_EXTENSION(services) {
     // Every run starts from fresh recording services and the language as stored.
-    Unsubscribe();
     QorServices::Reset();
-    g_video = std::make_shared<RecordingVideoAdService>();
-    QorServices::SetVideo(g_video);
+    auto video = std::make_shared<RecordingVideoAdService>();
+    QorServices::SetVideo(video);
     QorSettings::_language.reset();
     QorAlerts::HookUmbrella();
 
-    g_recordListener = ServiceRecorder::Recorded.Add([&driver](const ServiceJson& record) {
+    // The events are static: the listeners go when the driver does, so nothing is written to
+    // a trace whose driver has ended.
+    driver.Listen(ServiceRecorder::Recorded, [&driver](const ServiceJson& record) {
         TraceWriter::Json fields = TraceWriter::Json::object();
         for (auto it = record.begin(); it != record.end(); ++it)
             if (it.key() != "type") fields[it.key()] = it.value();
         driver.Trace().Write(record.value("type", std::string("service")), fields);
     });
-    g_shareListener =
-        QorShare::Shared.Add([&driver](const std::string& text, const std::string& image) {
-            driver.Trace().Write("share", {{"text", text}, {"image", image}});
-        });
-    g_alertListener =
-        QorAlerts::AlertShown.Add([&driver](const std::string& title, const std::string& message,
-                                            const std::vector<std::string>& buttons) {
-            driver.Trace().Write("alert",
-                                 {{"title", title}, {"message", message}, {"buttons", buttons}});
-        });
+    driver.Listen(QorShare::Shared, [&driver](const std::string& text, const std::string& image) {
+        driver.Trace().Write("share", {{"text", text}, {"image", image}});
+    });
+    driver.Listen(QorAlerts::AlertShown,
+                  [&driver](const std::string& title, const std::string& message,
+                            const std::vector<std::string>& buttons) {
+                      driver.Trace().Write(
+                          "alert", {{"title", title}, {"message", message}, {"buttons", buttons}});
+                  });
 
     driver.RegisterCommand("language", [](HeadlessDriver&, const Args& a) {
         if (a.size() != 1) return CommandResult::Fail("usage: language en|zh-Hans|zh-Hant");
@@ -64,13 +48,13 @@ ZINDLE_DRIVER_EXTENSION(services) {
         return CommandResult::Ok();
     });
 
-    driver.RegisterCommand("ad-result", [](HeadlessDriver&, const Args& a) {
+    driver.RegisterCommand("ad-result", [video](HeadlessDriver&, const Args& a) {
         if (a.size() != 1) return CommandResult::Fail("usage: ad-result Finished|Skipped|Failed");
         ShowResult result;
         if (!ParseShowResult(a[0], result))
             return CommandResult::Fail("the result is Finished, Skipped or Failed, got '" + a[0] +
                                        "'");
-        g_video->nextResult = result;
+        video->nextResult = result;
         return CommandResult::Ok();
     });
 
