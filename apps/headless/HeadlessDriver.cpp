@@ -335,12 +335,13 @@ void HeadlessDriver::RegisterBuiltins() {
         return CommandResult::Ok();
     });
 
-    auto pointer = [](const char* usage, void (HeadlessDriver::*queue)(glm::vec2)) {
-        return [usage, queue](HeadlessDriver& d, const Args& a) {
+    // Commands that take one screen point.
+    auto pointer = [](const char* usage, void (HeadlessDriver::*act)(glm::vec2)) {
+        return [usage, act](HeadlessDriver& d, const Args& a) {
             if (auto r = ExpectArgs(usage, a, 2); !r.ok()) return r;
             auto p = Point(a, 0);
             if (!p) return CommandResult::Fail(std::string("expected: ") + usage + " in pixels");
-            (d.*queue)(*p);
+            (d.*act)(*p);
             return CommandResult::Ok();
         };
     };
@@ -348,13 +349,7 @@ void HeadlessDriver::RegisterBuiltins() {
     RegisterCommand("move", pointer("move X Y", &HeadlessDriver::QueueMove));
     RegisterCommand("release", pointer("release X Y", &HeadlessDriver::QueueRelease));
 
-    RegisterCommand("tap", [](HeadlessDriver& d, const Args& a) {
-        if (auto r = ExpectArgs("tap X Y", a, 2); !r.ok()) return r;
-        auto p = Point(a, 0);
-        if (!p) return CommandResult::Fail("expected: tap X Y in pixels");
-        d.Tap(*p);
-        return CommandResult::Ok();
-    });
+    RegisterCommand("tap", pointer("tap X Y", &HeadlessDriver::Tap));
 
     RegisterCommand("drag", [](HeadlessDriver& d, const Args& a) {
         if (auto r = ExpectArgs("drag X0 Y0 X1 Y1 N", a, 5); !r.ok()) return r;
