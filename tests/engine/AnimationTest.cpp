@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -12,15 +13,6 @@ using namespace eng;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-struct LogCapture {
-    LogCapture() {
-        id = Log::AddSink([this](LogLevel l, const std::string& t) { lines.push_back({l, t}); });
-    }
-    ~LogCapture() { Log::RemoveSink(id); }
-    int id;
-    std::vector<std::pair<LogLevel, std::string>> lines;
-};
 
 struct PlayedCapture {
     PlayedCapture() {
@@ -148,8 +140,8 @@ TEST(Animation, UnknownClipLogsAndChangesNothing) {
     PlayedCapture played;
     EXPECT_FALSE(anim->Play("Flip"));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].first, LogLevel::Error);
-    EXPECT_EQ(log.lines[0].second,
+    EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+    EXPECT_EQ(log.lines[0].text,
               "The animation state Flip could not be played because it couldn't be found!");
     EXPECT_TRUE(played.records.empty());
     EXPECT_TRUE(anim->IsPlaying("Slide")) << "the running clip goes on";

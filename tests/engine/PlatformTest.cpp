@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LogCapture.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Texture.h"
@@ -14,21 +15,6 @@ using eng::Platform;
 using eng::RuntimePlatform;
 
 namespace {
-
-struct Captured {
-    std::vector<std::pair<LogLevel, std::string>> lines;
-    int sink;
-    Captured() {
-        sink = eng::Log::AddSink(
-            [this](LogLevel l, const std::string& t) { lines.emplace_back(l, t); });
-    }
-    ~Captured() { eng::Log::RemoveSink(sink); }
-    size_t Count(LogLevel level) const {
-        size_t n = 0;
-        for (auto& [l, t] : lines) n += l == level;
-        return n;
-    }
-};
 
 class PlatformTest : public ::testing::Test {
   protected:
@@ -69,14 +55,14 @@ TEST_F(PlatformTest, OpenURLReachesOpenerAndEvent) {
     std::vector<std::string> opened, announced;
     Platform::UrlOpened.Add([&](const std::string& u) { announced.push_back(u); });
     {
-        Captured log;
+        LogCapture log;
         Platform::OpenURL("https://example.org/privacy");
         EXPECT_EQ(log.Count(LogLevel::Message), 1u);  // no opener: only logged
     }
     Platform::SetUrlOpener([&](const std::string& u) { opened.push_back(u); });
     Platform::OpenURL("https://example.org/store/apps/details?id=a.b");
     {
-        Captured log;
+        LogCapture log;
         for (const char* bad : {"", "https://x.org/\nrm -rf /", "https://x.org/\x7f"})
             Platform::OpenURL(bad);
         EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
@@ -134,7 +120,7 @@ TEST_F(PlatformTest, PngEncodesAndDecodesPixelsExactly) {
 }
 
 TEST_F(PlatformTest, PngRefusesPixelsThatDoNotMatchTheSize) {
-    Captured log;
+    LogCapture log;
     EXPECT_TRUE(Platform::EncodePNG(2, 2, std::vector<uint8_t>(15)).empty());
     EXPECT_TRUE(Platform::EncodePNG(0, 0, {}).empty());
     EXPECT_TRUE(Platform::EncodePNG(-1, -4, std::vector<uint8_t>(16)).empty());
@@ -167,7 +153,7 @@ TEST_F(PlatformTest, ResourceImagesLoadByNameAndStayInTheirFolder) {
     EXPECT_EQ(texture->GetPixel(1, 3), glm::u8vec4(40, 0, 1, 255));
     EXPECT_EQ(Platform::DecodeImage(Platform::EncodePNG(*texture))->rgba, img.rgba);
 
-    Captured log;
+    LogCapture log;
     const std::string absolute = (root / "secret").string();
     for (const std::string bad :
          {"../secret", "icons/../../secret", absolute.c_str(), "", "missing", "broken"})

@@ -14,6 +14,7 @@
 #include <limits>
 #include <regex>
 
+#include "LogCapture.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/MemoryStore.h"
@@ -27,22 +28,6 @@ using eng::SqliteStore;
 using eng::StoreValue;
 
 namespace {
-
-struct Captured {
-    std::vector<std::pair<LogLevel, std::string>> lines;
-    int sink;
-    Captured() {
-        sink = eng::Log::AddSink(
-            [this](LogLevel l, const std::string& t) { lines.emplace_back(l, t); });
-    }
-    ~Captured() { eng::Log::RemoveSink(sink); }
-    std::vector<std::string> Of(LogLevel level) const {
-        std::vector<std::string> out;
-        for (auto& [l, t] : lines)
-            if (l == level) out.push_back(t);
-        return out;
-    }
-};
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
@@ -303,7 +288,7 @@ TEST_F(SqliteFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         for (auto& e : fs::directory_iterator(dir.Path())) fs::remove(e.path());
         WriteBytes(path, damaged);
 
-        Captured log;
+        LogCapture log;
         auto s = Open();
         ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
         auto aside = AsideFiles();
@@ -350,7 +335,7 @@ TEST_F(SqliteFile, LeftoverLogGoesAsideWithTheDamagedFile) {
     EXPECT_FALSE(s->HasKey("old 0"));
     s->SetInt("fresh", 1);
     s.reset();
-    Captured log;
+    LogCapture log;
     EXPECT_EQ(Open()->GetInt("fresh"), 1);
     EXPECT_TRUE(log.lines.empty());
 }
@@ -376,7 +361,7 @@ TEST_F(SqliteFile, UnreadableRowsAreSkippedAndTheRestLoads) {
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    Captured log;
+    LogCapture log;
     auto s = Open();
     ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
     EXPECT_EQ(s->GetInt("good"), 5);
@@ -399,7 +384,7 @@ TEST_F(SqliteFile, UnusablePlaceGivesAMemoryStoreAndAWarning) {
     };
     for (const auto& p : cases) {
         SCOPED_TRACE(p);
-        Captured log;
+        LogCapture log;
         auto s = SqliteStore::Open(p);
         ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
         auto warnings = log.Of(LogLevel::Warning);
@@ -417,7 +402,7 @@ TEST_F(SqliteFile, ReadOnlyFolderRunsOnMemoryStartingFromTheStoredValues) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     Open()->SetInt("Highest Level Enabled", 6);  // closing checkpoints and removes the log
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    Captured log;
+    LogCapture log;
     auto s = Open();
     fs::permissions(dir.Path(), fs::perms::owner_all);
     ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
@@ -433,7 +418,7 @@ TEST_F(SqliteFile, RefusedWriteIsLoggedAndHoldsForTheSession) {
         // Files of this process may not grow past 64 KiB: the log refuses a large value as a
         // full disk would.
         signal(SIGXFSZ, SIG_IGN);
-        Captured log;
+        LogCapture log;
         auto s = SqliteStore::Open(path);
         rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);

@@ -5,7 +5,6 @@
 #include "MeshTestUtil.h"
 #include "mesh/QorMeshBuilder.h"
 
-using meshtest::LogCapture;
 using meshtest::Near;
 using V = std::vector<glm::vec3>;
 using I = std::vector<int>;

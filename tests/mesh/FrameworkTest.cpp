@@ -11,7 +11,6 @@
 #include "mesh/QorMeshComponents.h"
 #include "mesh/QorPointCacheModifier.h"
 
-using meshtest::LogCapture;
 using meshtest::Near;
 
 namespace {

@@ -9,7 +9,6 @@
 #include "mesh/MeshAlphabet.h"
 #include "mesh/QorMeshString.h"
 
-using meshtest::LogCapture;
 using meshtest::Near;
 using Align = QorMeshString::AlignmentEnum;
 

@@ -4,39 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/Log.h"
 #include "mesh/QorMeshBuilder.h"
 
 namespace meshtest {
-
-// Collects log lines while alive and keeps them off stderr.
-class LogCapture {
-  public:
-    struct Line {
-        eng::LogLevel level;
-        std::string text;
-    };
-    LogCapture() : _echo(eng::Log::Echo()) {
-        eng::Log::SetEcho(false);
-        _id = eng::Log::AddSink([this](eng::LogLevel l, const std::string& t) {
-            lines.push_back({l, t});
-        });
-    }
-    ~LogCapture() {
-        eng::Log::RemoveSink(_id);
-        eng::Log::SetEcho(_echo);
-    }
-    bool Has(eng::LogLevel level, const std::string& text) const {
-        for (auto& l : lines)
-            if (l.level == level && l.text == text) return true;
-        return false;
-    }
-    std::vector<Line> lines;
-
-  private:
-    int _id;
-    bool _echo;
-};
 
 inline glm::vec3 TriNormal(const std::vector<glm::vec3>& v, const std::vector<int>& idx, size_t t) {
     const glm::vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];

@@ -14,7 +14,6 @@
 
 using meshtest::FacesAwayFrom;
 using meshtest::IsClosed;
-using meshtest::LogCapture;
 using meshtest::Near;
 using meshtest::SignedVolume;
 

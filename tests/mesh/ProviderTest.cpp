@@ -7,7 +7,6 @@
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorRoundedRectangleCurve.h"
 
-using meshtest::LogCapture;
 using meshtest::Near;
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../locale/LogCapture.h"
+#include "LogCapture.h"
 #include "ServiceFixture.h"
 #include "engine/World.h"
 #include "services/QorAnalytics.h"

@@ -6,7 +6,6 @@
 #include "engine/World.h"
 #include "locale/QorLocalizedMesh.h"
 
-using meshtest::LogCapture;
 using meshtest::Near;
 using Align = QorLocalizedMesh::AlignmentEnum;
 

@@ -20,7 +20,7 @@ struct Result {
 };
 
 Result RunTool(std::vector<std::string> args) {
-    meshtest::LogCapture quiet;
+    LogCapture quiet;
     std::ostringstream out, err;
     Result r;
     r.status = RunMeshTool(args, out, err);
