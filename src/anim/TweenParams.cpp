@@ -2,91 +2,75 @@
 
 #include "engine/Log.h"
 
-TweenParams& TweenParams::From(float value) {
-    if (fromSet) {
-        eng::Log::Error("Cannot change TweenParams.From.");
-        return *this;
+namespace {
+
+// Values are given once: a second call is refused with the message and keeps the first.
+bool Claim(bool& given, const char* message) {
+    if (given) {
+        eng::Log::Error(message);
+        return false;
     }
-    from = value;
-    current = value;
-    fromSet = true;
+    given = true;
+    return true;
+}
+
+// A callback slot is filled once; an empty callback leaves it open.
+template <class F>
+void Fill(F& slot, F callback, const char* message) {
+    if (slot) {
+        eng::Log::Error(message);
+        return;
+    }
+    slot = std::move(callback);
+}
+
+}  // namespace
+
+TweenParams& TweenParams::From(float value) {
+    if (Claim(fromSet, "Cannot change TweenParams.From.")) {
+        from = value;
+        current = value;
+    }
     return *this;
 }
 
 TweenParams& TweenParams::To(float value) {
-    if (toSet) {
-        eng::Log::Error("Cannot change TweenParams.To.");
-        return *this;
-    }
-    to = value;
-    toSet = true;
+    if (Claim(toSet, "Cannot change TweenParams.To.")) to = value;
     return *this;
 }
 
 TweenParams& TweenParams::Duration(float seconds) {
-    if (durationSet) {
-        eng::Log::Error("Cannot change TweenParams.Duration.");
-        return *this;
-    }
-    duration = seconds;
-    durationSet = true;
+    if (Claim(durationSet, "Cannot change TweenParams.Duration.")) duration = seconds;
     return *this;
 }
 
 TweenParams& TweenParams::Delay(float seconds) {
-    if (delaySet) {
-        eng::Log::Error("Cannot change TweenParams.Delay.");
-        return *this;
-    }
-    delay = seconds;
-    delaySet = true;
+    if (Claim(delaySet, "Cannot change TweenParams.Delay.")) delay = seconds;
     return *this;
 }
 
 TweenParams& TweenParams::Type(QorTweenType type) {
     TweenFunc f = TweenFuncOf(type);
-    if (!f) return *this;
-    if (funcSet) {
-        eng::Log::Error("Cannot change TweenParams.Type");
-        return *this;
-    }
-    func = f;
-    funcSet = true;
+    if (f && Claim(funcSet, "Cannot change TweenParams.Type")) func = f;
     return *this;
 }
 
 TweenParams& TweenParams::OnStart(Callback callback) {
-    if (onStart) {
-        eng::Log::Error("Cannot change TweenParams.OnStart");
-        return *this;
-    }
-    onStart = std::move(callback);
+    Fill(onStart, std::move(callback), "Cannot change TweenParams.OnStart");
     return *this;
 }
 
 TweenParams& TweenParams::OnUpdate(ValueCallback callback) {
-    if (onUpdate) {
-        eng::Log::Error("Cannot change TweenParams.OnUpdate");
-        return *this;
-    }
-    onUpdate = std::move(callback);
+    Fill(onUpdate, std::move(callback), "Cannot change TweenParams.OnUpdate");
     return *this;
 }
 
 TweenParams& TweenParams::OnUpdateDelta(ValueCallback callback) {
-    if (onUpdateDelta) {
-        eng::Log::Error("Cannot change TweenParams.OnUpdateDelta");
-        return *this;
-    }
-    onUpdateDelta = std::move(callback);
+    Fill(onUpdateDelta, std::move(callback), "Cannot change TweenParams.OnUpdateDelta");
     return *this;
 }
 
 TweenParams& TweenParams::OnEnd(Callback callback) {
-    if (onEnd) {
-        eng::Log::Error("Cannot change TweenParams.OnEnd");
-        return *this;
-    }
-    onEnd = std::move(callback);
+    Fill(onEnd, std::move(callback), "Cannot change TweenParams.OnEnd");
     return *this;
 }
