@@ -83,7 +83,6 @@ std::string QorUtils::StoreId(StoreProductEnum storeProduct) {
 }
 
 void QorUtils::OpenProductForReview(StoreProductEnum storeProduct) {
-    if (!OpensAddresses()) return;
     const std::string id = StoreId(storeProduct);
     if (id.empty()) return;
     OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) +
@@ -91,7 +90,6 @@ void QorUtils::OpenProductForReview(StoreProductEnum storeProduct) {
 }
 
 void QorUtils::PresentSolvaneStore() {
-    if (!OpensAddresses()) return;
     OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) +
             "/store/apps/developer?id=" + UrlEncode(PlayStoreSolvane));
 }
