@@ -148,8 +148,8 @@ void HouseBannerAdService::LoadAd(View view, const AdRequest&) {
     // House adverts carry no tracking, so the consent flag changes nothing here.
     static const char* lines[] = {"More puzzles from Solvane: solvane.com",
                                   "Enjoying Zindle? Tell a friend!"};
-    if (auto* label =
-            n->Find("Strip/Text") ? n->Find("Strip/Text")->GetComponent<eng::Label>() : nullptr)
+    eng::Node* text = n->Find("Strip/Text");
+    if (auto* label = text ? text->GetComponent<eng::Label>() : nullptr)
         label->text = lines[_loads % 2];
     ++_loads;
 }
