@@ -33,10 +33,7 @@ void BannerAds::OnDestroy() {
 
 void BannerAds::_ReloadAd() {
     BannerAdService& service = QorServices::Banner();
-    if (_bannerView) {
-        service.DestroyBannerView(_bannerView);
-        _bannerView = 0;
-    }
+    if (_bannerView) service.DestroyBannerView(_bannerView);
     _bannerView = service.CreateBannerView(QorBuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID,
                                            AdSize::SmartBanner, AdPosition::Bottom);
     AdRequest request;
