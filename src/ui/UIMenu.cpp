@@ -152,6 +152,7 @@ void UIMenu::Awake() {
         strip->anchorMin = {1.0f, 0.0f};
         strip->anchorMax = {2.0f, 1.0f};
     }
+    _slideTarget = 1.0f;
 
     // 6. Sharing only where the platform has a share sheet.
     SetActive(PlayedMenuShareButton, QorShare::ShareSupported());
@@ -318,6 +319,7 @@ void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) 
     const float x0 = strip->anchorMin.x;
     const float y0 = strip->anchorMin.y;
     const int generation = ++_slideGeneration;
+    _slideTarget = minX;
     auto self = eng::RefOf(this);
     auto stripRef = ConnectedMenus;
     // A newer slide takes the strip over; the older one still runs its end action.
@@ -403,6 +405,7 @@ void UIMenu::_GameStateChanged(GameState, GameState newState) {
     if (!core) return;
     switch (newState) {
         case GameState::Playing:
+            _FollowPlay();
             _UpdatePlayingScreen();
             SetActive(TutorialMenu, core->IsTutorial());
             break;
@@ -427,8 +430,32 @@ void UIMenu::_GameStateChanged(GameState, GameState newState) {
         case GameState::MoreInfo:
         case GameState::AndroidQuitQuestion:
             SetActive(TutorialMenu, false);
+            // A preparation panel still waiting when its play was left goes with the play.
+            _HidePrepPanel();
             break;
     }
+}
+
+// Every way into a play through the menus has already sent the strip to the game screen. A
+// play begun without them (a script or tool calling the game controller) gets it here, so
+// the screen on show always belongs to the game state; leaving it then lands on the level
+// list with the cube beside it, as after any play.
+void UIMenu::_FollowPlay() {
+    auto* core = _gameCore.Get();
+    if (!core) return;
+    if (_slideTarget != -1.0f) {
+        if (_slideTarget == 1.0f) _MoveCube(1);
+        _MoveConnectedMenusToMinX(-1.0f, nullptr);
+    }
+    if (eng::Node* quit = NodeOf(AndroidQuitQuestionMenu); quit && quit->ActiveSelf()) {
+        _BeginScreenAnimation(quit);
+        quit->SetActive(false);
+    }
+    // A level of a new kind started again before its panel was answered asks again; the
+    // controller raises no preparation change for that, the state being unchanged.
+    if (core->LevelPrepState() == GameCore::LevelPrepStateEnum::Instruction)
+        if (eng::Node* panel = NodeOf(PlayingPrepInstructionsMenu); panel && !panel->ActiveSelf())
+            _ShowPrepPanel();
 }
 
 void UIMenu::_UpdatePlayingScreen() {
@@ -447,7 +474,9 @@ void UIMenu::_UpdatePlayingScreen() {
     if (!title || !level || !_localizationAsset) return;
     const QorLanguage language = QorSettings::GetLanguage();
     title->font = _localizationAsset->GetFont(language);
-    title->text = LevelTitle(*_localizationAsset, language, core->Difficulty, *level);
+    // The level's own difficulty: Next level goes on from the last Normal level to the first
+    // Hard one while the list chosen (the controller's difficulty) is still Normal.
+    title->text = LevelTitle(*_localizationAsset, language, level->Difficulty, *level);
 }
 
 std::string UIMenu::LevelTitle(const QorLocalizationAsset& table, QorLanguage language,

@@ -150,6 +150,9 @@ class UIMenu : public eng::Component {
     void _LevelPrepStateChanged(GameCore::LevelPrepStateEnum oldState,
                                 GameCore::LevelPrepStateEnum newState);
     void _UpdatePlayingScreen();
+    void _FollowPlay();
+    void _ShowPrepPanel();
+    void _HidePrepPanel();
     void _FillPlayedMenu();
     void _FillFailedMenu();
     void _RecoverResult(int result);
@@ -169,6 +172,11 @@ class UIMenu : public eng::Component {
     std::shared_ptr<QorLocalizationAsset> _localizationAsset;
 
     int _slideGeneration = 0;
+    // Where the strip was last sent (1 main menu, 0 sub-screens, -1 game screen).
+    float _slideTarget = 1.0f;
+    // Bumped whenever the preparation panel is put up afresh or taken down with its play; a
+    // tipping started for an earlier showing may then no longer start a level.
+    int _prepPanelSession = 0;
     std::unordered_map<const eng::Node*, int> _screenGenerations;
     int _bannerListener = 0;
     int _gameStateListener = 0;

@@ -103,13 +103,18 @@ void UIMenu::TutorialMenuTutorialInstructionWithNextButtonPressed() {
 }
 
 void UIMenu::_LevelPrepStateChanged(PrepState, PrepState newState) {
-    if (newState != PrepState::Instruction) return;
+    if (newState == PrepState::Instruction) _ShowPrepPanel();
+}
+
+void UIMenu::_ShowPrepPanel() {
     auto* core = _gameCore.Get();
     auto* panel = PlayingPrepInstructionsMenu.Get();
     if (!panel) return;
     eng::Node* panelNode = panel->node();
-    // A tipping-away animation still running from an earlier panel must not hide this one.
+    // A tipping-away animation still running from an earlier panel must neither hide this
+    // one nor start its level.
     _BeginScreenAnimation(panelNode);
+    ++_prepPanelSession;
     panelNode->localRotation = eng::math::Identity();
     panelNode->SetActive(true);
     if (auto* text = PrepInstructionText.Get()) {
@@ -121,6 +126,16 @@ void UIMenu::_LevelPrepStateChanged(PrepState, PrepState newState) {
     }
 }
 
+void UIMenu::_HidePrepPanel() {
+    eng::Node* panelNode =
+        PlayingPrepInstructionsMenu.Get() ? PlayingPrepInstructionsMenu.Get()->node() : nullptr;
+    if (!panelNode || !panelNode->ActiveSelf()) return;
+    // Its springs stop with the node and would go on when it shows again: end their say.
+    _BeginScreenAnimation(panelNode);
+    ++_prepPanelSession;
+    panelNode->SetActive(false);
+}
+
 void UIMenu::PlayingPrepInstructionsMenuOKButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Playing ||
@@ -130,12 +145,13 @@ void UIMenu::PlayingPrepInstructionsMenuOKButtonPressed() {
     if (!panel) return;
     eng::Node* panelNode = panel->node();
     const int generation = _BeginScreenAnimation(panelNode);
+    const int session = _prepPanelSession;
     auto self = eng::RefOf(this);
     auto target = panelNode->ref();
     QorSpring::New(panelNode)
         .From(0.0f)
         .To(31.0f)
-        .OnUpdate([self, target, generation](float t) {
+        .OnUpdate([self, target, generation, session](float t) {
             auto* menu = self.Get();
             auto* n = target.Get();
             if (!menu || !n) return;
@@ -144,7 +160,8 @@ void UIMenu::PlayingPrepInstructionsMenuOKButtonPressed() {
             auto* c = menu->_gameCore.Get();
             // The level starts while the panel is still tipping away, and only once, however
             // many presses are tipping it.
-            if (c && t >= 18.0f && c->LevelPrepState() == PrepState::Instruction) {
+            if (c && t >= 18.0f && menu->_prepPanelSession == session &&
+                c->LevelPrepState() == PrepState::Instruction) {
                 c->LevelPrepState(PrepState::Done);
                 c->LevelStartAnimation();
             }

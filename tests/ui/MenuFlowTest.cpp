@@ -111,6 +111,33 @@ TEST_F(MenuFixture, LevelTileStartsItsLevelOfTheListShown) {
     EXPECT_EQ(Text("PlayingMenuLevelNameText"), "Hard 3D Level 3");
 }
 
+// A play begun without the level list (from the main menu, by a script) still gets the game
+// screen, and leaving it lands on the list as from any other play.
+TEST_F(MenuFixture, PlayStartedOutsideTheListBringsTheGameScreen) {
+    eng::Node* cube = world->FindWithTag("CubeAtMainMenu");
+    auto* decoration = cube->GetComponent<DecorationCube>();
+    core->StartLevel(core->Levels[1].get());
+    Settle();
+    EXPECT_FLOAT_EQ(StripX(*menu), -1.0f);
+    EXPECT_FALSE(Reachable(Bound("MainMenuLevelButtonPressed", "Normal")));
+    ASSERT_TRUE(Click("PlayingMenuPauseButtonPressed"));
+    Settle();
+    ASSERT_TRUE(Click("PausedMenuLevelsButtonPressed"));
+    Settle();
+    EXPECT_FLOAT_EQ(StripX(*menu), 0.0f);
+    EXPECT_TRUE(Reachable(Bound("LevelTile", "1")));
+    EXPECT_LT(glm::length(cube->Position() - decoration->TargetPositions[1]), 1e-3f);
+
+    // The quit question does not stay over a play begun while it was asked.
+    Build(eng::RuntimePlatform::Headless);
+    menu->BackKeyPressed();
+    Settle();
+    core->StartLevel(core->Levels[1].get());
+    Settle();
+    EXPECT_FALSE(Active(menu->AndroidQuitQuestionMenu));
+    EXPECT_TRUE(Reachable(Bound("PlayingMenuPauseButtonPressed")));
+}
+
 TEST_F(MenuFixture, UnknownDifficultyOpensTheNormalListWithAnError) {
     menu->MainMenuLevelButtonPressed("Expert");
     EXPECT_EQ(core->GameState, GS::Adventures);
@@ -545,6 +572,8 @@ TEST_F(WonScreen, NextLevelStartsTheFollowingLevelOnce) {
     EXPECT_EQ(core->CurrentLevel, core->Levels[13].get());
     EXPECT_FALSE(Active(menu->PlayedMenu));
     EXPECT_TRUE(Active(menu->PlayingMenu));
+    // The list chosen was Normal, but the level now played is the first Hard one.
+    EXPECT_EQ(Text("PlayingMenuLevelNameText"), "Hard 3D Level 1");
 }
 
 TEST_F(WonScreen, LastLevelOffersNoNextLevel) {
@@ -866,6 +895,106 @@ TEST_F(MenuFixture, PreparationPanelStartsTheLevelOnceWhileTippingAway) {
         EXPECT_FALSE(Active(menu->PlayingPrepInstructionsMenu));
         Seconds(2.0f);
         EXPECT_FALSE(core->PlayingLevelShouldHoldOnTimingAndInput);  // the start animation ran
+    }
+}
+
+// A panel left unanswered goes with its play: it neither hangs over the list or another
+// level, nor starts a later play of its level by itself (a press made just before leaving).
+TEST_F(MenuFixture, PreparationPanelGoesWithThePlayItWasFor) {
+    auto leave = [&] {
+        menu->PlayingMenuPauseButtonPressed();
+        menu->PausedMenuLevelsButtonPressed();
+        Settle();
+        ASSERT_EQ(core->GameState, GS::Adventures);
+    };
+    StartFromList(4);
+    ASSERT_TRUE(Active(menu->PlayingPrepInstructionsMenu));
+    menu->PlayingPrepInstructionsMenuOKButtonPressed();
+    leave();
+    EXPECT_FALSE(Active(menu->PlayingPrepInstructionsMenu));
+
+    StartFromList(4);  // the same kind again: the panel is asked for once more
+    EXPECT_EQ(core->LevelPrepState(), PS::Instruction);
+    EXPECT_TRUE(Active(menu->PlayingPrepInstructionsMenu));
+    EXPECT_EQ(core->LevelPrepState(), PS::Instruction);  // not started by the earlier press
+    EXPECT_FLOAT_EQ(eng::math::ToEuler(Find("PlayingPrepInstructionsMenu")->localRotation).z, 0.0f);
+    ASSERT_TRUE(Click("PlayingPrepInstructionsMenuOKButtonPressed"));
+    Settle();
+    EXPECT_EQ(core->LevelPrepState(), PS::Done);
+    EXPECT_FALSE(Active(menu->PlayingPrepInstructionsMenu));
+
+    StartFromList(8);
+    leave();
+    StartFromList(1);
+    EXPECT_FALSE(Active(menu->PlayingPrepInstructionsMenu));
+    EXPECT_FALSE(core->PlayingLevelShouldHoldOnTimingAndInput);
+}
+
+// Every screen animation runs on the spring it is meant to: the feel and the time each takes
+// to come to rest follow from these settings.
+TEST_F(MenuFixture, ScreenAnimationsUseTheirSpringSettings) {
+    struct Case {
+        const char* what;
+        std::function<eng::Node*()> act;  // returns the node the spring is on
+        float from, to, stiffness, damping;
+    };
+    eng::Node* strip = menu->node();
+    const std::vector<Case> cases = {
+        {"slide to the list",
+         [&] {
+             menu->MainMenuLevelButtonPressed("Normal");
+             return strip;
+         },
+         1, 0, 5, 0.42f},
+        {"cube glide", [&] { return world->FindWithTag("CubeAtMainMenu"); }, 0, 1, 5, 0.42f},
+        {"slide to the game",
+         [&] {
+             Settle();
+             EXPECT_TRUE(Click("LevelTile", "1"));
+             return strip;
+         },
+         0, -1, 5, 0.42f},
+        {"pop-in",
+         [&] {
+             Settle();
+             menu->PlayingMenuPauseButtonPressed();
+             return Find("PausedMenu");
+         },
+         0, 1, 5, 0.42f},
+        {"shrink-out",
+         [&] {
+             Settle();
+             menu->PausedMenuResumeButtonPressed();
+             return Find("PausedMenu");
+         },
+         0, 1, 5, QorSpring::NO_BOUNCE_DAMPING},
+        {"tap hint bobbing",
+         [&] {
+             Settle();
+             core->StartLevel(core->Levels[0].get());
+             core->TutorialState(TS::Begin);  // the hint first shows, and starts bobbing
+             return Find("TutorialTapInstruction");
+         },
+         -1, 1, 1, 0},
+        {"preparation panel tipping",
+         [&] {
+             core->StartLevel(core->Levels[4].get());
+             menu->PlayingPrepInstructionsMenuOKButtonPressed();
+             return Find("PlayingPrepInstructionsMenu");
+         },
+         0, 31, 5, 0.42f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Node* n = c.act();
+        ASSERT_NE(n, nullptr);
+        auto springs = n->GetComponents<QorSpring>();
+        ASSERT_FALSE(springs.empty());
+        const SpringParams& p = springs.back()->Params;
+        EXPECT_FLOAT_EQ(p.from, c.from);
+        EXPECT_FLOAT_EQ(p.to, c.to);
+        EXPECT_FLOAT_EQ(p.stiffness, c.stiffness);
+        EXPECT_FLOAT_EQ(p.damping, c.damping);
     }
 }
 
