@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -237,22 +238,28 @@ std::vector<glm::vec3> QorMeshBuilder::GroundCircleVertices(float radius, int su
     return out;
 }
 
-int QorMeshBuilder::Map2DSignIndex(int xSign, int ySign) {
+namespace {
+
+// The quadrant of a pair of signs, counter-clockwise from (+, +); none for anything but
+// +-1, which is logged under the asking function's name.
+std::optional<int> Quadrant(int xSign, int ySign, const char* caller) {
     if (xSign == 1 && ySign == 1) return 0;
     if (xSign == -1 && ySign == 1) return 1;
     if (xSign == -1 && ySign == -1) return 2;
     if (xSign == 1 && ySign == -1) return 3;
-    eng::Log::Error("unexpected input to Map2DSignIndex: (" + std::to_string(xSign) + ", " +
-                    std::to_string(ySign) + ")");
-    return 0;
+    eng::Log::Error(std::string("unexpected input to ") + caller + ": (" + std::to_string(xSign) +
+                    ", " + std::to_string(ySign) + ")");
+    return std::nullopt;
+}
+
+}  // namespace
+
+int QorMeshBuilder::Map2DSignIndex(int xSign, int ySign) {
+    return Quadrant(xSign, ySign, "Map2DSignIndex").value_or(0);
 }
 
 float QorMeshBuilder::StartRadForXYSigns(int xSign, int ySign) {
-    if (xSign == 1 && ySign == 1) return 0.0f;
-    if (xSign == -1 && ySign == 1) return 1.5707964f;
-    if (xSign == -1 && ySign == -1) return 3.1415927f;
-    if (xSign == 1 && ySign == -1) return 4.712389f;
-    eng::Log::Error("unexpected input to StartRadForXYSigns: (" + std::to_string(xSign) + ", " +
-                    std::to_string(ySign) + ")");
-    return 0.0f;
+    static constexpr float kStart[] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f};
+    const auto q = Quadrant(xSign, ySign, "StartRadForXYSigns");
+    return q ? kStart[*q] : 0.0f;
 }
