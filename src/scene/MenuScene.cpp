@@ -26,6 +26,8 @@
 #include "locale/QorLocalizedText.h"
 #include "locale/QorUmbrella.h"
 #include "mesh/QorCubeModel.h"
+#include "scene/SceneArt.h"
+#include "scene/SceneLookLayout.h"
 #include "services/BannerAds.h"
 #include "ui/DecorationCube.h"
 #include "ui/UIButtonBinding.h"
@@ -110,6 +112,17 @@ std::shared_ptr<eng::AudioClip> MakeTapClip() {
 struct Builder {
     eng::World& world;
     eng::Ref<UIMenu> menu;
+    ScreenFit* fit = nullptr;
+
+    // Where a rectangle built for a portrait screen goes in a landscape window.
+    void Landscape(Node* n, vec2 anchorMin, vec2 anchorMax, vec2 position, vec2 size) {
+        if (fit && n)
+            fit->AddLandscape(n->GetComponent<eng::RectTransform>(),
+                              {anchorMin, anchorMax, position, size});
+    }
+    void Landscape(Node* n, vec2 anchor, vec2 position, vec2 size) {
+        Landscape(n, anchor, anchor, position, size);
+    }
 
     Node* Rect(Node* parent, const std::string& name, vec2 anchorMin, vec2 anchorMax,
                vec2 position = {0, 0}, vec2 size = {0, 0}, vec2 pivot = {0.5f, 0.5f}) {
@@ -159,8 +172,11 @@ struct Builder {
         Localized(n, id, size, color);
         return n;
     }
-    // A screen-filling veil that keeps the pointer from whatever lies below it.
-    void Veil(Node* screen) { Image(Fill(screen, "Veil"), kDim, true); }
+    // A veil that keeps the pointer from whatever lies below it. It reaches well past the
+    // safe area, so that the strip kept for the banner and a notch's margin are dimmed too.
+    void Veil(Node* screen) {
+        Image(Rect(screen, "Veil", {0, 0}, {1, 1}, {0, 0}, {4000, 4000}), kDim, true);
+    }
 
     // A button calling `action`, named for the driver by its handler and key.
     Node* Button(Node* parent, const std::string& name, vec2 anchor, vec2 position, vec2 size,
@@ -185,12 +201,19 @@ struct Builder {
 void BuildMainMenu(Builder& b, UIMenu& menu, Node* strip) {
     Node* screen = b.Rect(strip, "MainMenu", {-1, 0}, {0, 1});
 
-    b.Text(b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 200}), "Zindle", 140, kInk);
+    Node* title = b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 200});
+    b.Text(title, "Zindle", 140, kInk);
+    b.Landscape(title, {0.5f, 0.85f}, {0, 0}, {900, 190});
 
-    Node* starIcon = b.Box(screen, "StarIcon", {0.5f, 0.68f}, {-110, 0}, {80, 80});
+    // The star and the total read as one group about the middle: the icon ends a small gap
+    // before the text, which starts at the same place whatever the total's width, and the
+    // pair is centred for the usual "NN/78".
+    Node* starIcon = b.Box(screen, "StarIcon", {0.5f, 0.68f}, {-92, 2}, {80, 80});
     b.Image(starIcon, kWhite, false, menu.StarFullSprite);
-    Node* count = b.Box(screen, "MainMenuStartCountText", {0.5f, 0.68f}, {50, 0}, {240, 90});
-    b.Text(count, "0/78", 56, kInk, eng::Label::Alignment::MiddleLeft);
+    Node* count = b.Box(screen, "MainMenuStartCountText", {0.5f, 0.68f}, {136, 0}, {340, 90});
+    b.Text(count, "0/78", 60, kInk, eng::Label::Alignment::MiddleLeft);
+    b.Landscape(starIcon, {0.5f, 0.69f}, {-92, 2}, {80, 80});
+    b.Landscape(count, {0.5f, 0.69f}, {136, 0}, {340, 90});
     count->AddComponent<UIStarCount>();
     menu.MainMenuStartCountText = eng::RefOf(count->GetComponent<eng::Label>());
 
@@ -198,10 +221,12 @@ void BuildMainMenu(Builder& b, UIMenu& menu, Node* strip) {
                             "MainMenuLevelButtonPressed", "Normal",
                             [](UIMenu& m) { m.MainMenuLevelButtonPressed("Normal"); });
     b.Caption(normal, "Text", "normal", 60);
+    b.Landscape(normal, {0.5f, 0.5f}, {0, 75}, {640, 150});
     Node* hard = b.Button(screen, "MainMenuHardMenu", {0.5f, 0.5f}, {0, -130}, {640, 150},
                           "MainMenuLevelButtonPressed", "Hard",
                           [](UIMenu& m) { m.MainMenuLevelButtonPressed("Hard"); });
     b.Caption(hard, "Text", "hard", 60);
+    b.Landscape(hard, {0.5f, 0.5f}, {0, -105}, {640, 150});
     menu.MainMenuHardMenu = hard->ref();
 
     // The bottom row is centred in code (four or five buttons); the scene gives the spacing.
@@ -246,14 +271,20 @@ void BuildAdventuresMenu(Builder& b, UIMenu& menu, Node* strip) {
 
     Node* title = b.Box(screen, "AdventuresDifficultyTitle", {0.5f, 0.88f}, {0, 0}, {900, 140});
     menu.AdventuresDifficultyTitle = eng::RefOf(b.Localized(title, "normal", 90));
+    b.Landscape(title, {0.5f, 0.9f}, {0, 0}, {900, 140});
 
-    // 13 tiles, four to a row.
+    // 13 tiles, four to a row; seven to a row in a landscape window.
     Node* grid = b.Box(screen, "Levels", {0.5f, 0.5f}, {0, 80}, {960, 1100});
+    b.Landscape(grid, {0.5f, 0.5f}, {0, 90}, {1700, 560});
+    auto tilePosition = [](int k, int perRow) {
+        const int column = k % perRow, line = k / perRow;
+        return vec2(-120.0f * float(perRow - 1) + 240.0f * float(column),
+                    -130.0f - 260.0f * float(line));
+    };
     for (int k = 0; k < 13; ++k) {
-        const int column = k % 4, line = k / 4;
-        Node* tile =
-            b.Box(grid, "Level" + std::to_string(k + 1), {0.5f, 1.0f},
-                  {-360.0f + 240.0f * float(column), -130.0f - 260.0f * float(line)}, {210, 230});
+        Node* tile = b.Box(grid, "Level" + std::to_string(k + 1), {0.5f, 1.0f}, tilePosition(k, 4),
+                           {210, 230});
+        b.Landscape(tile, {0.5f, 1.0f}, tilePosition(k, 7), {210, 230});
         // The tile's press is wired by the menu controller itself (it needs the difficulty).
         Node* button = b.Button(tile, "Button", {0.5f, 0.5f}, {0, 25}, {190, 170}, "LevelTile",
                                 std::to_string(k + 1), nullptr);
@@ -276,7 +307,9 @@ void BuildLanguagesMenu(Builder& b, UIMenu& menu, Node* strip) {
     auto* select = screen->AddComponent<UILanguageSelect>();
     auto selectRef = eng::RefOf(select);
 
-    b.Localized(b.Box(screen, "Title", {0.5f, 0.85f}, {0, 0}, {900, 140}), "language", 90);
+    Node* title = b.Box(screen, "Title", {0.5f, 0.85f}, {0, 0}, {900, 140});
+    b.Localized(title, "language", 90);
+    b.Landscape(title, {0.5f, 0.885f}, {0, 0}, {900, 130});
 
     struct Entry {
         const char* name;
@@ -296,6 +329,8 @@ void BuildLanguagesMenu(Builder& b, UIMenu& menu, Node* strip) {
         const std::string key = e.key;
         Node* n = b.Button(screen, e.name, {0.5f, 0.5f}, {0, y}, {640, 150},
                            "LanguageSelectButtonPressed", key, nullptr, kButtonSoft);
+        // Closer together and higher in a landscape window, clear of the back button.
+        b.Landscape(n, {0.5f, 0.5f}, {0, 230.0f - 0.9f * (200.0f - y)}, {640, 150});
         n->GetComponent<eng::Button>()->onClick.Add([selectRef, key] {
             if (auto* s = selectRef.Get()) s->LanguageSelectButtonPressed(key);
         });
@@ -314,7 +349,9 @@ void BuildMoreInfoMenu(Builder& b, UIMenu& menu, Node* strip) {
     Node* screen = b.Rect(strip, "MoreInfoMenu", {0, 0}, {1, 1});
     menu.MoreInfoMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
 
-    b.Localized(b.Box(screen, "Title", {0.5f, 0.85f}, {0, 0}, {900, 140}), "more_info", 90);
+    Node* title = b.Box(screen, "Title", {0.5f, 0.85f}, {0, 0}, {900, 140});
+    b.Localized(title, "more_info", 90);
+    b.Landscape(title, {0.5f, 0.9f}, {0, 0}, {900, 130});
 
     auto handler = [](const std::string& key) {
         return [key](UIMenu& m) { m.MoreMenuButtonPressed(key); };
@@ -335,8 +372,8 @@ void BuildMoreInfoMenu(Builder& b, UIMenu& menu, Node* strip) {
     b.Localized(caption, "personalized_ads", 46, kInk);
     Node* state = b.Rect(personalised, "AdMobReceivePersonalizedAdsSwitchText", {0.75f, 0}, {1, 1});
     menu.AdMobReceivePersonalizedAdsSwitchText = eng::RefOf(b.Text(state, "ON", 50, kButton));
-    b.Localized(b.Box(screen, "PersonalizedAdsInfo", {0.5f, 0.5f}, {0, -220}, {860, 120}),
-                "personalized_ads_info", 34);
+    b.Localized(b.Box(screen, "PersonalizedAdsInfo", {0.5f, 0.5f}, {0, -230}, {900, 130}),
+                "personalized_ads_info", 40);
 
     BackButton(b, screen, "MoreMenuButtonPressed", "Back", handler("Back"));
 }
@@ -347,10 +384,14 @@ void BuildPlayingMenu(Builder& b, UIMenu& menu, Node* strip) {
 
     Node* title = b.Box(screen, "PlayingMenuLevelNameText", {0.5f, 1.0f}, {0, -110}, {900, 100});
     menu.PlayingMenuLevelNameText = eng::RefOf(b.Text(title, "", 56, kInk));
+    // A landscape window has the room beside the block rather than above and below it:
+    // title and clock go to the upper left, the colour panel to the left middle.
+    b.Landscape(title, {0.0f, 1.0f}, {510, -80}, {900, 100});
 
     // The clock and the bar that fills as time runs out, with the two star limits on it.
     Node* info = b.Box(screen, "PlayingMenuTimeInfo", {0.5f, 1.0f}, {0, -230}, {900, 110});
     menu.PlayingMenuTimeInfo = eng::RefOf(info->GetComponent<eng::RectTransform>());
+    b.Landscape(info, {0.0f, 1.0f}, {510, -190}, {900, 110});
     Node* clock = b.Box(info, "TimeText", {0.0f, 0.5f}, {90, 0}, {180, 100});
     b.Text(clock, "0:00", 56, kInk);
     clock->AddComponent<UITimeText>();
@@ -364,17 +405,22 @@ void BuildPlayingMenu(Builder& b, UIMenu& menu, Node* strip) {
     }
     bar->AddComponent<UITimebar>();
 
-    // Swatches with the number of cubes left of each colour: two rows of four at most.
-    Node* colors = b.Box(screen, "PlayingMenuColorIndicators", {0.5f, 0.0f}, {0, 260}, {440, 220});
+    // Swatches with the number of cubes left of each colour: two rows of four at most. The
+    // controller spaces the columns 100 units apart, so the panel is built at that pitch and
+    // drawn larger by its scale, which keeps swatches and counts easy to read at a glance.
+    Node* colors = b.Box(screen, "PlayingMenuColorIndicators", {0.5f, 0.0f}, {0, 300}, {440, 260});
+    colors->localScale = glm::vec3(1.35f);
+    b.Landscape(colors, {0.0f, 0.5f}, {420, 110}, {440, 260});
     menu.PlayingMenuColorIndicators = eng::RefOf(colors->GetComponent<eng::RectTransform>());
+    auto swatch = scene_art::Swatch();
     for (int r = 0; r < 2; ++r) {
         Node* row = b.Box(colors, "Row" + std::to_string(r + 1), {0.5f, 0.5f},
-                          {0, r == 0 ? 0.0f : -110.0f}, {440, 100});
+                          {0, r == 0 ? 0.0f : -130.0f}, {440, 130});
         for (int c = 0; c < 4; ++c) {
             Node* column = b.Box(row, "Col" + std::to_string(c + 1), {0.5f, 0.5f},
-                                 {-150.0f + 100.0f * float(c), 0}, {90, 100});
-            b.Image(b.Box(column, "Color", {0.5f, 0.5f}, {0, 15}, {56, 56}), kWhite);
-            b.Text(b.Box(column, "Count", {0.5f, 0.0f}, {0, 14}, {90, 30}), "0", 28, kInk);
+                                 {-150.0f + 100.0f * float(c), 0}, {96, 130});
+            b.Image(b.Box(column, "Color", {0.5f, 0.5f}, {0, 20}, {72, 72}), kWhite, false, swatch);
+            b.Text(b.Box(column, "Count", {0.5f, 0.0f}, {0, 20}, {96, 40}), "0", 38, kInk);
         }
     }
     colors->AddComponent<UIColorIndicators>();
@@ -390,10 +436,12 @@ void BuildTutorialMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "TutorialMenu");
     menu.TutorialMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
 
-    // The hint's right edge stays put and its left edge flips sides of the anchor between
-    // the two taps it points at; it never catches the pointer meant for the cubes.
-    Node* hint = b.Rect(screen, "TutorialTapInstruction", {0.5f, 0.42f}, {0.5f, 0.42f}, {260, 0},
-                        {420, 110}, {1.0f, 0.5f});
+    // The hint's right edge stays at the anchor (the block's middle) and its left edge flips
+    // sides of it between the two taps it points at: left of the anchor the rectangle is
+    // centred on the first cube, right of it the rectangle is inside out and its picture,
+    // mirrored, centred on the second. It never catches the pointer meant for the cubes.
+    Node* hint = b.Rect(screen, "TutorialTapInstruction", {0.5f, 0.447f}, {0.5f, 0.447f}, {0, 0},
+                        {200, 150}, {1.0f, 0.5f});
     auto* hintImage = b.Image(hint, kWhite, false, menu.StarFullSprite);
     hintImage->preserveAspect = true;
     hint->AddComponent<UITapInstructionAnimation>();
@@ -401,6 +449,7 @@ void BuildTutorialMenu(Builder& b, UIMenu& menu, Node* safe) {
 
     Node* box = b.Box(screen, "TutorialDetailInstruction", {0.5f, 1.0f}, {0, -330}, {960, 360});
     b.Image(box, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
+    b.Landscape(box, {0.0f, 1.0f}, {440, -300}, {760, 420});
     b.Localized(b.Rect(box, "TopTitle", {0.05f, 0.55f}, {0.95f, 0.95f}), "tutorial_two_matches",
                 46);
     b.Localized(b.Rect(box, "BottomTitle", {0.05f, 0.05f}, {0.95f, 0.5f}),
@@ -418,9 +467,10 @@ void BuildPrepInstructionsMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* panel = b.Rect(safe, "PlayingPrepInstructionsMenu", {0.5f, 0.5f}, {0.5f, 0.5f},
                          {-430, -300}, {860, 600}, {0.0f, 0.0f});
     menu.PlayingPrepInstructionsMenu = eng::RefOf(panel->GetComponent<eng::RectTransform>());
+    b.Landscape(panel, {0.5f, 0.5f}, {-430, -290}, {860, 540});
     b.Image(panel, kPaper, true);
     Node* text = b.Rect(panel, "PrepInstructionText", {0.06f, 0.3f}, {0.94f, 0.94f});
-    menu.PrepInstructionText = eng::RefOf(b.Localized(text, "level_prep_gravity", 48));
+    menu.PrepInstructionText = eng::RefOf(b.Localized(text, "level_prep_gravity", 52));
     Node* ok = b.Button(panel, "OKButton", {0.5f, 0.0f}, {0, 100}, {320, 120},
                         "PlayingPrepInstructionsMenuOKButtonPressed", "",
                         [](UIMenu& m) { m.PlayingPrepInstructionsMenuOKButtonPressed(); });
@@ -431,7 +481,9 @@ void BuildPausedMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "PausedMenu");
     menu.PausedMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
     b.Veil(screen);
-    b.Localized(b.Box(screen, "Title", {0.5f, 0.7f}, {0, 0}, {900, 160}), "paused", 100, kWhite);
+    Node* title = b.Box(screen, "Title", {0.5f, 0.7f}, {0, 0}, {900, 160});
+    b.Localized(title, "paused", 100, kWhite);
+    b.Landscape(title, {0.5f, 0.83f}, {0, 0}, {900, 150});
     Node* resume = b.Button(screen, "ResumeButton", {0.5f, 0.5f}, {0, 120}, {560, 140},
                             "PausedMenuResumeButtonPressed", "",
                             [](UIMenu& m) { m.PausedMenuResumeButtonPressed(); });
@@ -451,10 +503,15 @@ void BuildPlayedMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "PlayedMenu");
     menu.PlayedMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
     b.Veil(screen);
-    b.Localized(b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160}), "level_complete", 90,
-                kWhite);
+    // In a landscape window the result (title, stars, times) takes the left column and the
+    // buttons the right one.
+    constexpr float kLeft = -440.0f, kRight = 440.0f;
+    Node* title = b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
+    b.Localized(title, "level_complete", 90, kWhite);
+    b.Landscape(title, {0.5f, 0.8f}, {kLeft, 0}, {820, 150});
 
     Node* stars = b.Box(screen, "PlayedMenuStars", {0.5f, 0.68f}, {0, 0}, {480, 150});
+    b.Landscape(stars, {0.5f, 0.6f}, {kLeft, 0}, {480, 150});
     menu.PlayedMenuStars = eng::RefOf(stars->GetComponent<eng::RectTransform>());
     for (int s = 0; s < 3; ++s) {
         Node* star = b.Box(stars, "Star" + std::to_string(s + 1), {0.5f, 0.5f},
@@ -462,33 +519,41 @@ void BuildPlayedMenu(Builder& b, UIMenu& menu, Node* safe) {
         b.Image(star, kWhite, false, s == 0 ? menu.StarFullSprite : menu.StarEmptySprite);
     }
 
-    b.Localized(b.Box(screen, "TimeLabel", {0.5f, 0.57f}, {-180, 0}, {320, 90}), "time", 50,
-                kWhite);
+    Node* timeLabel = b.Box(screen, "TimeLabel", {0.5f, 0.57f}, {-180, 0}, {320, 90});
+    b.Localized(timeLabel, "time", 50, kWhite);
     Node* time = b.Box(screen, "PlayedMenuTimeValueText", {0.5f, 0.57f}, {180, 0}, {320, 90});
     menu.PlayedMenuTimeValueText = eng::RefOf(b.Text(time, "0:00", 56, kWhite));
     Node* bestLabel = b.Box(screen, "PlayedMenuBestLabelText", {0.5f, 0.52f}, {-180, 0}, {320, 90});
     menu.PlayedMenuBestLabelText = eng::RefOf(b.Localized(bestLabel, "best", 50, kWhite));
     Node* best = b.Box(screen, "PlayedMenuBestValueText", {0.5f, 0.52f}, {180, 0}, {320, 90});
     menu.PlayedMenuBestValueText = eng::RefOf(b.Text(best, "0:00", 56, kWhite));
+    b.Landscape(timeLabel, {0.5f, 0.42f}, {kLeft - 170, 0}, {320, 90});
+    b.Landscape(time, {0.5f, 0.42f}, {kLeft + 170, 0}, {320, 90});
+    b.Landscape(bestLabel, {0.5f, 0.32f}, {kLeft - 170, 0}, {320, 90});
+    b.Landscape(best, {0.5f, 0.32f}, {kLeft + 170, 0}, {320, 90});
 
     Node* next = b.Button(screen, "NextLevelButton", {0.5f, 0.5f}, {0, -120}, {600, 140},
                           "PlayedMenuNextLevelButtonPressed", "",
                           [](UIMenu& m) { m.PlayedMenuNextLevelButtonPressed(); });
     b.Caption(next, "Text", "next_level", 56);
+    b.Landscape(next, {0.5f, 0.5f}, {kRight, 190}, {600, 140});
     Node* again = b.Button(
         screen, "PlayAgainButton", {0.5f, 0.5f}, {0, -290}, {600, 140},
         "PlayedMenuPlayAgainButtonPressed", "",
         [](UIMenu& m) { m.PlayedMenuPlayAgainButtonPressed(); }, kButtonSoft);
     b.Caption(again, "Text", "play_again", 56, kInk);
+    b.Landscape(again, {0.5f, 0.5f}, {kRight, 20}, {600, 140});
     Node* back = b.Button(
         screen, "BackButton", {0.5f, 0.5f}, {-160, -460}, {280, 130}, "PlayedMenuBackButtonPressed",
         "", [](UIMenu& m) { m.PlayedMenuBackButtonPressed(); }, kButtonSoft);
     b.Caption(back, "Text", "levels", 50, kInk);
+    b.Landscape(back, {0.5f, 0.5f}, {kRight - 160, -150}, {280, 130});
     Node* share = b.Button(
         screen, "PlayedMenuShareButton", {0.5f, 0.5f}, {160, -460}, {280, 130},
         "PlayedMenuShareButtonPressed", "", [](UIMenu& m) { m.PlayedMenuShareButtonPressed(); },
         kButtonSoft);
     b.Caption(share, "Text", "share", 50, kInk);
+    b.Landscape(share, {0.5f, 0.5f}, {kRight + 160, -150}, {280, 130});
     menu.PlayedMenuShareButton = eng::RefOf(share->GetComponent<eng::RectTransform>());
 }
 
@@ -496,13 +561,15 @@ void BuildFailedMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "FailedMenu");
     menu.FailedMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
     b.Veil(screen);
-    b.Localized(b.Box(screen, "Title", {0.5f, 0.72f}, {0, 0}, {900, 160}), "times_up", 100, kWhite);
+    Node* title = b.Box(screen, "Title", {0.5f, 0.72f}, {0, 0}, {900, 160});
+    b.Localized(title, "times_up", 100, kWhite);
+    b.Landscape(title, {0.5f, 0.86f}, {0, 0}, {900, 150});
 
     Node* recover = b.Button(screen, "FailedMenuPlayAdVideoToRecoverButton", {0.5f, 0.5f}, {0, 140},
                              {600, 170}, "FailedMenuRecoverButtonPressed", "",
                              [](UIMenu& m) { m.FailedMenuRecoverButtonPressed(); });
     menu.FailedMenuPlayAdVideoToRecoverButton = eng::RefOf(recover->GetComponent<eng::Button>());
-    b.Localized(b.Rect(recover, "Caption", {0, 0.5f}, {1, 1}), "watch_video_for_time", 36, kWhite);
+    b.Localized(b.Rect(recover, "Caption", {0, 0.5f}, {1, 1}), "watch_video_for_time", 40, kWhite);
     Node* seconds = b.Rect(recover, "FailedMenuPlayAdVideoToRecoverButtonText", {0, 0}, {1, 0.55f});
     menu.FailedMenuPlayAdVideoToRecoverButtonText = eng::RefOf(b.Text(seconds, "+10s", 60, kWhite));
 
@@ -606,6 +673,11 @@ void BuildMenuScene(eng::World& world) {
     scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = kReferenceResolution;
     scaler->matchWidthOrHeight = 0.5f;
+    // The scale the window gets is the fit's (it keeps the whole design inside the safe
+    // area in either orientation); the reference resolution is what the layout is designed
+    // for and what the safe-area margins are measured in.
+    auto* fit = canvasNode->AddComponent<ScreenFit>();
+    fit->PortraitRoom = kReferenceResolution;
 
     auto* menu = canvasNode->AddComponent<UIMenu>();
     menu->TapAudio = MakeTapClip();
@@ -617,8 +689,9 @@ void BuildMenuScene(eng::World& world) {
         menu->BannerAds = eng::RefOf(world.CreateNode("BannerAds")->AddComponent<BannerAds>());
     }
 
-    Builder b{world, eng::RefOf(menu)};
+    Builder b{world, eng::RefOf(menu), fit};
     Node* safe = b.Fill(canvasNode, "SafeArea");
+    fit->SafeArea = eng::RefOf(safe->GetComponent<eng::RectTransform>());
     Node* strip = b.Rect(safe, "ConnectedMenus", {1, 0}, {2, 1});
     menu->ConnectedMenus = eng::RefOf(strip->GetComponent<eng::RectTransform>());
 

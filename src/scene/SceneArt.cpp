@@ -117,24 +117,38 @@ std::shared_ptr<eng::Sprite> StarFull() {
 }
 
 std::shared_ptr<eng::Sprite> StarEmpty() {
+    // A grey outline around a faint fill, so a star not earned still reads as a star slot
+    // on the dark background at the small sizes the level tiles show it.
     Painter p(128, 128);
     const vec2 c = p.Centre() - vec2(0, 4);
-    const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 46, 19);
+    const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 44, 18);
     p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGrey);
     p.Erase([&](vec2 q) { return Polygon(q, inner); });
+    p.Fill([&](vec2 q) { return Polygon(q, inner); }, vec4(kGrey.r, kGrey.g, kGrey.b, 0.28f));
     return p.Sprite("StarEmpty");
 }
 
 std::shared_ptr<eng::Sprite> TapHint() {
-    // An arrow pointing left at the cube to tap, the ripple at its tip; the image keeps
-    // its aspect inside its rectangle.
-    Painter p(384, 96);
-    const float y = 48;
-    p.Fill([&](vec2 q) { return Ring(q, vec2(40, y), 30, 4); }, vec4(1, 1, 1, 0.55f));
-    p.Fill([&](vec2 q) { return Circle(q, vec2(40, y), 15); }, kWhite);
-    p.Fill([&](vec2 q) { return Segment(q, vec2(110, y), vec2(370, y), 9); }, kWhite);
-    const std::vector<vec2> head = {{84, y}, {140, y + 34}, {140, y - 34}};
-    p.Fill([&](vec2 q) { return Polygon(q, head) - 3.0f; }, kWhite);
+    // A tap ripple at the centre with an arrow coming in from the lower right. The image
+    // is centred on the cube to tap and shown mirrored for a cube on the other side, so
+    // everything that matters sits at the centre. Gold with a dark rim, so that it stands
+    // out on the cubes' grey as well as on the colours and the background.
+    Painter p(160, 160);
+    const vec2 c = p.Centre();
+    const vec4 rim{0.08f, 0.09f, 0.16f, 0.8f};
+    p.Fill([&](vec2 q) { return Ring(q, c, 42, 8); }, rim);
+    p.Fill([&](vec2 q) { return Ring(q, c, 42, 5); }, kGold);
+    p.Fill([&](vec2 q) { return Circle(q, c, 18); }, rim);
+    p.Fill([&](vec2 q) { return Circle(q, c, 15); }, kGold);
+    const vec2 tip = c + vec2(36, -36), tail(156, 4);
+    const vec2 dir = glm::normalize(tip - tail), side(-dir.y, dir.x);
+    const std::vector<vec2> head = {tip, tip - dir * 30.0f + side * 18.0f,
+                                    tip - dir * 30.0f - side * 18.0f};
+    auto arrow = [&](vec2 q) {
+        return std::min(Segment(q, tail, tip - dir * 20.0f, 6.5f), Polygon(q, head) - 2.0f);
+    };
+    p.Fill([&](vec2 q) { return arrow(q) - 3.0f; }, rim);
+    p.Fill(arrow, kGold);
     return p.Sprite("TapHint");
 }
 
@@ -205,6 +219,12 @@ std::shared_ptr<eng::Sprite> Lock() {
     }, kWhite);
     p.Erase([](vec2 q) { return std::min(Circle(q, vec2(48, 38), 6), Segment(q, vec2(48, 24), vec2(48, 38), 3)); });
     return p.Sprite("Lock");
+}
+
+std::shared_ptr<eng::Sprite> Swatch() {
+    Painter p(64, 64);
+    p.Fill([](vec2 q) { return Box(q, vec2(32, 32), vec2(30, 30), 9); }, kWhite);
+    return p.Sprite("Swatch");
 }
 
 }  // namespace scene_art

@@ -37,8 +37,10 @@ using glm::vec4;
 
 // ---- colours ----
 
-// The hidden side: a quiet pale grey-blue that none of the nine colours comes near.
-const vec4 kHidden{0.76f, 0.80f, 0.87f, 1.0f};
+// The hidden side: a quiet mid grey-blue that none of the nine colours comes near. Under
+// the light a paler one washed out to white, which made the pale colours (yellow, sky
+// blue) look less turned than they are and hid the frame's bars against the cubes.
+const vec4 kHidden{0.56f, 0.61f, 0.70f, 1.0f};
 // Nine colours that stay apart for the common kinds of colour blindness: the eight of the
 // Okabe and Ito set less black, ordered so that the first few (the easy levels) differ
 // most in lightness as well as hue, then a dark wine and a charcoal.
@@ -54,7 +56,9 @@ const vec4 kColours[9] = {
     {0.22f, 0.22f, 0.25f, 1},  // charcoal
 };
 const vec4 kLightInk{0.94f, 0.95f, 0.98f, 1.0f};
-const vec4 kFrame{0.62f, 0.70f, 0.84f, 1.0f};
+// The frame: a warm light sand, lighter than both the background and the hidden cubes so
+// that its bars read against either, and of no hue the cube colours use at that lightness.
+const vec4 kFrame{0.96f, 0.86f, 0.62f, 1.0f};
 const vec4 kTitle{0.98f, 0.96f, 0.90f, 1.0f};
 // The title's letters in six of the cube colours.
 const vec4 kTitleColours[6] = {kColours[0], kColours[1], kColours[2],
@@ -85,7 +89,7 @@ std::shared_ptr<eng::Mesh> CubeMesh() {
 // cube at each corner. The game scales it to the block.
 std::shared_ptr<eng::Mesh> FrameMesh() {
     QorMeshBuilder mb;
-    const float t = 0.025f;
+    const float t = 0.03f;
     for (int a = 0; a < 3; ++a)
         for (int s1 = -1; s1 <= 1; s1 += 2)
             for (int s2 = -1; s2 <= 1; s2 += 2) {
@@ -134,7 +138,36 @@ void CubeClips(eng::Animation& anim) {
     anim.AddClip("Matched", matched);
 }
 
+// The camera's field of view is authored for a portrait phone, where the block's width
+// is what limits it. A landscape window is limited by its height instead, which left the
+// block small in the middle of a wide empty screen; there the view narrows so that the
+// block takes about as much of the window's height as it takes of a phone's width.
+class CameraFit : public eng::Component {
+public:
+    float LandscapeZoom = 0.68f;  // tangent of the half angle, landscape over portrait
+
+    void Awake() override {
+        if (auto* cam = GetComponent<eng::Camera>()) _portrait = cam->fieldOfView;
+        Fit();
+    }
+    void Update() override { Fit(); }
+
+private:
+    void Fit() {
+        auto* cam = GetComponent<eng::Camera>();
+        if (!cam || _portrait <= 0) return;
+        const bool landscape = eng::Screen::Width() > eng::Screen::Height();
+        const float half = glm::radians(_portrait) * 0.5f;
+        cam->fieldOfView =
+            landscape ? glm::degrees(2.0f * std::atan(std::tan(half) * LandscapeZoom)) : _portrait;
+    }
+    float _portrait = 0;
+};
+
 void LookOfThePuzzle(eng::World& world) {
+    if (eng::Camera* cam = eng::Camera::Main(); cam && !cam->GetComponent<CameraFit>())
+        cam->node()->AddComponent<CameraFit>();
+
     auto* core = world.FindComponent<GameCore>(true);
     if (!core) return;
     for (size_t i = 0; i < core->CubeFlippedMaterials.size() && i < 9; ++i)
