@@ -104,6 +104,20 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     return EM_TRUE;
 }
 
+// Sets the handlers for `in`, or takes them all away when it is null.
+void Listen(const char* canvas, WebInput* in) {
+    const bool on = in != nullptr;
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_mousedown_callback(canvas, in, EM_TRUE, on ? OnMouseDown : nullptr);
+    emscripten_set_mousemove_callback(window, in, EM_TRUE, on ? OnMouseMove : nullptr);
+    emscripten_set_mouseup_callback(window, in, EM_TRUE, on ? OnMouseUp : nullptr);
+    emscripten_set_touchstart_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_touchmove_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_touchend_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_touchcancel_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_keydown_callback(window, in, EM_TRUE, on ? OnKeyDown : nullptr);
+}
+
 }  // namespace
 
 namespace platform {
@@ -116,29 +130,13 @@ void WebInput::Attach(const WebWindow& window, eng::Input& input) {
     Detach();
     _window = &window;
     _input = &input;
-    const char* canvas = window.Canvas().c_str();
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouseDown);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouseMove);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouseUp);
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
+    Listen(window.Canvas().c_str(), this);
     zindle_back_guard_install();
 }
 
 void WebInput::Detach() {
     if (!_window) return;
-    const char* canvas = _window->Canvas().c_str();
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    Listen(_window->Canvas().c_str(), nullptr);
     _window = nullptr;
     _input = nullptr;
 }
