@@ -1,37 +1,44 @@
 #include "locale/QorLanguage.h"
 
+namespace {
+
+struct LanguageNames {
+    QorLanguage language;
+    const char* key;
+    const char* name;
+};
+
+// English first: it stands in for values outside the enumeration.
+constexpr LanguageNames kLanguages[] = {
+    {QorLanguage::English, "en", "English"},
+    {QorLanguage::ChineseSimplified, "zh-Hans", "ChineseSimplified"},
+    {QorLanguage::ChineseTraditional, "zh-Hant", "ChineseTraditional"},
+};
+
+const LanguageNames& NamesOf(QorLanguage language) {
+    for (const auto& l : kLanguages)
+        if (l.language == language) return l;
+    return kLanguages[0];
+}
+
+}  // namespace
+
 std::string QorLanguageHelpers::ToKey(QorLanguage language) {
-    switch (language) {
-        case QorLanguage::ChineseSimplified:
-            return "zh-Hans";
-        case QorLanguage::ChineseTraditional:
-            return "zh-Hant";
-        default:
-            return "en";
-    }
+    return NamesOf(language).key;
 }
 
 std::string QorLanguageHelpers::ToName(QorLanguage language) {
-    switch (language) {
-        case QorLanguage::ChineseSimplified:
-            return "ChineseSimplified";
-        case QorLanguage::ChineseTraditional:
-            return "ChineseTraditional";
-        default:
-            return "English";
-    }
+    return NamesOf(language).name;
 }
 
 std::optional<QorLanguage> QorLanguageHelpers::FromName(std::string_view name) {
-    if (name == "English") return QorLanguage::English;
-    if (name == "ChineseSimplified") return QorLanguage::ChineseSimplified;
-    if (name == "ChineseTraditional") return QorLanguage::ChineseTraditional;
+    for (const auto& l : kLanguages)
+        if (name == l.name) return l.language;
     return std::nullopt;
 }
 
 std::optional<QorLanguage> QorLanguageHelpers::FromKey(std::string_view key) {
-    if (key == "en") return QorLanguage::English;
-    if (key == "zh-Hans") return QorLanguage::ChineseSimplified;
-    if (key == "zh-Hant") return QorLanguage::ChineseTraditional;
+    for (const auto& l : kLanguages)
+        if (key == l.key) return l.language;
     return std::nullopt;
 }
