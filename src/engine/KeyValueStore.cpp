@@ -11,6 +11,13 @@ std::shared_ptr<KeyValueStore>& CurrentSlot() {
     static std::shared_ptr<KeyValueStore> current = std::make_shared<MemoryStore>();
     return current;
 }
+
+// The value when it is there with the asked type, else the default.
+template <class T>
+T ValueOr(const std::optional<StoreValue>& v, const T& defaultValue) {
+    if (v && std::holds_alternative<T>(*v)) return std::get<T>(*v);
+    return defaultValue;
+}
 }  // namespace
 
 const char* StoreValueTypeName(const StoreValue& value) {
@@ -25,22 +32,16 @@ const char* StoreValueTypeName(const StoreValue& value) {
 }
 
 int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
-    auto v = Read(key);
-    if (v && std::holds_alternative<int>(*v)) return std::get<int>(*v);
-    return defaultValue;
+    return ValueOr(Read(key), defaultValue);
 }
 
 float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
-    auto v = Read(key);
-    if (v && std::holds_alternative<float>(*v)) return std::get<float>(*v);
-    return defaultValue;
+    return ValueOr(Read(key), defaultValue);
 }
 
 std::string KeyValueStore::GetString(const std::string& key,
                                      const std::string& defaultValue) const {
-    auto v = Read(key);
-    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
-    return defaultValue;
+    return ValueOr(Read(key), defaultValue);
 }
 
 void KeyValueStore::Set(const std::string& key, const StoreValue& value) {
