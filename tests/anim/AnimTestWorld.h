@@ -6,15 +6,26 @@
 
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/World.h"
 
-// A world stepped in real frames, with the error log captured.
+// Counts fixed steps; created before the animations under test, it runs first in each step,
+// so `steps` inside a callback is the number of the step being run (from 1).
+struct StepCounter : eng::Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+// A world stepped in real frames, with the error log captured, a step counter and one node
+// to animate.
 class AnimTestWorld : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     eng::World world;
     std::vector<std::string> errors;
+    StepCounter* counter = nullptr;
+    eng::Node* node = nullptr;
 
     void SetUp() override {
         world.MakeCurrent();
@@ -23,6 +34,8 @@ class AnimTestWorld : public ::testing::Test {
         _sink = eng::Log::AddSink([this](eng::LogLevel level, const std::string& text) {
             if (level == eng::LogLevel::Error) errors.push_back(text);
         });
+        counter = world.CreateNode("clock")->AddComponent<StepCounter>();
+        node = world.CreateNode("n");
     }
     void TearDown() override {
         eng::Log::RemoveSink(_sink);
@@ -36,11 +49,4 @@ class AnimTestWorld : public ::testing::Test {
   private:
     int _sink = -1;
     bool _echo = true;
-};
-
-// Counts fixed steps; created before the animations under test, it runs first in each step,
-// so `steps` inside a callback is the number of the step being run (from 1).
-struct StepCounter : eng::Component {
-    int steps = 0;
-    void FixedUpdate() override { ++steps; }
 };

@@ -14,14 +14,6 @@ namespace {
 
 class QorSpringTest : public AnimTestWorld {
   protected:
-    eng::Node* node = nullptr;
-    StepCounter* counter = nullptr;
-
-    void SetUp() override {
-        AnimTestWorld::SetUp();
-        counter = world.CreateNode("clock")->AddComponent<StepCounter>();
-        node = world.CreateNode("n");
-    }
     size_t Springs() const { return node->GetComponents<QorSpring>().size(); }
     // One fixed step per frame.
     void Steps(int n) { Frames(n, 0.02f); }

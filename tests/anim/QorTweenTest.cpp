@@ -14,14 +14,6 @@ namespace {
 
 class QorTweenTest : public AnimTestWorld {
   protected:
-    eng::Node* node = nullptr;
-    StepCounter* counter = nullptr;
-
-    void SetUp() override {
-        AnimTestWorld::SetUp();
-        counter = world.CreateNode("clock")->AddComponent<StepCounter>();
-        node = world.CreateNode("n");
-    }
     size_t Tweens() const { return node->GetComponents<QorTween>().size(); }
 };
 
