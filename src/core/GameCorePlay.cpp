@@ -178,10 +178,20 @@ eng::Sequence GameCore::cubeFlippedSequence(eng::Ref<Cube> cubeRef) {
     }
 
     flippedCubes = {};
-    if (won)
-        _WinPlay();
-    else
+    if (!won) {
         AllowFlip = true;
+        co_return;
+    }
+    // The last pair may finish after the play was paused or ran out of time during its
+    // short waits. Winning from there would skip the pause or the failure screen and report
+    // the level finished a second time, so the win waits until the play goes on (resume or
+    // recovery); leaving or restarting ends the wait.
+    const int play = _startAnimationTicket;
+    while (GameState != GameStateEnum::Playing) {
+        co_await eng::NextFrame();
+        if (play != _startAnimationTicket) co_return;
+    }
+    _WinPlay();
 }
 
 // ---------------------------------------------------------------------------------------

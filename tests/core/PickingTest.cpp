@@ -157,6 +157,56 @@ TEST_F(Picking, LastPairWinsWithApplauseBeforeTheFinish) {
     EXPECT_EQ(Count("finished"), 1);
 }
 
+// The last pair's short waits can outlast the play: a pause pressed at once, or the clock
+// running out. The win then waits for the play to go on instead of jumping from the pause or
+// failure screen to the won screen.
+TEST_F(Picking, LastPairFinishingAfterThePlayStoppedWinsOnlyWhenItGoesOn) {
+    struct Case {
+        const char* name;
+        bool timeOut;
+    };
+    for (const Case& c : {Case{"paused", false}, Case{"time ran out", true}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        Play(1);
+        auto [a, b] = VisiblePair(true);
+        ASSERT_TRUE(a && b);
+        for (auto& r : core->cubes) {
+            eng::Node* n = r.Get();
+            if (n && n != a->node() && n != b->node()) {
+                world->Destroy(n);
+                r = {};
+            }
+        }
+        Step();
+        Tap(a);
+        if (c.timeOut) core->CurrentLevel->SecondsLeft = 0.05f;
+        Tap(b);
+        if (!c.timeOut) core->GotoPausedIfItsPlaying();
+        Seconds(1.0);
+        EXPECT_EQ(core->GameState, c.timeOut ? GS::Failed : GS::Paused);
+        EXPECT_EQ(core->CubeCountInGrid(), 0);
+        EXPECT_EQ(Count("game Playing->Played"), 0);
+        EXPECT_EQ(Count("finished"), c.timeOut ? 1 : 0);  // the time-out's own report
+
+        // Going on: resume, or a recovery that gives the clock some seconds back.
+        if (c.timeOut) {
+            core->CurrentLevel->SecondsLeft = 5.0f;
+            core->GotoState(GS::Playing);
+        } else {
+            core->ResumeFromPaused();
+        }
+        core->PlayingLevelShouldHoldOnTimingAndInput = false;
+        Seconds(0.2);
+        EXPECT_EQ(core->GameState, GS::Played);
+        EXPECT_EQ(Count("game Playing->Played"), 1);
+        EXPECT_EQ(Count("finished"), c.timeOut ? 2 : 1);
+        EXPECT_EQ(Count("sound Applause"), 1);
+        Seconds(0.5);
+        EXPECT_EQ(Count("finished"), c.timeOut ? 2 : 1);
+    }
+}
+
 TEST_F(Picking, LeavingWhileAPairWaitsTouchesNothingAfterwards) {
     Play(2);
     auto [a, b] = VisiblePair(false);
