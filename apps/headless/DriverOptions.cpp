@@ -1,11 +1,11 @@
 #include "DriverOptions.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "ScriptParser.h"
+#include "engine/RuntimePlatform.h"
 
 namespace headless {
 namespace {
@@ -29,13 +29,6 @@ std::optional<int> ScreenSide(std::string_view w) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& DriverOptions::PlatformNames() {
-    static const std::vector<std::string> names = {"Android",       "IOS",         "MacEditor",
-                                                   "WindowsEditor", "LinuxEditor", "Desktop",
-                                                   "Web",           "Headless"};
-    return names;
-}
 
 const char* DriverOptions::Usage() {
     return "usage: zindle-headless [options] [SCRIPT]\n"
@@ -85,9 +78,7 @@ std::optional<DriverOptions> DriverOptions::Parse(const std::vector<std::string>
                 if (v->empty()) return bad("--store needs a file name");
                 o.storePath = *v;
             } else if (a == "--platform") {
-                const auto& names = PlatformNames();
-                if (std::find(names.begin(), names.end(), *v) == names.end())
-                    return bad("unknown platform '" + *v + "'");
+                if (!eng::ParseRuntimePlatform(*v)) return bad("unknown platform '" + *v + "'");
                 o.platform = *v;
             } else if (a == "--seed") {
                 uint64_t seed = 0;

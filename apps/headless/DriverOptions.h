@@ -38,9 +38,6 @@ struct DriverOptions {
         return safeArea.value_or(Rect{0, 0, float(screenWidth), float(screenHeight)});
     }
 
-    // The platform names --platform accepts.
-    static const std::vector<std::string>& PlatformNames();
-
     // Parses argv[1..]; on a bad option `error` says what is wrong and the result is empty.
     static std::optional<DriverOptions> Parse(const std::vector<std::string>& args,
                                               std::string& error);
