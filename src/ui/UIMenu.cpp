@@ -172,7 +172,7 @@ void UIMenu::Awake() {
             if (!core) return;
             const size_t b = core->Difficulty == Level::DifficultyEnum::Hard ? 13 : 0;
             if (b + i >= core->Levels.size()) return;
-            core->StartLevel(core->Levels[b + i].get());
+            menu->_FromMenus([&] { core->StartLevel(core->Levels[b + i].get()); });
             menu->_MoveConnectedMenusToMinX(-1.0f, nullptr);
         });
     }
@@ -436,20 +436,26 @@ void UIMenu::_GameStateChanged(GameState, GameState newState) {
     }
 }
 
-// Every way into a play through the menus has already sent the strip to the game screen. A
-// play begun without them (a script or tool calling the game controller) gets it here, so
-// the screen on show always belongs to the game state; leaving it then lands on the level
-// list with the cube beside it, as after any play.
+// The menu buttons that lead into a play bring the game screen themselves. A play begun
+// without them (a script or tool calling the game controller, from any screen) gets it here,
+// so the screen on show always belongs to the game state: the strip goes to the game screen,
+// whatever covered it goes, and leaving the play then lands on the level list with the cube
+// beside it, as after any play.
 void UIMenu::_FollowPlay() {
     auto* core = _gameCore.Get();
     if (!core) return;
-    if (_slideTarget != -1.0f) {
-        if (_slideTarget == 1.0f) _MoveCube(1);
-        _MoveConnectedMenusToMinX(-1.0f, nullptr);
-    }
-    if (eng::Node* quit = NodeOf(AndroidQuitQuestionMenu); quit && quit->ActiveSelf()) {
-        _BeginScreenAnimation(quit);
-        quit->SetActive(false);
+    if (_menuCalls == 0) {
+        if (_slideTarget != -1.0f) {
+            if (_slideTarget == 1.0f) _MoveCube(1);
+            _MoveConnectedMenusToMinX(-1.0f, nullptr);
+        }
+        for (auto* cover : {&PausedMenu, &PlayedMenu, &FailedMenu, &AndroidQuitQuestionMenu}) {
+            eng::Node* n = NodeOf(*cover);
+            if (!n || !n->ActiveSelf()) continue;
+            _BeginScreenAnimation(n);  // closings still under way lose their end actions
+            n->SetActive(false);
+        }
+        SetActive(PlayingMenu, true);
     }
     // A level of a new kind started again before its panel was answered asks again; the
     // controller raises no preparation change for that, the state being unchanged.

@@ -151,6 +151,14 @@ class UIMenu : public eng::Component {
                                 GameCore::LevelPrepStateEnum newState);
     void _UpdatePlayingScreen();
     void _FollowPlay();
+    // Runs a call into the game made by a menu button: the screens that the call leads to
+    // are then that button's business, not the state follower's.
+    template <class Call>
+    void _FromMenus(Call&& call) {
+        ++_menuCalls;
+        call();
+        --_menuCalls;
+    }
     void _ShowPrepPanel();
     void _HidePrepPanel();
     void _FillPlayedMenu();
@@ -174,6 +182,7 @@ class UIMenu : public eng::Component {
     int _slideGeneration = 0;
     // Where the strip was last sent (1 main menu, 0 sub-screens, -1 game screen).
     float _slideTarget = 1.0f;
+    int _menuCalls = 0;
     // Bumped whenever the preparation panel is put up afresh or taken down with its play; a
     // tipping started for an earlier showing may then no longer start a level.
     int _prepPanelSession = 0;

@@ -127,7 +127,7 @@ void UIMenu::PlayedMenuNextLevelButtonPressed() {
         auto* menu = self.Get();
         auto* c = menu ? menu->_gameCore.Get() : nullptr;
         if (!c) return;
-        if (c->GameState == GameState::Played) c->StartNextLevel();
+        if (c->GameState == GameState::Played) menu->_FromMenus([c] { c->StartNextLevel(); });
         if (c->GameState == GameState::Played) {
             // Nothing followed: the result stays up rather than closing onto an empty game.
             menu->_PopIn(menu->PlayedMenu);
@@ -146,7 +146,7 @@ void UIMenu::PlayedMenuPlayAgainButtonPressed() {
         auto* menu = self.Get();
         auto* c = menu ? menu->_gameCore.Get() : nullptr;
         if (!c) return;
-        if (c->GameState == GameState::Played) c->StartLevel(nullptr);
+        if (c->GameState == GameState::Played) menu->_FromMenus([c] { c->StartLevel(nullptr); });
         SetActive(menu->PlayedMenu, false);
         SetActive(menu->PlayingMenu, true);
     });
@@ -215,7 +215,7 @@ void UIMenu::_RecoverResult(int resultValue) {
     Level& level = *core->CurrentLevel;
     level.HasUsedTheRecoverOption = true;
     level.SecondsLeft += float(level.RecoverSeconds());
-    core->GotoState(GameState::Playing);
+    _FromMenus([core] { core->GotoState(GameState::Playing); });
     auto self = eng::RefOf(this);
     _ShrinkOut(FailedMenu, [self] {
         auto* menu = self.Get();
@@ -236,7 +236,7 @@ void UIMenu::FailedMenuTryAgainButtonPressed() {
         auto* menu = self.Get();
         auto* c = menu ? menu->_gameCore.Get() : nullptr;
         if (!c) return;
-        if (c->GameState == GameState::Failed) c->StartLevel(nullptr);
+        if (c->GameState == GameState::Failed) menu->_FromMenus([c] { c->StartLevel(nullptr); });
         if (c->GameState != GameState::Failed) SetActive(menu->FailedMenu, false);
         SetActive(menu->PlayingMenu, true);
     });
@@ -269,7 +269,7 @@ void UIMenu::PlayingMenuPauseButtonPressed() {
 void UIMenu::PausedMenuResumeButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Paused) return;
-    core->ResumeFromPaused();
+    _FromMenus([core] { core->ResumeFromPaused(); });
     auto self = eng::RefOf(this);
     _ShrinkOut(PausedMenu, [self] {
         auto* menu = self.Get();
@@ -289,7 +289,7 @@ void UIMenu::PausedMenuRestartButtonPressed() {
         auto* menu = self.Get();
         auto* c = menu ? menu->_gameCore.Get() : nullptr;
         if (!c) return;
-        if (c->GameState == GameState::Paused) c->StartLevel(nullptr);
+        if (c->GameState == GameState::Paused) menu->_FromMenus([c] { c->StartLevel(nullptr); });
         SetActive(menu->PausedMenu, false);
     });
 }

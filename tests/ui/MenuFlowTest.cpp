@@ -136,6 +136,21 @@ TEST_F(MenuFixture, PlayStartedOutsideTheListBringsTheGameScreen) {
     Settle();
     EXPECT_FALSE(Active(menu->AndroidQuitQuestionMenu));
     EXPECT_TRUE(Reachable(Bound("PlayingMenuPauseButtonPressed")));
+
+    // Nor does a result or pause screen over the play that replaced it.
+    for (GS cover : {GS::Played, GS::Failed, GS::Paused}) {
+        SCOPED_TRACE(ToString(cover));
+        if (cover == GS::Paused) {
+            menu->PlayingMenuPauseButtonPressed();
+        } else {
+            core->GotoState(cover);
+        }
+        Settle();
+        core->StartLevel(core->Levels[2].get());
+        Settle();
+        EXPECT_EQ(ActiveScreens(*menu), std::vector<std::string>{"PlayingMenu"});
+        EXPECT_TRUE(Reachable(Bound("PlayingMenuPauseButtonPressed")));
+    }
 }
 
 TEST_F(MenuFixture, UnknownDifficultyOpensTheNormalListWithAnError) {
