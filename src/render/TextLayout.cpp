@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace render {
 namespace {
@@ -14,6 +15,21 @@ struct Styled {
 bool IsCjk(uint32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
+}
+
+// Chinese line breaking keeps closing punctuation on the line before it and opening
+// punctuation with the character after it: a line never starts with "。" or "！" and
+// never ends with "（" or "「".
+constexpr uint32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1A,
+                                 0xFF1B, 0xFF09, 0x300D, 0x300F, 0x3011, 0x3009, 0x300B,
+                                 0x2026, 0xFF05, 0x00B7, ',',    '.',    '!',    '?',
+                                 ':',    ';',    ')',    '%'};
+constexpr uint32_t kOpening[] = {0xFF08, 0x300C, 0x300E, 0x3010, 0x3008, 0x300A, '('};
+bool NoBreakBefore(uint32_t cp) {
+    return std::find(std::begin(kClosing), std::end(kClosing), cp) != std::end(kClosing);
+}
+bool NoBreakAfter(uint32_t cp) {
+    return std::find(std::begin(kOpening), std::end(kOpening), cp) != std::end(kOpening);
 }
 
 bool ParseColor(const std::string& v, glm::vec4& out) {
@@ -123,7 +139,13 @@ std::vector<TextLayout::Placed> TextLayout::Layout(const std::string& text, bool
             }
             w += a;
             lineSize = std::max(lineSize, chars[i].size);
-            if (chars[i].cp == ' ' || IsCjk(chars[i].cp)) {
+            // A line may end after a blank, and between two characters either of which
+            // is Chinese, unless punctuation holds them together.
+            const bool hasNext = i + 1 < chars.size();
+            const bool cjkJoint =
+                (IsCjk(chars[i].cp) || (hasNext && IsCjk(chars[i + 1].cp))) &&
+                !NoBreakAfter(chars[i].cp) && !(hasNext && NoBreakBefore(chars[i + 1].cp));
+            if (chars[i].cp == ' ' || cjkJoint) {
                 lastBreak = i + 1;
                 widthAtBreak = w;
             }

@@ -445,6 +445,8 @@ void BuildTutorialMenu(Builder& b, UIMenu& menu, Node* safe) {
     auto* hintImage = b.Image(hint, kWhite, false, menu.StarFullSprite);
     hintImage->preserveAspect = true;
     hint->AddComponent<UITapInstructionAnimation>();
+    // The first two cubes of the tutorial sit at about half the screen's height.
+    hint->AddComponent<ScreenHeightAnchor>()->ScreenFraction = 0.48f;
     menu.TutorialTapInstruction = eng::RefOf(hint->GetComponent<eng::RectTransform>());
 
     Node* box = b.Box(screen, "TutorialDetailInstruction", {0.5f, 1.0f}, {0, -330}, {960, 360});
