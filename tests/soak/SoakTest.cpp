@@ -28,9 +28,7 @@ std::string SaveScript(Walker& w, const std::string& dir) {
     const std::string path =
         dir + "/soak-" + o.platform + "-" + std::to_string(o.seed) + ".zscript";
     std::ofstream out(path);
-    out << "# zindle-headless --seed " << o.seed << " --platform " << o.platform << " " << path
-        << "\n"
-        << w.Script();
+    out << "# zindle-headless " << o.ReplayArgs() << " " << path << "\n" << w.Script();
     return path;
 }
 
@@ -102,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Walks, Soak,
                                     std::to_string(info.param.seed);
                          });
 
-// Longer walks on request: ZINDLE_SOAK_SEEDS=1,2,3 (platforms and unlocking take turns).
+// Longer walks on request: ZINDLE_SOAK_SEEDS=1,2,3 (platforms, unlocking, frame times and
+// screen shapes take turns).
 TEST(SoakLong, SeedsFromTheEnvironment) {
     const char* seeds = std::getenv("ZINDLE_SOAK_SEEDS");
     if (!seeds || !*seeds) GTEST_SKIP() << "set ZINDLE_SOAK_SEEDS to run";
@@ -116,6 +115,13 @@ TEST(SoakLong, SeedsFromTheEnvironment) {
         o.platform = kPlatforms[turn % 4];
         o.unlockAll = turn % 2 == 1;
         o.frames = FramesFromEnv(36000);
+        // Slow and fast devices, and screens of other shapes, some with a notch.
+        static const float kDt[] = {0.0166667f, 0.05f, 0.0069444f, 0.1f, 0.0333333f};
+        o.dt = kDt[(turn / 2) % 5];
+        static const int kScreens[][2] = {{1080, 1920}, {720, 1600}, {1920, 1080}, {768, 1024}};
+        o.width = kScreens[(turn / 3) % 4][0];
+        o.height = kScreens[(turn / 3) % 4][1];
+        if (turn % 5 == 4) o.safeArea = {{0, 60, float(o.width), float(o.height) - 150}};
         ++turn;
         RunWalk(o);
     }

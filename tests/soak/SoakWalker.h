@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -47,6 +49,23 @@ struct WalkOptions {
     std::string platform = "Headless";
     int64_t frames = 5000;   // the walk stops at the first command that ends past this frame
     bool unlockAll = false;  // open every level first, so the level list reaches them all
+    float dt = 0.0166667f;   // the frame time
+    int width = 1080, height = 1920;
+    std::optional<headless::DriverOptions::Rect> safeArea;
+
+    // The driver's options that replay the walk.
+    std::string ReplayArgs() const {
+        char text[256];
+        std::snprintf(text, sizeof text, "--seed %llu --platform %s --dt %g --screen %dx%d",
+                      (unsigned long long)seed, platform.c_str(), double(dt), width, height);
+        std::string args = text;
+        if (safeArea) {
+            std::snprintf(text, sizeof text, " --safe-area %g,%g,%g,%g", double(safeArea->x),
+                          double(safeArea->y), double(safeArea->width), double(safeArea->height));
+            args += text;
+        }
+        return args;
+    }
 };
 
 // What the world holds at one moment on the main menu, to see whether a session leaks.
@@ -68,6 +87,10 @@ class Walker {
         headless::DriverOptions d;
         d.seed = _o.seed;
         d.platform = _o.platform;
+        d.dt = _o.dt;
+        d.screenWidth = _o.width;
+        d.screenHeight = _o.height;
+        d.safeArea = _o.safeArea;
         _tap.onRecord = [this](const Json& r, const std::string& line, bool bad) {
             OnRecord(r, line, bad);
         };
@@ -144,6 +167,8 @@ class Walker {
                    std::to_string(Int(0, int(s.y) - 1));
         }
         if (take(0.005)) return "state";
+        if (take(0.01)) return DragCommand();
+        if (take(0.004)) return StoreCommand();
         if (playing) {
             if (take(0.05)) return "swipe " + Pick<std::string>({"left", "right", "up", "down"});
             if (take(0.012)) return TimeOut(*core);
@@ -153,6 +178,37 @@ class Walker {
         // Let the menus come to rest now and then, as a player reading them would.
         if (take(0.1)) return "seconds " + std::to_string(Int(1, 3));
         return ButtonCommand();
+    }
+
+    std::string Point() {
+        const glm::vec2 s = _driver->ScreenSize();
+        return std::to_string(Int(0, int(s.x) - 1)) + " " + std::to_string(Int(0, int(s.y) - 1));
+    }
+
+    // A drag anywhere, or a press whose release comes some commands later (or never).
+    std::string DragCommand() {
+        if (U() < 0.5) return "drag " + Point() + " " + Point() + " " + std::to_string(Int(1, 40));
+        if (U() < 0.5) return "press " + Point();
+        if (U() < 0.5) return "move " + Point();
+        return "release " + Point();
+    }
+
+    // Stored progress as a hand-edited or damaged store might hold it: values out of range
+    // or of the wrong type, read back whenever the screens show progress.
+    std::string StoreCommand() {
+        GameCore* core = Core();
+        const int levels = core ? int(core->Levels.size()) : 26;
+        const std::string key = U() < 0.4 ? std::string(Storage::HIGHEST_LEVEL_ENABLED_KEY)
+                                          : Storage::BestSecondsKey(Int(-1, levels));
+        const double r = U();
+        if (r < 0.15)
+            return "store-set \"" + key + "\" string " + Pick<std::string>({"x", "\"\"", "12"});
+        if (r < 0.25)
+            return "store-set \"" + key + "\" float " +
+                   Pick<std::string>({"-0.5", "3.75", "1000000"});
+        return "store-set \"" + key + "\" int " +
+               Pick<std::string>({"-2147483648", "2147483647", "-1", "0", "1", "25", "26", "27",
+                                  std::to_string(Int(0, 200))});
     }
 
     // Waits out the clock of a timed level when that is near enough (a recovery adds only a
@@ -303,6 +359,32 @@ class Walker {
         if (type == "GameStateChanged") ++_stats["> " + r.value("new", std::string())];
         if (type == "CubesChanged") _lastCubesChanged = r.value("cubes", -1);
         if (type == "OnLevelStart") _lastCubesChanged = -1;
+        if (type == "store") CheckProgress(r);
+    }
+
+    // Progress only ever improves: the highest open level never goes down, and a best result
+    // is only replaced by a better one (a shorter time, or a longer survival in Endless).
+    void CheckProgress(const Json& r) {
+        const std::string key = r.value("key", std::string());
+        if (!r.contains("value") || !r["value"].is_number_integer()) return;
+        const int value = r["value"].get<int>();
+        auto it = _progress.find(key);
+        const bool known = it != _progress.end();
+        _progress[key] = value;
+        if (!known) return;
+        const int old = it->second;
+        if (key == Storage::HIGHEST_LEVEL_ENABLED_KEY) {
+            if (value < old) Violation("the highest open level went down: " + r.dump());
+            return;
+        }
+        const std::string prefix = Storage::BEST_SECONDS_KEY_PREFIX;
+        if (key.rfind(prefix, 0) != 0) return;
+        GameCore* core = Core();
+        const int index = std::atoi(key.c_str() + prefix.size());
+        if (!core || index < 0 || index >= int(core->Levels.size())) return;
+        const bool endless = core->Levels[size_t(index)]->Type == Level::TypeEnum::Endless;
+        if (endless ? value < old : value > old)
+            Violation("a best result got worse (was " + std::to_string(old) + "): " + r.dump());
     }
 
     void Violation(std::string what) {
@@ -433,6 +515,7 @@ class Walker {
     int64_t _lastFrame = -1, _lastCensus = -100000;
     double _lastT = -1, _settledSince = 0;
     int _lastCubesChanged = -1;
+    std::map<std::string, int> _progress;  // the last value of each progress key written
     uint64_t _records = 0, _hash = 1469598103934665603ull;
 };
 
