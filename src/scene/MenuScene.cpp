@@ -395,8 +395,10 @@ void BuildPlayingMenu(Builder& b, UIMenu& menu, Node* strip) {
     Node* clock = b.Box(info, "TimeText", {0.0f, 0.5f}, {90, 0}, {180, 100});
     b.Text(clock, "0:00", 56, kInk);
     clock->AddComponent<UITimeText>();
+    // The time left shows in a clear blue and the time gone in white growing from the left;
+    // a pale grey track made the two nearly the same.
     Node* bar = b.Rect(info, "Timebar", {0.22f, 0.3f}, {1.0f, 0.7f});
-    b.Image(bar, kButtonSoft);
+    b.Image(bar, kButton);
     Node* white = b.Rect(bar, "Whitebar", {0, 0}, {0, 1});
     b.Image(white, kWhite);
     for (const char* name : {"2Stars", "3Stars"}) {

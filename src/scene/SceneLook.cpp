@@ -287,7 +287,7 @@ void MenuTitle(eng::World& world, eng::Node* mainMenu) {
 
 // Places the decoration cube from the screen rather than from fixed world points, so it
 // sits in the free band between the main menu's buttons and its bottom row in a portrait
-// window and beside the buttons in a landscape one, and beside the back button of a
+// window and beside the buttons in a landscape one, and in the upper right corner of a
 // sub-screen. Recomputed whenever the screen size changes.
 class DecorationPlacement : public eng::Component {
 public:
@@ -303,7 +303,9 @@ public:
         const float w = float(size.x), h = float(size.y);
         const bool landscape = w > h;
         const vec3 home = landscape ? vec3(w * 0.8f, h * 0.45f, 14.0f) : vec3(w * 0.5f, h * 0.32f, 16.0f);
-        const vec3 aside = landscape ? vec3(w * 0.88f, h * 0.2f, 18.0f) : vec3(w * 0.85f, h * 0.17f, 18.0f);
+        // Aside, it waits in the upper right corner, clear of the lists, their titles and
+        // the back button (beside which it crowded the button and the banner).
+        const vec3 aside = landscape ? vec3(w * 0.91f, h * 0.8f, 22.0f) : vec3(w * 0.86f, h * 0.9f, 24.0f);
         deco->TargetPositions = {cam->ScreenToWorldPoint(home), cam->ScreenToWorldPoint(aside)};
         // Jump to the new place unless a glide is under way.
         if (!GetComponent<QorSpring>()) {
