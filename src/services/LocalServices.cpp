@@ -13,6 +13,8 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
+#include "locale/QorSettings.h"
+#include "locale/QorUmbrella.h"
 #include "services/QorAlerts.h"
 #include "services/QorBuildSettings.h"
 #include "services/RecordingServices.h"
@@ -134,6 +136,15 @@ BannerAdService::View HouseBannerAdService::CreateBannerView(const std::string&,
     return _view;
 }
 
+namespace {
+// House adverts speak the game's language; without a table (or the id) they use English.
+std::string HouseText(const char* id, const char* english) {
+    auto asset = QorUmbrella::MainLocalizationAsset();
+    std::string text = asset ? asset->GetText(id, QorSettings::GetLanguage()) : std::string();
+    return text.empty() ? english : text;
+}
+}  // namespace
+
 void HouseBannerAdService::DestroyBannerView(View view) {
     if (view != _view || !_view) return;
     if (eng::Node* n = _node.Get()) n->world()->Destroy(n);
@@ -146,11 +157,11 @@ void HouseBannerAdService::LoadAd(View view, const AdRequest&) {
     eng::Node* n = _node.Get();
     if (!n) return;
     // House adverts carry no tracking, so the consent flag changes nothing here.
-    static const char* lines[] = {"More puzzles from Solvane: solvane.com",
-                                  "Enjoying Zindle? Tell a friend!"};
     eng::Node* text = n->Find("Strip/Text");
     if (auto* label = text ? text->GetComponent<eng::Label>() : nullptr)
-        label->text = lines[_loads % 2];
+        label->text = _loads % 2 == 0
+                          ? HouseText("house_banner_more", "More puzzles from Solvane: solvane.com")
+                          : HouseText("house_banner_friend", "Enjoying Zindle? Tell a friend!");
     ++_loads;
 }
 
@@ -184,10 +195,12 @@ void HouseVideoAdService::Show(const std::string& placement, ShowOptions options
     eng::Node* root = world->CreateNode("HouseVideo");
     root->AddComponent<eng::Canvas>()->sortingOrder = SORTING_ORDER;
     eng::Node* card = MakeRect(root, "Card", {0, 0}, {1, 1});
-    card->AddComponent<eng::Image>()->color = {0.05f, 0.07f, 0.12f, 0.96f};
+    card->AddComponent<eng::Image>()->color = {0.05f, 0.07f, 0.12f, 1.0f};
     AddText(MakeRect(card, "Title", {0.1f, 0.55f}, {0.9f, 0.7f}), "Zindle", 64);
     AddText(MakeRect(card, "Message", {0.1f, 0.42f}, {0.9f, 0.55f}),
-            placement == "rewardedVideo" ? "Watch to the end for more time" : "Thanks for playing",
+            placement == "rewardedVideo"
+                ? HouseText("house_video_reward", "Watch to the end for more time")
+                : HouseText("house_video_thanks", "Thanks for playing"),
             32);
     eng::Node* countdown = MakeRect(card, "Countdown", {0.1f, 0.3f}, {0.9f, 0.4f});
     AddText(countdown, "", 40);
@@ -212,8 +225,12 @@ void HouseVideoAdService::Show(const std::string& placement, ShowOptions options
 
 void HouseVideoAdService::UpdateCountdown() {
     if (eng::Node* c = _countdown.Get())
-        if (auto* l = c->GetComponent<eng::Label>())
-            l->text = "Closes in " + std::to_string(int(std::ceil(std::max(0.0f, _secondsLeft))));
+        if (auto* l = c->GetComponent<eng::Label>()) {
+            std::string text = HouseText("house_video_closes_in", "Closes in {0}");
+            const std::string n = std::to_string(int(std::ceil(std::max(0.0f, _secondsLeft))));
+            if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, n);
+            l->text = text;
+        }
 }
 
 void HouseVideoAdService::Tick() {

@@ -6,6 +6,12 @@
 
 #include "ServiceFixture.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Screen.h"
+#include "locale/QorLocalizationAsset.h"
+#include "locale/QorSettings.h"
+#include "locale/QorUmbrella.h"
 #include "engine/Label.h"
 #include "engine/World.h"
 #include "services/LocalServices.h"
@@ -104,6 +110,45 @@ TEST(HouseVideo, CountdownFinishesCloseAndBackKeySkip) {
     EXPECT_EQ(results.back(), ShowResult::Skipped);
     for (int i = 0; i < 20; ++i) world.Step(0.125f);
     EXPECT_EQ(results.size(), 3u);  // nothing more after the card is gone
+}
+
+// The house adverts are part of the game's own screens, so they speak its language.
+TEST(HouseAdverts, SpeakTheGamesLanguage) {
+    eng::KeyValueStore::SetCurrent(nullptr);
+    eng::World world;
+    eng::Screen::SetSize(720, 1280);
+    const char* assets = std::getenv("ZINDLE_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    auto table = QorLocalizationAsset::LoadFromFile(std::string(assets) + "/translations.json");
+    ASSERT_TRUE(table);
+    eng::Node* cam = world.CreateNode("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<eng::Camera>();
+    cam->AddComponent<QorUmbrella>(table);
+    QorSettings::SetLanguage(QorLanguage::ChineseTraditional);
+
+    HouseBannerAdService banner;
+    auto view = banner.CreateBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    banner.LoadAd(view, {});
+    EXPECT_EQ(banner.BannerNode()->Find("Strip/Text")->GetComponent<eng::Label>()->text,
+              "更多 Solvane 益智遊戲：solvane.com");
+
+    auto video = std::make_shared<HouseVideoAdService>(2.0f);
+    video->Show("rewardedVideo", {});
+    EXPECT_EQ(video->CardNode()->FindDeep("Message")->GetComponent<eng::Label>()->text,
+              "看完即可獲得更多時間");
+    EXPECT_EQ(video->CardNode()->FindDeep("Countdown")->GetComponent<eng::Label>()->text,
+              "2 秒後關閉");
+
+    QorSettings::SetLanguage(QorLanguage::English);
+    video->Close();
+    video->Show("video", {});
+    EXPECT_EQ(video->CardNode()->FindDeep("Message")->GetComponent<eng::Label>()->text,
+              "Thanks for playing");
+    EXPECT_EQ(video->CardNode()->FindDeep("Countdown")->GetComponent<eng::Label>()->text,
+              "Closes in 2");
+    video->Close();
+    eng::KeyValueStore::SetCurrent(nullptr);
 }
 
 }  // namespace
