@@ -5,7 +5,8 @@
 
 BUILD_DIR is a release build holding bin/zindle-headless (and tests/soak/test_soak, which
 writes the ten-minute session's script). Every figure is the median of N runs (default 11)
-of a fresh process, its trace going to /dev/null. CPU is user + system time of the process
+of a fresh process started by /usr/bin/time (GNU time, for the peak resident memory), its
+trace going to /dev/null. CPU is user + system time of the process
 as the kernel counts it (microseconds), so a frame's cost is the difference between a long
 run and a run of the same script without its frames, divided by the frames run.
 """
@@ -22,19 +23,25 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def run(driver, script, args=()):
-    """Runs the driver on a script; returns (wall s, cpu s, maxrss KiB)."""
+    """Runs the driver on a script; returns (wall s, cpu s, maxrss KiB).
+
+    The driver is started by /usr/bin/time, whose report of the peak resident memory is the
+    driver's own: a process forked from this one would count the interpreter's memory too."""
     env = dict(os.environ, ZINDLE_ASSETS=os.path.join(ROOT, "assets"))
-    start = time.perf_counter()
-    proc = subprocess.Popen([driver, *args, "-"], stdin=subprocess.PIPE,
-                            stdout=subprocess.DEVNULL, env=env)
-    proc.stdin.write(script.encode())
-    proc.stdin.close()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit(f"the driver failed ({proc.returncode}) on:\n{script[:400]}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name, driver, *args,
+                                 "-"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env)
+        proc.stdin.write(script.encode())
+        proc.stdin.close()
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        code = os.waitstatus_to_exitcode(status)
+        if code != 0:
+            sys.exit(f"the driver failed ({code}) on:\n{script[:400]}")
+        maxrss = int(report.read().split()[-1])
+    # CPU: the driver's and, a millisecond at most, the launcher's.
+    return wall, usage.ru_utime + usage.ru_stime, maxrss
 
 
 def last_frame(driver, script, args=()):

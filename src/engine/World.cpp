@@ -57,6 +57,7 @@ void World::Register(Component* c) {
     c->_regIndex = _registry.size();
     _registry.push_back(c);
     _unstarted.push_back(c->weak_from_this());
+    _startsPending = true;
 }
 
 void World::BeginLoad() { ++_loading; }
@@ -93,6 +94,7 @@ void World::RefreshComponent(Component* c) {
     bool live = nodeActive && c->_enabled && c->_awoken;
     if (live && !c->_live) {
         c->_live = true;
+        if (!c->_started) _startsPending = true;
         c->OnEnable();
     } else if (!live && c->_live) {
         c->_live = false;
@@ -255,7 +257,9 @@ void World::SetFixedDeltaTime(float s) {
 }
 
 void World::RunStarts() {
-    if (_unstarted.empty()) return;
+    if (_unstarted.empty() || !_startsPending) return;
+    // Whatever is added or comes alive from here on sets the flag again for the next pass.
+    _startsPending = false;
     // Components created by a Start are appended and start in the same pass.
     for (size_t i = 0; i < _unstarted.size(); ++i) {
         auto c = _unstarted[i].lock();

@@ -148,6 +148,10 @@ private:
     bool _inFixed = false;
     bool _inFrame = false;
     size_t _registryDead = 0;
+    // Set when a component is added or comes alive: only then can a component on the start
+    // list have become ready, so frames without either skip the walk over the list (which
+    // holds every component of the hidden screens, waiting to be shown).
+    bool _startsPending = false;
     Input _input;
 };
 
