@@ -2,19 +2,29 @@
 // not commands, a store file cut short while the game has it open, a broken translation
 // table, a store that cannot be written. Each must end in its documented way, never a crash.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HeadlessDriver.h"
+#include "SoakWalker.h"
 #include "TraceTap.h"
 #include "core/Storage.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/SqliteStore.h"
+
+extern char** environ;
 
 namespace {
 
@@ -204,6 +214,98 @@ TEST(FaultStore, FileCutShortMidSessionKeepsTheSessionGoing) {
         Game next(o);
         EXPECT_EQ(next.Run("store-get \"" + key + "\"\n" + kPlay), 0) << next.Last().dump();
         EXPECT_TRUE(next.Of("log", "error").empty()) << next.Of("log", "error").front().dump();
+    }
+}
+
+// The driver is killed at a random moment of a session on a store file, again and again.
+// Every write whose record reached the trace had returned, so the file holds it: each key
+// reads back as last traced, but for at most one write that was under way when the process
+// died. The file is never found damaged.
+TEST(FaultStore, KilledAtAnyMomentKeepsEveryWriteThatReturned) {
+    eng::Log::SetEcho(false);
+    std::string script;
+    {
+        soak::WalkOptions o;
+        o.seed = 77;
+        o.unlockAll = true;
+        o.frames = 1500;
+        soak::Walker walk(o);
+        ASSERT_TRUE(walk.Run()) << walk.Violations().front();
+        script = walk.Script();
+    }
+    Scratch dir("killed");
+    const fs::path scriptPath = dir.path / "walk.zscript";
+    std::ofstream(scriptPath) << script;
+
+    // Runs the driver on the walk; kills it once its trace has grown to `killAt` bytes,
+    // unless that is 0.
+    auto session = [&](const fs::path& store, const fs::path& trace, uintmax_t killAt) {
+        const std::string args[] = {ZINDLE_HEADLESS_BIN, "--seed",           "77",
+                                    "--store",           store.string(),     "--trace",
+                                    trace.string(),      scriptPath.string()};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        while (killAt > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+            std::error_code ec;
+            if (const uintmax_t size = fs::file_size(trace, ec); !ec && size >= killAt) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        waitpid(pid, &status, 0);  // fails harmlessly when reaped above
+        return status;
+    };
+
+    ASSERT_EQ(session(dir.path / "whole.db", dir.path / "whole.jsonl", 0), 0);
+    const uintmax_t whole = fs::file_size(dir.path / "whole.jsonl");
+
+    std::mt19937 rng(77);
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const fs::path store = dir.path / ("s" + std::to_string(kill) + ".db");
+        const fs::path trace = dir.path / ("t" + std::to_string(kill) + ".jsonl");
+        const int status = session(
+            store, trace,
+            uintmax_t(std::uniform_real_distribution<double>(0.02, 0.98)(rng) * double(whole)));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the session ended before it was killed";
+
+        // The last value traced for every key. The trace's last line may be cut short.
+        std::map<std::string, Json> written;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            Json r = Json::parse(line, nullptr, false);
+            if (!r.is_discarded() && r["type"] == "store") written[r["key"]] = r["value"];
+        }
+        ASSERT_FALSE(written.empty());
+
+        std::vector<std::string> logs;
+        const int sink = eng::Log::AddSink([&](eng::LogLevel level, const std::string& text) {
+            if (level != eng::LogLevel::Message) logs.push_back(text);
+        });
+        auto reopened = eng::SqliteStore::Open(store.string());
+        eng::Log::RemoveSink(sink);
+        EXPECT_TRUE(logs.empty()) << logs.front();
+        std::string differing;
+        int count = 0;
+        for (const auto& [key, value] : written) {
+            const auto v = reopened->Get(key);
+            Json stored = nullptr;
+            if (v && std::holds_alternative<int>(*v)) stored = std::get<int>(*v);
+            if (v && std::holds_alternative<float>(*v))
+                stored = headless::TraceWriter::Number(std::get<float>(*v));
+            if (v && std::holds_alternative<std::string>(*v)) stored = std::get<std::string>(*v);
+            if (stored != value) {
+                ++count;
+                differing +=
+                    "\n  " + key + ": traced " + value.dump() + ", stored " + stored.dump();
+            }
+        }
+        EXPECT_LE(count, 1) << differing;
     }
 }
 

@@ -1,7 +1,9 @@
-// Long random sessions through the whole game. The default run is short enough for every
-// build; ZINDLE_SOAK_FRAMES=N makes each walk N frames long (a ten-minute session is 36000)
-// and ZINDLE_SOAK_SEEDS=a,b,c picks the seeds. ZINDLE_SOAK_SCRIPTS=DIR writes every walk's
-// script there, failed or not.
+// Long random sessions through the whole game. The default walks are short enough for every
+// build (about 20,000 frames in all, with the fault tests); ZINDLE_SOAK_FRAMES=N makes each
+// walk N frames long, and ZINDLE_SOAK_SEEDS=a,b,c adds a walk for each seed, ten minutes of
+// game time (36,000 frames) unless ZINDLE_SOAK_FRAMES says otherwise. ZINDLE_SOAK_SCRIPTS=DIR
+// writes every walk's script there, failed or not; a failed walk's goes to the test's
+// temporary folder. Each script's first line is the command that replays it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,11 +88,11 @@ TEST_P(Soak, RandomSessionKeepsTheGameConsistent) {
     o.seed = p.seed;
     o.platform = p.platform;
     o.unlockAll = p.unlockAll;
-    o.frames = FramesFromEnv(5000);
+    o.frames = FramesFromEnv(4000);
     RunWalk(o);
 }
 
-// Three walks of 5000 frames: the two pointer models, the back key's quit question on
+// Three walks of 4000 frames: the two pointer models, the back key's quit question on
 // Android, and a walk with every level open so the list reaches the hard and endless ones.
 INSTANTIATE_TEST_SUITE_P(Walks, Soak,
                          ::testing::Values(Walk{101, "Headless", false}, Walk{202, "Android", true},
@@ -135,7 +137,7 @@ TEST(SoakReplay, TheScriptOfAWalkReplaysToTheSameTrace) {
     o.seed = 404;
     o.platform = "Android";
     o.unlockAll = true;
-    o.frames = 1200;
+    o.frames = 1000;
     std::string script, digest;
     {
         Walker first(o);  // one driver at a time: they share the process's globals
