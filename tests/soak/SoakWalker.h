@@ -175,6 +175,10 @@ class Walker {
             if (take(0.015)) return ButtonCommand();
             return CubeCommand();
         }
+        // A play begun from outside the level list (the driver's level command), from any
+        // screen: the menus follow it.
+        if (take(0.01) && core)
+            return "level " + std::to_string(Int(0, int(core->Levels.size()) - 1));
         // Let the menus come to rest now and then, as a player reading them would.
         if (take(0.1)) return "seconds " + std::to_string(Int(1, 3));
         return ButtonCommand();
