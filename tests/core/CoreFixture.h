@@ -203,18 +203,22 @@ protected:
         return out;
     }
     // Leaves two visible cubes, gives them one colour and matches them: the last pair.
-    void WinByLastPair() {
-        auto v = VisibleCubes();
-        ASSERT_GE(v.size(), 2u);
-        Cube* a = v[0];
-        Cube* b = v[1];
-        b->SetColorIndex(a->ColorIndex(), core->CubeFlippedMaterials);
+    // Removes every cube but a and b from the grid, as matches would have.
+    void KeepOnly(const Cube* a, const Cube* b) {
         for (auto& r : core->cubes)
             if (eng::Node* n = r.Get(); n && n != a->node() && n != b->node()) {
                 world->Destroy(n);
                 r = {};
             }
         Step();
+    }
+    void WinByLastPair() {
+        auto v = VisibleCubes();
+        ASSERT_GE(v.size(), 2u);
+        Cube* a = v[0];
+        Cube* b = v[1];
+        b->SetColorIndex(a->ColorIndex(), core->CubeFlippedMaterials);
+        KeepOnly(a, b);
         Tap(a);
         Tap(b);
         Seconds(0.3);

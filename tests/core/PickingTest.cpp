@@ -133,14 +133,7 @@ TEST_F(Picking, LastPairWinsWithApplauseBeforeTheFinish) {
     // Leave only one pair: remove the others as the controller would.
     auto [a, b] = VisiblePair(true);
     ASSERT_TRUE(a && b);
-    for (auto& r : core->cubes) {
-        eng::Node* n = r.Get();
-        if (n && n != a->node() && n != b->node()) {
-            world->Destroy(n);
-            r = {};
-        }
-    }
-    Step();
+    KeepOnly(a, b);
     Tap(a);
     Tap(b);
     Seconds(0.3);
@@ -171,14 +164,7 @@ TEST_F(Picking, LastPairFinishingAfterThePlayStoppedWinsOnlyWhenItGoesOn) {
         Play(1);
         auto [a, b] = VisiblePair(true);
         ASSERT_TRUE(a && b);
-        for (auto& r : core->cubes) {
-            eng::Node* n = r.Get();
-            if (n && n != a->node() && n != b->node()) {
-                world->Destroy(n);
-                r = {};
-            }
-        }
-        Step();
+        KeepOnly(a, b);
         Tap(a);
         if (c.timeOut) core->CurrentLevel->SecondsLeft = 0.05f;
         Tap(b);
