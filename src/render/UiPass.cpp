@@ -132,6 +132,8 @@ void UiPass::Flush() {
 
 void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
                   unsigned tex) {
+    c *= _inheritedTint;
+    if (c.a <= 0.001f) return;
     if (tex == 0) tex = _white;
     // Plain colour quads sample nothing, so they join whatever batch is open: a button's
     // face and its caption's glyphs then go out in one draw.
@@ -233,7 +235,13 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
     if (auto* c = n->GetComponent<eng::Canvas>(); c && !c->Enabled()) return;
     if (auto* img = n->GetComponent<eng::Image>(); img && img->Enabled()) DrawImage(n, img);
     if (auto* label = n->GetComponent<eng::Label>(); label && label->Enabled()) DrawLabel(n, label);
+    // A button that cannot be pressed fades its caption and icons too, not only its own
+    // background, so a locked button does not read as a live one.
+    const glm::vec4 outer = _inheritedTint;
+    if (auto* b = n->GetComponent<eng::Button>(); b && b->State() == eng::Button::Transition::Disabled)
+        _inheritedTint *= glm::vec4(1.0f, 1.0f, 1.0f, b->disabledColor.a);
     for (auto& ch : n->Children()) Walk(ch.get(), canvasScale);
+    _inheritedTint = outer;
 }
 
 int UiPass::Draw(eng::World& world, int width, int height) {

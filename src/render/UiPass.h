@@ -57,6 +57,7 @@ private:
     std::vector<Vertex> _batch;
     unsigned _batchTex = 0;
     int _calls = 0;
+    glm::vec4 _inheritedTint{1.0f};  // what disabled buttons above the node multiply in
     GlyphAtlas _atlas;
     std::unordered_map<const eng::Texture*, GpuTexture> _textures;
 };
