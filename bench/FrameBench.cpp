@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/BoxCollider.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/Physics.h"
-#include "engine/RectTransform.h"
-#include "engine/Screen.h"
-#include "engine/UISystem.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/system/Screen.h"
+#include "engine/ui/UISystem.h"
+#include "engine/scene/World.h"
 
 namespace {
 

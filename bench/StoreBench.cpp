@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/MemoryStore.h"
-#include "engine/SqliteStore.h"
+#include "engine/system/Log.h"
+#include "engine/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace {
 

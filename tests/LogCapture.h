@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 // Collects log lines for the life of the object and keeps them off stderr meanwhile.
 class LogCapture {

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "FrameClock.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/system/Platform.h"
+#include "engine/scene/World.h"
 #include "platform/desktop/SdlWindow.h"
 #include "render/Renderer.h"
 

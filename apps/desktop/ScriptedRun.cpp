@@ -5,16 +5,16 @@
 #include <fstream>
 #include <iostream>
 
-#include "HeadlessDriver.h"
+#include "driver/HeadlessDriver.h"
 #include "Presenter.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Physics.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/system/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/physics/Physics.h"
+#include "engine/system/Platform.h"
+#include "engine/scene/World.h"
 #include "locale/QorSettings.h"
 #include "platform/desktop/SdlWindow.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "DriverOptions.h"
-#include "HeadlessDriver.h"
-#include "engine/Log.h"
+#include "CommandLine.h"
+#include "driver/HeadlessDriver.h"
+#include "engine/system/Log.h"
 
 #ifndef ZINDLE_VERSION
 #define ZINDLE_VERSION "0"
@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
     using headless::DriverOptions;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto options = DriverOptions::Parse(args, error);
+    auto options = headless::ParseCommandLine(args, error);
     if (!options) {
-        std::cerr << "zindle-headless: " << error << "\n" << DriverOptions::Usage();
+        std::cerr << "zindle-headless: " << error << "\n" << headless::CommandLineUsage();
         return 2;
     }
     if (options->help) {
-        std::cout << DriverOptions::Usage();
+        std::cout << headless::CommandLineUsage();
         return 0;
     }
     if (options->version) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 #include "mesh/QorArrayModifier.h"
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorBulgeModifier.h"

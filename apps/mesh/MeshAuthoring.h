@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Node.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 
 // What the scene editor knows about the procedural components: their menu paths and
 // their authored fields, so that tools can set fields by name from text.

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "MeshAuthoring.h"
-#include "engine/Log.h"
-#include "engine/MeshFilter.h"
-#include "engine/World.h"
+#include "engine/system/Log.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/World.h"
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorCopyModifier.h"
 #include "mesh/QorMeshComponents.h"

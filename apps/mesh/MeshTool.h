@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Mesh.h"
+#include "engine/render/Mesh.h"
 
 // zindle-mesh: builds a procedural model (with modifiers, a vertex provider and a point
 // cache) the way the scene editor's "Build Mesh" and "Update Mesh" commands do, prints a

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;

@@ -1,7 +1,7 @@
 #pragma once
 #include "anim/SpringParams.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class Node;

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Tuning values for trying out spring settings in an editor; it does nothing in the game.
 class QorSpringDebugger : public eng::Component {

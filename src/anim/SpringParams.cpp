@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "anim/QorSpring.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 void SpringParams::Reset() {
     position = from - to;

@@ -1,6 +1,6 @@
 #include "anim/TweenParams.h"
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/QorInt3.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class Material;

@@ -4,12 +4,12 @@
 
 #include "core/GameCore.h"
 #include "core/Util.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/system/Input.h"
+#include "engine/system/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Platform.h"
+#include "engine/scene/World.h"
 
 using TS = GameCore::TutorialStateEnum;
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
 
 class GameCore;
 namespace eng {

@@ -9,12 +9,12 @@
 #include "core/Storage.h"
 #include "core/Util.h"
 #include "core/WinReport.h"
-#include "engine/AudioSource.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Node.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/system/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Platform.h"
+#include "engine/scene/World.h"
 
 using GS = GameCore::GameStateEnum;
 using TS = GameCore::TutorialStateEnum;

@@ -6,11 +6,11 @@
 
 #include "core/Level.h"
 #include "core/QorInt3.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Sequence.h"
 
 namespace eng {
 class AudioClip;

@@ -4,7 +4,7 @@
 
 #include "core/QorRandom.h"
 #include "core/Util.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 const std::array<std::string, 6> Level::_faces4 = {
     "1111111111111111000000000000000000000000000000000000000000000000",

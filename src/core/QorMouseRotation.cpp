@@ -1,10 +1,10 @@
 #include "core/QorMouseRotation.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Node.h"
-#include "engine/Physics.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/system/Input.h"
+#include "engine/scene/Node.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
 
 void QorMouseRotation::Update() {
     if (!Enabled) return;

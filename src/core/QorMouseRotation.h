@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class Camera;

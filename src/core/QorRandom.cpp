@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 namespace {
 template <class V>

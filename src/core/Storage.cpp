@@ -1,7 +1,7 @@
 #include "core/Storage.h"
 
 #include "core/Level.h"
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 std::string Storage::BestSecondsKey(int index) {
     return BEST_SECONDS_KEY_PREFIX + std::to_string(index);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sequence.h"
+#include "engine/scene/Sequence.h"
 
 class Level;
 

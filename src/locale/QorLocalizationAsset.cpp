@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 std::string QorLocalizationAsset::GetText(std::string_view id, QorLanguage language) const {
     for (const auto& record : Records) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Font.h"
+#include "engine/ui/Font.h"
 #include "locale/QorLanguage.h"
 
 using QorFontAsset = std::shared_ptr<eng::Font>;

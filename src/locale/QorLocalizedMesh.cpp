@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/World.h"
+#include "engine/system/Log.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
 
 void QorLocalizedMesh::RebuildMesh() {
     eng::Node* self = node();

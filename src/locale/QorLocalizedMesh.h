@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Ref.h"
 #include "locale/QorLanguage.h"
 
 // Shows the pre-made text mesh of one text in one language: clones the store's child

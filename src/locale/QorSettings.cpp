@@ -1,6 +1,6 @@
 #include "locale/QorSettings.h"
 
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 std::optional<QorLanguage> QorSettings::_language;
 eng::Event<> QorSettings::ReceiveAdMobPersonalizedAdsChanged;

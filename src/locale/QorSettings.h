@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 #include "locale/QorLanguage.h"
 
 // The player's stored choices: the language of the texts and the consent to personalised

@@ -1,7 +1,7 @@
 #include "locale/QorUmbrella.h"
 
-#include "engine/Camera.h"
-#include "engine/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
 
 eng::Event<QorUmbrella&> QorUmbrella::FirstFrame;
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "locale/QorLocalizationAsset.h"
 
 // Scene-wide holder on the main camera's node: the components that need the translation

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace mesh_alphabet {
 namespace {

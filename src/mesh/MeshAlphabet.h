@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Material.h"
-#include "engine/Node.h"
-#include "engine/World.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "mesh/QorMeshBuilder.h"
 
 // The game's block letters: glyphs on a 5 x 7 grid, each lit cell a small cube, in

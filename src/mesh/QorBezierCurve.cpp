@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 glm::vec3 To3(const glm::vec2& v) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 QorMeshBuilder QorCubeModel::CreateMeshBuilder() {
     QorMeshBuilder mb;

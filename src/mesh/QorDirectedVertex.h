@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 
 // A point with a unit direction (a direction too short to normalize is stored as zero).
 struct QorDirectedVertex {

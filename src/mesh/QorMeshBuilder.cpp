@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 void QorMeshBuilder::_addTriangle(int i0, int i1, int i2) {
     _indices.push_back(i0);

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 
 // Accumulates a triangle mesh: positions, triangle indices and (optionally) texture
 // coordinates. Operations never share vertices with earlier ones, so normals derived

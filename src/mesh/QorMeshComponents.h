@@ -1,9 +1,9 @@
 #pragma once
 #include <utility>
 
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Node.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
 
 // Models and the point cache need a mesh filter and a renderer on their node. Adding a
 // component through this helper adds whichever of the two is missing first, so the

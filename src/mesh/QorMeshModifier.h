@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "mesh/QorMeshBuilder.h"
 
 // A step in a model's build: receives the builder so far and returns the builder to

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Ref.h"
 
 // Lays a string out as 3D text by cloning one letter template per character from an
 // alphabet store (children named "ord_<code>"). Letters go along +x, each turned half a

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "mesh/QorMeshBuilder.h"
 
 // Base of the models that compute their node's mesh. At creation the model fills a

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "mesh/QorProceduralModel.h"
 #include "mesh/QorVerticesProvider.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "mesh/QorDirectedVertex.h"
 
 // Holds an outline as a stored list of directed vertices in the x-y plane. The list is

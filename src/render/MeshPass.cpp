@@ -5,14 +5,14 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/Material.h"
-#include "engine/Mesh.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/RenderSettings.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/World.h"
 
 namespace render {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace render {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 #include "render/GlProgram.h"
 #include "render/GlyphAtlas.h"
 

@@ -1,6 +1,6 @@
 #include "scene/GameScene.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "scene/MenuScene.h"
 #include "scene/PuzzleScene.h"
 #include "scene/SceneLook.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/system/Math.h"
+#include "engine/ui/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace scene_art {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class RectTransform;

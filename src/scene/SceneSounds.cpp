@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/GameCore.h"
-#include "engine/AudioClip.h"
-#include "engine/Math.h"
-#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/system/Math.h"
+#include "engine/scene/World.h"
 #include "ui/UIMenu.h"
 
 namespace scene_sounds {

@@ -1,6 +1,6 @@
 #include "services/BannerAds.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "locale/QorSettings.h"
 #include "services/QorAdMob.h"
 #include "services/QorBuildSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "services/OutsideServices.h"
 
 // Keeps one banner advert at the bottom of the screen for the life of the scene. A change

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/system/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/World.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 #include "services/QorAlerts.h"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Node.h"
-#include "engine/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Ref.h"
 #include "services/OutsideServices.h"
 
 namespace eng {

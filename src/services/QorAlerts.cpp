@@ -1,8 +1,8 @@
 #include "services/QorAlerts.h"
 
-#include "engine/AndroidBridge.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Platform.h"
+#include "engine/android/AndroidBridge.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/system/Platform.h"
 #include "locale/QorUmbrella.h"
 #include "services/QorUtils.h"
 

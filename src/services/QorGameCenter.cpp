@@ -1,7 +1,7 @@
 #include "services/QorGameCenter.h"
 
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 #include "services/OutsideServices.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Achievements and leaderboards. The Android build has no game-service backend, so there
 // every operation returns at once; elsewhere they go to the backend in use.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 std::string F4(float v) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 
 // Writes point lists to the log in one message, for looking at generated geometry.
 class QorLog {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/AndroidBridge.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "engine/android/AndroidBridge.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 
 std::function<void(const std::string&, const std::string&)> QorShare::ShareSheet;
 eng::Event<const std::string&, const std::string&> QorShare::Shared;

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 
 // Shares a text with a packaged picture. On Android through the system's share sheet (a
 // send intent); on the desktop and headless builds the text goes to the clipboard and the

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 #include "services/OutsideServices.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "locale/QorLanguage.h"
 #include "services/QorBuildSettings.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Platform.h"
-#include "engine/World.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Platform.h"
+#include "engine/scene/World.h"
 
 bool QorVelmar::IsAndroidOrIOS() {
     return eng::Platform::IsAndroidOrIOS();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 #include "services/OutsideServices.h"
 
 // Records keep their fields in the order they were written.

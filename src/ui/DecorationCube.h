@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
 
 // The cube behind the main menu: tumbles slowly about the three world axes, each turn rate
 // sweeping back and forth between about -1 and 1, and glides between its places when the

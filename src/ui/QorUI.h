@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class CanvasScaler;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Names what a button on this node is wired to: the handler it calls and the key it
 // passes (empty for handlers without one). The scene puts it next to every button it

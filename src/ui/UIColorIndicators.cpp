@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/Cube.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/Node.h"
-#include "engine/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/system/Log.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/UIScene.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/GameCore.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class RectTransform;

@@ -1,11 +1,11 @@
 #include "ui/UIScene.h"
 
 #include "core/GameCore.h"
-#include "engine/AudioSource.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/RectTransform.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/system/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/World.h"
 
 namespace UIScene {
 

@@ -2,8 +2,8 @@
 
 #include "core/GameCore.h"
 #include "core/Storage.h"
-#include "engine/Label.h"
-#include "engine/Node.h"
+#include "engine/ui/Label.h"
+#include "engine/scene/Node.h"
 #include "ui/UIScene.h"
 
 void UIStarCount::Awake() {

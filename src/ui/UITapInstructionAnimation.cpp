@@ -1,8 +1,8 @@
 #include "ui/UITapInstructionAnimation.h"
 
 #include "anim/QorSpring.h"
-#include "engine/Node.h"
-#include "engine/RectTransform.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
 
 void UITapInstructionAnimation::Awake() {
     auto* rect = GetComponent<eng::RectTransform>();

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Makes the tutorial's tap hint bob up and down around 6 units above where it was placed,
 // for as long as the hint exists (an undamped spring never settles).

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "core/GameCore.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class Label;

@@ -1,7 +1,7 @@
 #include "ui/UITimebar.h"
 
-#include "engine/Node.h"
-#include "engine/RectTransform.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/UIScene.h"
 
 namespace {

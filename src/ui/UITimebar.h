@@ -1,7 +1,7 @@
 #pragma once
 #include "core/GameCore.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class RectTransform;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 
 // Counts fixed steps; created before the animations under test, it runs first in each step,
 // so `steps` inside a callback is the number of the step being run (from 1).

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "anim/QorMath.h"
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 TEST(QorMath, SinAndCosOfDegrees) {
     EXPECT_FLOAT_EQ(QorMath::SinDeg(90), 1.0f);

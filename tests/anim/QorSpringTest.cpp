@@ -7,8 +7,8 @@
 
 #include "AnimTestWorld.h"
 #include "anim/QorSpring.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Random.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/Level.h"
 #include "core/QorRandom.h"
 #include "core/Util.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ImageData.h"
-#include "engine/Platform.h"
+#include "engine/render/ImageData.h"
+#include "engine/system/Platform.h"
 
 namespace {
 

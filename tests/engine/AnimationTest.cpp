@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "engine/Animation.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/Animation.h"
+#include "engine/system/Log.h"
+#include "engine/scene/World.h"
 
 using namespace eng;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioMixer.h"
-#include "engine/AudioSource.h"
-#include "engine/Log.h"
-#include "engine/SoftwareMixer.h"
-#include "engine/World.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/system/Log.h"
+#include "engine/audio/SoftwareMixer.h"
+#include "engine/scene/World.h"
 
 using namespace eng;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/system/Screen.h"
+#include "engine/scene/World.h"
 
 using namespace eng;
 

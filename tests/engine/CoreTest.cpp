@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Sequence.h"
-#include "engine/World.h"
+#include "engine/scene/Event.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Sequence.h"
+#include "engine/scene/World.h"
 
 using namespace eng;
 

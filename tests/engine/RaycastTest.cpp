@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/BoxCollider.h"
-#include "engine/Physics.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
 
 using namespace eng;
 

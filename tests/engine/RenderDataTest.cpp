@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "engine/Light.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
-#include "engine/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
 
 using namespace eng;
 

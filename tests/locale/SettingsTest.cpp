@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/KeyValueStore.h"
-#include "engine/MemoryStore.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/MemoryStore.h"
 #include "locale/QorSettings.h"
 
 namespace {

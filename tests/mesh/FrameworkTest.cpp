@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MeshTestUtil.h"
-#include "engine/MeshFilter.h"
-#include "engine/World.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/World.h"
 #include "mesh/QorArrayModifier.h"
 #include "mesh/QorBulgeModifier.h"
 #include "mesh/QorConeModel.h"

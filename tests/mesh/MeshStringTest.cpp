@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "MeshTestUtil.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/World.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
 #include "mesh/MeshAlphabet.h"
 #include "mesh/QorMeshString.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "mesh/QorMeshBuilder.h"
 
 namespace meshtest {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "MeshTestUtil.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorConeModel.h"
 #include "mesh/QorCrateModel.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "MeshTestUtil.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorRoundedRectangleCurve.h"
 

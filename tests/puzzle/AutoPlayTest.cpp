@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "AutoPlayer.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

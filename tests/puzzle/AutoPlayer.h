@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessDriver.h"
-#include "ScriptParser.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/ScriptParser.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
-#include "engine/Camera.h"
-#include "engine/Node.h"
-#include "engine/Physics.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
 
 namespace autoplay {
 

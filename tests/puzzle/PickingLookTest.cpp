@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <sstream>
 
-#include "HeadlessDriver.h"
+#include "driver/HeadlessDriver.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/MeshFilter.h"
-#include "engine/Node.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/system/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 
 namespace {
 

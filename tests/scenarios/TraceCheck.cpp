@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ScriptParser.h"
+#include "driver/ScriptParser.h"
 
 extern char** environ;
 

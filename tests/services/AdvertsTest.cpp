@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServiceFixture.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "services/BannerAds.h"
 #include "services/QorAdMob.h"
 #include "services/QorBuildSettings.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ServiceFixture.h"
-#include "engine/Camera.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
 #include "locale/QorUmbrella.h"
 #include "services/QorAlerts.h"
 #include "services/QorBuildSettings.h"

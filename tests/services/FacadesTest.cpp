@@ -6,7 +6,7 @@
 
 #include "LogCapture.h"
 #include "ServiceFixture.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "services/QorAnalytics.h"
 #include "services/QorArray.h"
 #include "services/QorBuildSettings.h"

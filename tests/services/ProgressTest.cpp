@@ -4,7 +4,7 @@
 #include "core/Level.h"
 #include "core/Storage.h"
 #include "core/WinReport.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "services/QorBuildSettings.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <regex>
 
-#include "engine/AndroidBridge.h"
-#include "engine/KeyValueStore.h"
-#include "engine/MemoryStore.h"
-#include "engine/Platform.h"
-#include "engine/RecordingAndroidBridge.h"
-#include "engine/Screen.h"
+#include "engine/android/AndroidBridge.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/system/Platform.h"
+#include "engine/android/RecordingAndroidBridge.h"
+#include "engine/system/Screen.h"
 #include "locale/QorSettings.h"
 #include "services/OutsideServices.h"
 #include "services/RecordingServices.h"

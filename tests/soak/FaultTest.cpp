@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "HeadlessDriver.h"
+#include "driver/HeadlessDriver.h"
 #include "SoakWalker.h"
 #include "TraceTap.h"
 #include "core/Storage.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/SqliteStore.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
+#include "platform/store/SqliteStore.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "SoakWalker.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

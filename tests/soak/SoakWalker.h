@@ -22,22 +22,22 @@
 #include <tuple>
 #include <vector>
 
-#include "HeadlessDriver.h"
-#include "ScriptParser.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/ScriptParser.h"
 #include "TraceTap.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
 #include "core/Storage.h"
 #include "core/Util.h"
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Node.h"
-#include "engine/Platform.h"
-#include "engine/RectTransform.h"
-#include "engine/Screen.h"
-#include "engine/UISystem.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Platform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/system/Screen.h"
+#include "engine/ui/UISystem.h"
+#include "engine/scene/World.h"
 #include "ui/UIButtonBinding.h"
 
 namespace soak {

@@ -2,7 +2,7 @@
 // colour panel.
 #include "MenuFixture.h"
 #include "core/Cube.h"
-#include "engine/Material.h"
+#include "engine/render/Material.h"
 
 namespace uitest {
 namespace {

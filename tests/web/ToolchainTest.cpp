@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Coro.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/Coro.h"
+#include "engine/system/Log.h"
+#include "engine/scene/World.h"
 #include "locale/QorLocalizationAsset.h"
 
 namespace {

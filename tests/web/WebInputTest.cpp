@@ -1,8 +1,8 @@
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
-#include "engine/Input.h"
-#include "engine/Screen.h"
+#include "engine/system/Input.h"
+#include "engine/system/Screen.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebWindow.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Platform.h"
+#include "engine/system/Platform.h"
 #include "platform/web/WebShare.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/Log.h"
-#include "engine/SoftwareMixer.h"
+#include "engine/system/Log.h"
+#include "engine/audio/SoftwareMixer.h"
 
 namespace platform {
 

@@ -2,10 +2,10 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/Screen.h"
+#include "engine/system/Input.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
+#include "engine/system/Screen.h"
 
 namespace platform {
 

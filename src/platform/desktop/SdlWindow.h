@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/system/Math.h"
 
 struct SDL_Window;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Input.h"
+#include "engine/system/Input.h"
 #include "platform/web/WebWindow.h"
 
 namespace {

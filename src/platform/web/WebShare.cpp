@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 
 namespace {
 

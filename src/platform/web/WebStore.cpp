@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

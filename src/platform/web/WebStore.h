@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace platform {
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/Rect.h"
-#include "engine/Screen.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
+#include "engine/ui/Rect.h"
+#include "engine/system/Screen.h"
 
 namespace {
 

@@ -1,0 +1,63 @@
+#include "engine/physics/BoxCollider.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
+    Node* n = node();
+    if (!n || ray.direction == glm::vec3(0)) return std::nullopt;
+    const glm::mat4 toWorld = n->LocalToWorld();
+    const float det = glm::determinant(glm::mat3(toWorld));
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
+    const glm::mat4 toLocal = glm::inverse(toWorld);
+
+    // The map is affine, so the local ray keeps the world ray's parameter: a local hit at
+    // t lies at world distance t along the unit world direction.
+    const glm::vec3 o = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f));
+    const glm::vec3 d = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
+    const glm::vec3 half = glm::abs(size) * 0.5f;
+    const glm::vec3 lo = center - half, hi = center + half;
+
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    int nearAxis = -1;
+    float nearSign = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0.0f) {
+            if (o[a] < lo[a] || o[a] > hi[a]) return std::nullopt;
+            continue;
+        }
+        float t1 = (lo[a] - o[a]) / d[a];
+        float t2 = (hi[a] - o[a]) / d[a];
+        float sign = -1.0f;  // entering through the lower face
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            sign = 1.0f;
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            nearAxis = a;
+            nearSign = sign;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return std::nullopt;
+    }
+    if (nearAxis < 0 || tNear < 0.0f || tNear > maxDistance) return std::nullopt;
+
+    glm::vec3 localNormal(0.0f);
+    localNormal[nearAxis] = nearSign;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toWorld)));
+    RaycastHit hit;
+    hit.node = n;
+    hit.collider = const_cast<BoxCollider*>(this);
+    hit.distance = tNear;
+    hit.point = ray.GetPoint(tNear);
+    hit.normal = math::Normalized(normalMatrix * localNormal);
+    return hit;
+}
+
+}  // namespace eng

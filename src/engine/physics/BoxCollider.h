@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
+#include "engine/physics/Ray.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace eng {
+
+// A box in its node's local space (centre and full size), carried by the node's world
+// transform: translation, rotation and (possibly non-uniform) scale. Ray casts see it
+// while the component is enabled and its node is active.
+class BoxCollider : public Component {
+public:
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+
+    // Exact slab test against the oriented box. A ray that starts inside the box does not
+    // hit it (the cast looks for surfaces in front of the origin). nullopt when missed, the
+    // hit lies beyond maxDistance, or the transform is degenerate (a zero scale).
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#include "engine/scene/Animation.h"
+
+#include "engine/system/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+
+void Animation::AddClip(const std::string& name, AnimationClip clip) {
+    _clips[name] = std::move(clip);
+}
+
+void Animation::RemoveClip(const std::string& name) {
+    if (_playing && _current == name) Stop();
+    _clips.erase(name);
+}
+
+const AnimationClip* Animation::GetClip(const std::string& name) const {
+    auto it = _clips.find(name);
+    return it == _clips.end() ? nullptr : &it->second;
+}
+
+bool Animation::Play(const std::string& name) {
+    auto it = _clips.find(name);
+    if (it == _clips.end()) {
+        Log::Error("The animation state " + name +
+                   " could not be played because it couldn't be found!");
+        return false;
+    }
+    _current = name;
+    _elapsed = 0;
+    _playing = true;
+    World* w = world();
+    // Time starts counting in the frame after this one, whether Play was called inside a
+    // frame or between two: every clip then takes the same number of frames.
+    _startTime = w ? w->TimeSinceStart() : -1;
+    if (Node* n = node()) {
+        const AnimationClip& clip = it->second;
+        clip.Sample(*n, clip.duration > 0 ? 0.0f : 1.0f);
+        if (clip.duration <= 0) _playing = false;
+        Played.Invoke(n, name);
+    }
+    return true;
+}
+
+void Animation::Stop() { _playing = false; }
+
+void Animation::Update() {
+    if (!_playing) return;
+    World* w = world();
+    if (w && w->TimeSinceStart() == _startTime) return;
+    auto it = _clips.find(_current);
+    if (it == _clips.end() || !node()) {
+        _playing = false;
+        return;
+    }
+    const AnimationClip& clip = it->second;
+    _elapsed += w ? w->FrameDeltaTime() : 0.0f;
+    float t = clip.duration > 0 ? _elapsed / clip.duration : 1.0f;
+    if (t >= 1.0f) {
+        t = 1.0f;
+        _playing = false;
+    }
+    clip.Sample(*node(), t);
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/scene/AnimationClip.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+
+namespace eng {
+
+// Plays named clips on its node. Play(name) restarts that clip: it samples t = 0 at once
+// and then advances by the frame time in every later frame's Update, sampling t =
+// elapsed / duration, until it has sampled the end (t = 1) and stops. One clip plays at a
+// time; playing another replaces it. A clone copies the clips, not the playback.
+class Animation : public Component {
+public:
+    // Raised on every successful Play, with the node and the clip's name (the headless
+    // trace records these).
+    static inline Event<Node*, const std::string&> Played;
+
+    Animation() = default;
+    Animation(const Animation& other) : Component(other), _clips(other._clips) {}
+
+    void AddClip(const std::string& name, AnimationClip clip);  // replaces a clip of that name
+    void RemoveClip(const std::string& name);
+    bool HasClip(const std::string& name) const { return _clips.count(name) != 0; }
+    const AnimationClip* GetClip(const std::string& name) const;
+    size_t ClipCount() const { return _clips.size(); }
+
+    // Unknown name: logs "The animation state <name> could not be played because it
+    // couldn't be found!" as an error and changes nothing. Returns whether it started.
+    bool Play(const std::string& name);
+    bool IsPlaying() const { return _playing; }
+    bool IsPlaying(const std::string& name) const { return _playing && _current == name; }
+    const std::string& CurrentClip() const { return _current; }
+    void Stop();  // stays where it is
+
+    void Update() override;
+
+private:
+    std::map<std::string, AnimationClip> _clips;
+    std::string _current;
+    bool _playing = false;
+    float _elapsed = 0;
+    double _startTime = -1;  // world time at Play: no advance within that frame
+};
+
+}  // namespace eng

@@ -1,0 +1,192 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
+
+namespace eng {
+
+class World;
+
+// A scene node: name, tag, layer, active flag, ordered children, a local transform and
+// components. Nodes are owned by their world (roots) or their parent; hold a Ref<Node>
+// across frames, never a raw pointer.
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    std::string name;
+    std::string tag;
+    int layer = 0;  // 0..31
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    ~Node();
+
+    World* world() const { return _world; }
+    Ref<Node> ref() { return RefOf(this); }
+
+    // Activity
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return _destroyPending || _removed; }
+    bool IsRemoved() const { return _removed; }  // gone from the world (not just marked)
+
+    // Hierarchy
+    Node* Parent() const { return _parent; }
+    // Keeps the local transform unless worldPositionStays, which keeps the world pose.
+    void SetParent(Node* parent, bool worldPositionStays = false);
+    const std::vector<std::shared_ptr<Node>>& Children() const { return _children; }
+    size_t ChildCount() const { return _children.size(); }
+    Node* Child(size_t i) const { return i < _children.size() ? _children[i].get() : nullptr; }
+    // Direct child by name; "a/b/c" walks down through children. Inactive nodes included.
+    Node* Find(std::string_view path) const;
+    // Depth-first search of the whole subtree (excluding this node).
+    Node* FindDeep(std::string_view name) const;
+    Node* CreateChild(const std::string& name);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    std::string Path() const;  // names from the root, joined by '/'
+
+    // Transform
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& worldPosition);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& worldRotation);
+    glm::vec3 LossyScale() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 LocalEulerAngles() const { return math::ToEuler(localRotation); }
+    void SetLocalEulerAngles(const glm::vec3& e) { localRotation = math::Euler(e); }
+
+    // Components
+    template <class T, class... A>
+    T* AddComponent(A&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
+    // Adds a copy of another node's component (what cloning does for each component).
+    Component* CloneComponentFrom(const Component& source);
+
+    // Sequences owned by the node (dropped when it is removed).
+    void StartSequence(Sequence seq);
+
+private:
+    friend class World;
+    friend class Component;
+    explicit Node(World* world, std::string nodeName) : name(std::move(nodeName)), _world(world) {}
+    Component* AttachComponent(std::shared_ptr<Component> c,
+                               std::shared_ptr<Component> (*cloner)(const Component&));
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
+
+    World* _world;
+    Node* _parent = nullptr;
+    std::vector<std::shared_ptr<Node>> _children;
+    std::vector<std::shared_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _destroyPending = false;
+    bool _removed = false;
+};
+
+// ---- templates ----
+
+namespace detail {
+template <class T>
+std::shared_ptr<Component> CloneAs(const Component& c) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_shared<T>(static_cast<const T&>(c));
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+template <class T, class... A>
+T* Node::AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c), &detail::CloneAs<T>);
+    return raw;
+}
+
+template <class T>
+T* Node::GetComponent() const {
+    for (auto& c : _components)
+        if (!c->_removed)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Node::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : _components)
+        if (!c->_removed)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto& c : _components)
+        if (!c->_removed)
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+                if (first) return;
+            }
+    for (auto& ch : _children) {
+        ch->CollectInChildren(out, includeInactive, first);
+        if (first && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* Node::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, false);
+    return out;
+}
+
+template <class T>
+T* Node::GetComponentInParent() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (auto* t = n->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return _node ? _node->GetComponent<T>() : nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,449 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/system/Log.h"
+
+namespace eng {
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+void CollectComponents(Node* n, std::vector<std::weak_ptr<Component>>& out) {
+    for (auto& c : n->Components()) out.push_back(c);
+    for (auto& ch : n->Children()) CollectComponents(ch.get(), out);
+}
+}  // namespace
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A sequence stopped on an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("A sequence stopped on an exception.");
+    }
+}
+
+World::World() { g_current = this; }
+
+World::~World() {
+    World* previous = g_current;
+    g_current = this;  // components' OnDestroy may look at the world
+    for (auto& e : _sequences) e.handle.destroy();
+    _sequences.clear();
+    while (!_roots.empty()) RemoveNow(_roots.back().get());
+    for (auto& e : _sequences) e.handle.destroy();  // started by OnDestroy, never run
+    _sequences.clear();
+    _graveyard.clear();
+    g_current = previous == this ? nullptr : previous;
+}
+
+World* World::Current() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+
+Node* World::CreateNode(const std::string& name, Node* parent) {
+    if (parent && parent->_removed) parent = nullptr;
+    std::shared_ptr<Node> n(new Node(this, name));
+    n->_parent = parent;
+    (parent ? parent->_children : _roots).push_back(n);
+    return n.get();
+}
+
+void World::Register(Component* c) {
+    c->_order = _nextOrder++;
+    c->_regIndex = _registry.size();
+    _registry.push_back(c);
+    _unstarted.push_back(c->weak_from_this());
+    _startsPending = true;
+}
+
+void World::BeginLoad() { ++_loading; }
+
+void World::EndLoad() {
+    if (_loading == 0) return;
+    if (--_loading > 0) return;
+    // Wake what was attached while loading, in creation order, once the whole tree exists;
+    // then settle nodes whose activity changed meanwhile.
+    auto comps = std::move(_loadComponents);
+    _loadComponents.clear();
+    auto nodes = std::move(_loadNodes);
+    _loadNodes.clear();
+    for (auto& w : comps)
+        if (auto c = w.lock()) RefreshComponent(c.get());
+    for (auto& r : nodes)
+        if (Node* n = r.Get(); n && !n->_removed) Refresh(n);
+}
+
+void World::RefreshComponent(Component* c) {
+    if (c->_removed || !c->_node) return;
+    if (_loading > 0) {
+        _loadComponents.push_back(c->weak_from_this());
+        return;
+    }
+    auto keep = c->shared_from_this();
+    bool nodeActive = c->_node->ActiveInHierarchy() && !c->_destroyPending;
+    if (nodeActive && !c->_awoken) {
+        c->_awoken = true;
+        c->Awake();
+        if (c->_removed) return;
+        nodeActive = c->_node->ActiveInHierarchy() && !c->_destroyPending;
+    }
+    bool live = nodeActive && c->_enabled && c->_awoken;
+    if (live && !c->_live) {
+        c->_live = true;
+        if (!c->_started) _startsPending = true;
+        c->OnEnable();
+    } else if (!live && c->_live) {
+        c->_live = false;
+        c->OnDisable();
+    }
+}
+
+void World::Refresh(Node* subtree) {
+    if (_loading > 0) {
+        _loadNodes.push_back(subtree->ref());
+        return;
+    }
+    std::vector<std::weak_ptr<Component>> list;
+    CollectComponents(subtree, list);
+    for (auto& w : list)
+        if (auto c = w.lock()) RefreshComponent(c.get());
+}
+
+namespace {
+Node* CloneInto(World& w, const Node* src, Node* parent) {
+    Node* n = w.CreateNode(src->name, parent);
+    n->tag = src->tag;
+    n->layer = src->layer;
+    n->localPosition = src->localPosition;
+    n->localRotation = src->localRotation;
+    n->localScale = src->localScale;
+    if (!src->ActiveSelf()) n->SetActive(false);
+    for (auto& c : src->Components()) {
+        if (c->IsDestroyed()) continue;
+        n->CloneComponentFrom(*c);
+    }
+    for (auto& ch : src->Children())
+        if (!ch->IsDestroyed()) CloneInto(w, ch.get(), n);
+    return n;
+}
+}  // namespace
+
+Node* World::Instantiate(const Node* original, Node* parent) {
+    if (!original || original->_removed) {
+        Log::Error("Instantiate: the original is missing.");
+        return nullptr;
+    }
+    BeginLoad();
+    Node* n = CloneInto(*this, original, parent);
+    EndLoad();
+    return n;
+}
+
+void World::MarkRemoved(Node* node) {
+    node->_destroyPending = true;
+    for (auto& c : node->_components) c->_destroyPending = true;
+    for (auto& ch : node->_children) MarkRemoved(ch.get());
+}
+
+void World::Destroy(Node* node) {
+    if (!node || node->_removed || node->_destroyPending) return;
+    MarkRemoved(node);
+    _pendingNodes.push_back(node->ref());
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->_removed || c->_destroyPending) return;
+    c->_destroyPending = true;
+    _pendingComponents.push_back(c->weak_from_this());
+}
+
+void World::DestroyImmediate(Node* node) {
+    if (!node || node->_removed) return;
+    RemoveNow(node);
+}
+
+void World::DestroyImmediate(Component* c) {
+    if (!c || c->_removed) return;
+    RemoveComponentNow(c);
+}
+
+void World::RemoveNow(Node* node) {
+    std::shared_ptr<Node> keep = node->shared_from_this();
+    MarkRemoved(node);
+    std::vector<std::weak_ptr<Component>> list;
+    CollectComponents(node, list);
+    for (auto& w : list)
+        if (auto c = w.lock(); c && c->_live) {
+            c->_live = false;
+            c->OnDisable();
+        }
+    for (auto& w : list)
+        if (auto c = w.lock(); c && c->_awoken && !c->_removed) {
+            c->_removed = true;
+            c->OnDestroy();
+        }
+    std::function<void(Node*)> mark = [&](Node* n) {
+        n->_removed = true;
+        for (auto& c : n->_components) c->_removed = true;
+        for (auto& ch : n->_children) mark(ch.get());
+    };
+    mark(node);
+    for (auto& w : list)
+        if (auto c = w.lock()) Unregister(c.get());
+    auto& list2 = node->_parent ? node->_parent->_children : _roots;
+    std::erase(list2, keep);
+    node->_parent = nullptr;
+    _graveyard.push_back(keep);
+}
+
+void World::RemoveComponentNow(Component* c) {
+    auto keep = c->shared_from_this();
+    c->_destroyPending = true;
+    if (c->_live) {
+        c->_live = false;
+        c->OnDisable();
+    }
+    if (c->_awoken && !c->_removed) {
+        c->_removed = true;
+        c->OnDestroy();
+    }
+    c->_removed = true;
+    Unregister(c);
+    if (Node* n = c->_node) std::erase(n->_components, keep);
+    _graveyard.push_back(keep);
+}
+
+void World::FlushDestroyed() {
+    while (!_pendingNodes.empty() || !_pendingComponents.empty()) {
+        auto nodes = std::move(_pendingNodes);
+        _pendingNodes.clear();
+        auto comps = std::move(_pendingComponents);
+        _pendingComponents.clear();
+        for (auto& w : comps)
+            if (auto c = w.lock(); c && !c->_removed) RemoveComponentNow(c.get());
+        for (auto& r : nodes)
+            if (Node* n = r.Get(); n && !n->_removed) RemoveNow(n);
+    }
+    if (_registryDead > 256 && _registryDead * 2 > _registry.size()) CompactRegistry();
+}
+
+void World::Unregister(Component* c) {
+    if (c->_regIndex < _registry.size() && _registry[c->_regIndex] == c) {
+        _registry[c->_regIndex] = nullptr;
+        ++_registryDead;
+    }
+    c->_regIndex = size_t(-1);
+}
+
+void World::CompactRegistry() {
+    size_t w = 0;
+    for (Component* c : _registry)
+        if (c) {
+            c->_regIndex = w;
+            _registry[w++] = c;
+        }
+    _registry.resize(w);
+    _registryDead = 0;
+}
+
+size_t World::ComponentCount() const { return _registry.size() - _registryDead; }
+
+void World::SetFixedDeltaTime(float s) {
+    if (s > 0.0001f) _fixedDelta = s;
+}
+
+void World::RunStarts() {
+    if (_unstarted.empty() || !_startsPending) return;
+    // Whatever is added or comes alive from here on sets the flag again for the next pass.
+    _startsPending = false;
+    // Components created by a Start are appended and start in the same pass.
+    for (size_t i = 0; i < _unstarted.size(); ++i) {
+        auto c = _unstarted[i].lock();
+        if (!c || c->_started || !c->_live || c->_destroyPending) continue;
+        c->_started = true;
+        c->Start();
+    }
+    std::erase_if(_unstarted, [](const std::weak_ptr<Component>& w) {
+        auto c = w.lock();
+        return !c || c->_started || c->_removed;
+    });
+}
+
+void World::Step(float frameSeconds) {
+    g_current = this;
+    _inFrame = true;
+    float dt = std::isfinite(frameSeconds) ? frameSeconds : 0.0f;
+    _delta = std::clamp(dt * _timeScale, 0.0f, _maxDelta);
+
+    // (1) input
+    _input.BeginFrame();
+    _time += _delta;
+    RunSystems(Phase::PreUpdate);
+
+    // (2) fixed steps
+    RunStarts();
+    _accumulator += _delta;
+    const int maxSteps = std::max(1, int(std::floor(_maxDelta / _fixedDelta + 1e-6)));
+    int steps = 0;
+    while (_accumulator + 1e-9 >= _fixedDelta && steps < maxSteps) {
+        _accumulator -= _fixedDelta;
+        ++steps;
+        _inFixed = true;
+        const size_t n = _registry.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = _registry[i];
+            if (c && c->_live && c->_started && !c->_destroyPending) c->FixedUpdate();
+        }
+        _inFixed = false;
+    }
+    if (_accumulator + 1e-9 >= _fixedDelta) _accumulator = std::fmod(_accumulator, double(_fixedDelta));
+    if (_accumulator < 0) _accumulator = 0;
+
+    // (3) start and update
+    RunStarts();
+    {
+        const size_t n = _registry.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = _registry[i];
+            if (c && c->_live && c->_started && !c->_destroyPending) c->Update();
+        }
+    }
+
+    // (4) sequences
+    RunSequences();
+
+    // (5) layout and draw
+    RunSystems(Phase::PostUpdate);
+    RunSystems(Phase::Draw);
+
+    // (6) removal
+    FlushDestroyed();
+    _graveyard.clear();
+    ++_frame;
+    _inFrame = false;
+}
+
+bool World::ResumeSequence(SeqEntry& e) {
+    Sequence::Handle h = e.handle;
+    h.resume();
+    if (h.done()) return false;
+    auto& p = h.promise();
+    if (p.waiting) {
+        p.waiting = false;
+        e.resumeAt = _time + std::max(0.0, p.waitSeconds);
+        // Outside a frame (between two Steps) the next frame is the coming one.
+        e.minFrame = _inFrame ? _frame + 1 : _frame;
+    }
+    return true;
+}
+
+void World::StartSequence(std::weak_ptr<void> owner, const void* key, Sequence seq,
+                          bool (*ownerDestroyed)(const void*)) {
+    Sequence::Handle h = seq.Release();
+    if (!h) return;
+    SeqEntry e{h, std::move(owner), key, 0.0, 0, ownerDestroyed};
+    if (!ResumeSequence(e)) {
+        h.destroy();
+        return;
+    }
+    _sequences.push_back(e);
+}
+
+void World::StopSequences(const void* key) {
+    for (auto& e : _sequences)
+        if (e.key == key) e.key = nullptr, e.owner.reset();  // dropped on the next pass
+}
+
+void World::RunSequences() {
+    const size_t n = _sequences.size();
+    std::vector<bool> ended(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        SeqEntry e = _sequences[i];
+        auto owner = e.owner.lock();
+        if (!owner || (e.key && e.ownerDestroyed && e.ownerDestroyed(e.key))) {
+            ended[i] = true;
+            continue;
+        }
+        if (_frame < e.minFrame || _time + kTimeEpsilon < e.resumeAt) continue;
+        bool alive = ResumeSequence(e);
+        _sequences[i].resumeAt = e.resumeAt;
+        _sequences[i].minFrame = e.minFrame;
+        if (!alive) ended[i] = true;
+    }
+    // Entries past n were started during this pass and stay.
+    size_t w = 0;
+    for (size_t i = 0; i < _sequences.size(); ++i) {
+        bool drop = i < n && ended[i];
+        if (!drop && i < n && _sequences[i].owner.expired()) drop = true;
+        if (drop) {
+            _sequences[i].handle.destroy();
+            continue;
+        }
+        _sequences[w++] = _sequences[i];
+    }
+    _sequences.resize(w);
+}
+
+int World::AddSystem(Phase phase, std::function<void()> fn) {
+    int id = ++_nextSystem;
+    _systems.push_back({id, phase, std::move(fn)});
+    return id;
+}
+
+void World::RemoveSystem(int id) {
+    for (auto& s : _systems)
+        if (s.id == id) s.fn = nullptr;
+}
+
+void World::RunSystems(Phase phase) {
+    const size_t n = _systems.size();
+    for (size_t i = 0; i < n; ++i)
+        if (_systems[i].phase == phase && _systems[i].fn) {
+            auto fn = _systems[i].fn;
+            fn();
+        }
+    std::erase_if(_systems, [](const System& s) { return !s.fn; });
+}
+
+static Node* FindTagIn(Node* n, std::string_view tag) {
+    if (!n->ActiveInHierarchy() || n->IsDestroyed()) return nullptr;
+    if (n->tag == tag) return n;
+    for (auto& c : n->Children())
+        if (Node* f = FindTagIn(c.get(), tag)) return f;
+    return nullptr;
+}
+
+static void FindAllTagIn(Node* n, std::string_view tag, std::vector<Node*>& out) {
+    if (!n->ActiveInHierarchy() || n->IsDestroyed()) return;
+    if (n->tag == tag) out.push_back(n);
+    for (auto& c : n->Children()) FindAllTagIn(c.get(), tag, out);
+}
+
+Node* World::FindWithTag(std::string_view tag) const {
+    for (auto& r : _roots)
+        if (Node* f = FindTagIn(r.get(), tag)) return f;
+    return nullptr;
+}
+
+std::vector<Node*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<Node*> out;
+    for (auto& r : _roots) FindAllTagIn(r.get(), tag, out);
+    return out;
+}
+
+Node* World::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& r : _roots) {
+        if (r->IsDestroyed() || r->name != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (Node* f = r->Find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,173 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Event.h"
+#include "engine/system/Input.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sequence.h"
+
+namespace eng {
+
+// The scene and its frame loop. One world is current at a time (World::Current()); the
+// game's components reach time, input and other nodes through it.
+//
+// Frame order (Step):
+//   1. queued platform input becomes this frame's state; PreUpdate systems run (UI events)
+//   2. fixed steps: the frame time goes into an accumulator; one FixedUpdate round per
+//      whole fixed step (at most 0.3333 s worth of steps per frame)
+//   3. Start for components not yet started, then Update, in creation order
+//   4. sequences whose wait has run out resume
+//   5. PostUpdate systems (layout), then Draw systems
+//   6. nodes and components destroyed during the frame are removed
+class World {
+public:
+    enum class Phase { PreUpdate, PostUpdate, Draw };
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    void MakeCurrent();
+
+    // ---- scene ----
+    Node* CreateNode(const std::string& name, Node* parent = nullptr);
+    // Copies the node, its components and its children (the copy keeps the template's
+    // active flag). Awake/OnEnable run for the whole copy once it is complete.
+    Node* Instantiate(const Node* original, Node* parent = nullptr);
+    void Destroy(Node* node);  // at the end of the frame
+    void Destroy(Component* component);
+    void DestroyImmediate(Node* node);
+    void DestroyImmediate(Component* component);
+    const std::vector<std::shared_ptr<Node>>& Roots() const { return _roots; }
+    Node* FindWithTag(std::string_view tag) const;  // first active node, depth first
+    std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+    Node* Find(std::string_view path) const;  // "root/child/...", active or not
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+
+    // While loading, Awake/OnEnable wait until EndLoad, so a whole scene can be built
+    // before its components wake. Calls nest.
+    void BeginLoad();
+    void EndLoad();
+    bool Loading() const { return _loading > 0; }
+
+    // ---- frame ----
+    void Step(float frameSeconds);
+    int64_t FrameCount() const { return _frame; }
+    double TimeSinceStart() const { return _time; }
+    float DeltaTime() const { return _inFixed ? _fixedDelta : _delta; }
+    float FrameDeltaTime() const { return _delta; }
+    float FixedDeltaTime() const { return _fixedDelta; }
+    void SetFixedDeltaTime(float s);
+    float MaxDeltaTime() const { return _maxDelta; }
+    int TargetFrameRate() const { return _targetFrameRate; }
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+    bool InFixedStep() const { return _inFixed; }
+    float TimeScale() const { return _timeScale; }
+    void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
+
+    Input& input() { return _input; }
+    const Input& input() const { return _input; }
+
+    // ---- sequences ----
+    // ownerDestroyed, when given, tells whether the owner (ownerKey) is marked for
+    // destruction; such a sequence is dropped without resuming, like the owner's Update.
+    void StartSequence(std::weak_ptr<void> owner, const void* ownerKey, Sequence seq,
+                       bool (*ownerDestroyed)(const void*) = nullptr);
+    void StopSequences(const void* ownerKey);
+    size_t SequenceCount() const { return _sequences.size(); }
+
+    // ---- systems (UI, layout, renderer hook in here) ----
+    int AddSystem(Phase phase, std::function<void()> fn);
+    void RemoveSystem(int id);
+
+    size_t ComponentCount() const;
+
+private:
+    friend class Node;
+    friend class Component;
+    struct SeqEntry {
+        Sequence::Handle handle;
+        std::weak_ptr<void> owner;
+        const void* key;
+        double resumeAt;
+        int64_t minFrame;
+        bool (*ownerDestroyed)(const void*);
+    };
+    struct System {
+        int id;
+        Phase phase;
+        std::function<void()> fn;
+    };
+
+    void Register(Component* c);
+    void Refresh(Node* subtree);  // Awake / OnEnable / OnDisable to match activity
+    void RefreshComponent(Component* c);
+    void RemoveNow(Node* node);
+    void RemoveComponentNow(Component* c);
+    void MarkRemoved(Node* node);
+    void RunStarts();
+    void RunSequences();
+    void RunSystems(Phase phase);
+    bool ResumeSequence(SeqEntry& e);  // false when it ended
+    void FlushDestroyed();
+    void CompactRegistry();
+    void Unregister(Component* c);
+
+    std::vector<std::shared_ptr<Node>> _roots;
+    // Update list in creation order. Slots of removed components are nulled at once; the
+    // objects themselves wait in _graveyard until the frame ends, so a raw pointer taken
+    // during the frame never dangles.
+    std::vector<Component*> _registry;
+    std::vector<std::weak_ptr<Component>> _unstarted;
+    std::vector<std::shared_ptr<void>> _graveyard;
+    std::vector<Ref<Node>> _pendingNodes;
+    std::vector<std::weak_ptr<Component>> _pendingComponents;
+    std::vector<std::weak_ptr<Component>> _loadComponents;  // attached or changed while loading
+    std::vector<Ref<Node>> _loadNodes;
+    std::vector<SeqEntry> _sequences;
+    std::vector<System> _systems;
+    int _nextSystem = 0;
+    uint64_t _nextOrder = 0;
+    int _loading = 0;
+    int64_t _frame = 0;
+    double _time = 0;
+    double _accumulator = 0;
+    float _delta = 0;
+    float _fixedDelta = 0.02f;
+    float _maxDelta = 0.3333f;
+    float _timeScale = 1.0f;
+    int _targetFrameRate = -1;
+    bool _inFixed = false;
+    bool _inFrame = false;
+    size_t _registryDead = 0;
+    // Set when a component is added or comes alive: only then can a component on the start
+    // list have become ready, so frames without either skip the walk over the list (which
+    // holds every component of the hidden screens, waiting to be shown).
+    bool _startsPending = false;
+    Input _input;
+};
+
+// Short static facade over the current world's clock.
+struct Time {
+    static float deltaTime() { return World::Current()->DeltaTime(); }
+    static float fixedDeltaTime() { return World::Current()->FixedDeltaTime(); }
+    static double time() { return World::Current()->TimeSinceStart(); }
+    static int64_t frameCount() { return World::Current()->FrameCount(); }
+};
+
+template <class T>
+T* World::FindComponent(bool includeInactive) const {
+    for (auto& r : _roots)
+        if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+}  // namespace eng

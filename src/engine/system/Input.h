@@ -1,0 +1,57 @@
+#pragma once
+#include <vector>
+
+#include "engine/system/Math.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+};
+
+// Per-frame input state. The platform queues events at any time; at the start of each
+// frame the world applies the queue, so the state is stable for the whole frame.
+// Positions are screen pixels, origin bottom left, y up. A touch drives the primary
+// pointer too (the platform queues both).
+class Input {
+public:
+    // Frame state
+    bool PointerDown() const { return _down; }  // went down this frame
+    bool PointerUp() const { return _up; }      // went up this frame
+    bool PointerHeld() const { return _held; }
+    glm::vec2 PointerPosition() const { return _position; }
+    const std::vector<Touch>& Touches() const { return _touches; }
+    int TouchCount() const { return int(_touches.size()); }
+    bool BackPressed() const { return _back; }  // the back key went down this frame
+
+    // Platform side
+    void QueuePointerDown(glm::vec2 p) { _queue.push_back({Kind::Down, p, 0, TouchPhase::Began}); }
+    void QueuePointerMove(glm::vec2 p) { _queue.push_back({Kind::Move, p, 0, TouchPhase::Moved}); }
+    void QueuePointerUp(glm::vec2 p) { _queue.push_back({Kind::Up, p, 0, TouchPhase::Ended}); }
+    void QueueTouch(int id, TouchPhase phase, glm::vec2 p) { _queue.push_back({Kind::TouchEv, p, id, phase}); }
+    void QueueBack() { _queue.push_back({Kind::Back, {}, 0, TouchPhase::Began}); }
+
+    // Applies the queued events; called by the world at the start of a frame.
+    void BeginFrame();
+    void Reset();
+
+private:
+    enum class Kind { Down, Move, Up, TouchEv, Back };
+    struct Ev {
+        Kind kind;
+        glm::vec2 pos;
+        int id;
+        TouchPhase phase;
+    };
+    std::vector<Ev> _queue;
+    std::vector<Touch> _touches;
+    glm::vec2 _position{0.0f};
+    bool _down = false, _up = false, _held = false, _back = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/system/Math.h"
+
+namespace eng {
+
+// A clickable area: the graphics on its node and below it catch the pointer for it.
+// A press and a release over the same button click it, if it is interactable (and
+// active and enabled) at the release. onClick's listeners are copied with the button
+// when a template is cloned.
+class Button : public Component {
+public:
+    enum class Transition { Normal, Pressed, Disabled };
+
+    Event<> onClick;
+    bool interactable = true;
+    // Tints the renderer multiplies into the colour of the graphic on the button's node.
+    glm::vec4 normalColor{1.0f};
+    glm::vec4 pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
+    glm::vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+
+    Button() = default;
+    Button(const Button& other);
+
+    Transition State() const;
+    glm::vec4 TintColor() const;
+    bool IsPressed() const { return _pressed; }
+    // Raises onClick when interactable, active and enabled; returns whether it did.
+    // The UI calls this on a completed press; tools may call it directly.
+    bool Click();
+
+private:
+    friend class UISystem;
+    bool _pressed = false;
+};
+
+}  // namespace eng

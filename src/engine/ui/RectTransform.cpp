@@ -1,0 +1,124 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Screen.h"
+
+namespace eng {
+namespace {
+glm::mat3 Translate(glm::vec2 t) {
+    glm::mat3 m(1.0f);
+    m[2] = glm::vec3(t, 1.0f);
+    return m;
+}
+
+// The node's rotation and scale as seen on the screen plane: the x and y of its turned
+// and scaled x and y axes (an orthographic view of the rectangle's plane).
+glm::mat3 RotateScale(const Node& n) {
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(n.localRotation));
+    glm::mat3 m(1.0f);
+    m[0] = glm::vec3(glm::vec2(r[0]) * n.localScale.x, 0.0f);
+    m[1] = glm::vec3(glm::vec2(r[1]) * n.localScale.y, 0.0f);
+    return m;
+}
+
+Canvas* RootCanvasOn(const Node* n) {
+    auto* c = n->GetComponent<Canvas>();
+    return c && c->IsRootCanvas() ? c : nullptr;
+}
+}  // namespace
+
+void RectTransform::offsetMin(glm::vec2 value) {
+    const glm::vec2 d = value - offsetMin();
+    sizeDelta -= d;
+    anchoredPosition += d * (glm::vec2(1.0f) - pivot);
+}
+
+void RectTransform::offsetMax(glm::vec2 value) {
+    const glm::vec2 d = value - offsetMax();
+    sizeDelta += d;
+    anchoredPosition += d * pivot;
+}
+
+void RectTransform::SetAnchorsAndOffsets(glm::vec2 aMin, glm::vec2 aMax, glm::vec2 oMin,
+                                         glm::vec2 oMax) {
+    anchorMin = aMin;
+    anchorMax = aMax;
+    offsetMin(oMin);
+    offsetMax(oMax);
+}
+
+RectTransform::Frame RectTransform::ScreenFrame() {
+    return {Rect(0, 0, float(Screen::Width()), float(Screen::Height())), glm::mat3(1.0f)};
+}
+
+RectTransform::Frame RectTransform::CanvasFrame(float s) {
+    const glm::vec2 px{float(Screen::Width()), float(Screen::Height())};
+    const glm::vec2 size = px / s;
+    glm::mat3 m = Translate(px * 0.5f);
+    m[0][0] = s;
+    m[1][1] = s;
+    return {Rect(-size * 0.5f, size), m};
+}
+
+RectTransform::Frame RectTransform::Place(const Frame& parent) const {
+    const glm::vec2 pMin = parent.rect.position(), pSize = parent.rect.size();
+    const glm::vec2 size = pSize * (anchorMax - anchorMin) + sizeDelta;
+    const glm::vec2 aMin = pMin + pSize * anchorMin, aMax = pMin + pSize * anchorMax;
+    const glm::vec2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
+    Frame f;
+    f.rect = Rect(-pivot * size, size);
+    f.toScreen = parent.toScreen * Translate(pivotPos);
+    if (const Node* n = node()) f.toScreen = f.toScreen * RotateScale(*n);
+    return f;
+}
+
+RectTransform::Frame RectTransform::ParentFrame() const {
+    const Node* n = node();
+    for (const Node* p = n ? n->Parent() : nullptr; p; p = p->Parent()) {
+        if (Canvas* c = RootCanvasOn(p)) return CanvasFrame(c->ScaleFactor());
+        if (auto* rt = p->GetComponent<RectTransform>()) return rt->Resolve();
+    }
+    return ScreenFrame();
+}
+
+RectTransform::Frame RectTransform::Resolve() const {
+    if (const Node* n = node())
+        if (Canvas* c = RootCanvasOn(n)) return CanvasFrame(c->ScaleFactor());
+    return Place(ParentFrame());
+}
+
+Rect RectTransform::rect() const { return Resolve().rect; }
+
+glm::mat3 RectTransform::LocalToScreen() const { return Resolve().toScreen; }
+
+std::array<glm::vec2, 4> RectTransform::ScreenCorners() const {
+    const Frame f = Resolve();
+    const Rect& r = f.rect;
+    auto map = [&](float x, float y) { return glm::vec2(f.toScreen * glm::vec3(x, y, 1.0f)); };
+    return {map(r.xMin(), r.yMin()), map(r.xMin(), r.yMax()), map(r.xMax(), r.yMax()),
+            map(r.xMax(), r.yMin())};
+}
+
+Rect RectTransform::ScreenRect() const {
+    auto c = ScreenCorners();
+    glm::vec2 lo = c[0], hi = c[0];
+    for (auto& p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
+}
+
+bool RectTransform::Contains(const Frame& f, glm::vec2 pixels) {
+    const float det = f.toScreen[0][0] * f.toScreen[1][1] - f.toScreen[1][0] * f.toScreen[0][1];
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;  // scaled to nothing
+    const glm::vec2 local = glm::vec2(glm::inverse(f.toScreen) * glm::vec3(pixels, 1.0f));
+    return f.rect.Contains(local);
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 pixels) const { return Contains(Resolve(), pixels); }
+
+}  // namespace eng

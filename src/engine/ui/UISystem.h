@@ -1,0 +1,75 @@
+#pragma once
+#include <vector>
+
+#include "engine/system/Math.h"
+#include "engine/scene/Ref.h"
+
+namespace eng {
+
+class World;
+class Node;
+class Canvas;
+class Graphic;
+class RectTransform;
+class Button;
+
+// The UI of one world: layout of every canvas and pointer events.
+//
+// One instance per world, made by UISystem::For(world) on first use (a canvas calls it
+// when it wakes) and destroyed with the world. It hooks into the frame:
+//   PreUpdate  in a frame with a pointer press or release: lay out, then turn them into
+//              button clicks, so handlers run before any Update sees the frame;
+//   PostUpdate lay out again for drawing (after Update and sequences changed the UI).
+//
+// Draw order: root canvases by ascending sortingOrder (ties in scene order), and inside
+// a canvas depth first, so later siblings draw over earlier ones. Hit testing takes the
+// topmost graphic under the pointer with raycastTarget set; inactive nodes and disabled
+// canvases are neither drawn nor hit. The graphic's nearest active, enabled Button at or
+// above it receives the press.
+class UISystem {
+public:
+    struct DrawItem {
+        Graphic* graphic;
+        RectTransform* rect;
+        Canvas* canvas;  // the root canvas it belongs to
+    };
+
+    explicit UISystem(World& world);
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    static UISystem& For(World& world);
+    static UISystem* Find(const World& world);  // null until For was called
+
+    // Resolves every canvas's rectangles (RectTransform::Resolved*) and rebuilds the draw
+    // list. The pointers in the list stay valid until the end of the frame.
+    void Layout();
+    const std::vector<DrawItem>& DrawList() const { return _draw; }
+
+    // Hit tests against a fresh layout.
+    Graphic* RaycastTarget(glm::vec2 pixels);
+    Button* HitButton(glm::vec2 pixels);
+    bool LastPressOnUI() const { return _pressOnUI; }
+    Button* PressedButton() const { return _pressed.Get(); }
+
+    // The same questions about the current world's UI.
+    static bool PointerOverUI();  // did the last press land on a UI graphic?
+    static Button* ButtonAt(glm::vec2 pixels);
+
+    size_t LayoutCount() const { return _layouts; }
+
+private:
+    void HandlePointer();
+    void LayoutNode(Node* n, const void* parentFrame, Canvas* root);
+    Graphic* TopmostTarget(glm::vec2 pixels) const;
+
+    World& _world;
+    std::vector<DrawItem> _draw;
+    Ref<Button> _pressed;
+    bool _pressOnUI = false;
+    size_t _layouts = 0;
+    int _preId = 0, _postId = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <regex>
+
+#include "LogCapture.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/system/Log.h"
+#include "engine/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+
+namespace fs = std::filesystem;
+using eng::KeyValueStore;
+using eng::LogLevel;
+using eng::MemoryStore;
+using eng::SqliteStore;
+using eng::StoreValue;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zindle-store-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool SameValue(const StoreValue& a, const StoreValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* fa = std::get_if<float>(&a)) {
+        float fb = std::get<float>(b);
+        if (std::isnan(*fa)) return std::isnan(fb);
+        return std::memcmp(fa, &fb, sizeof fb) == 0;  // keeps -0 apart from 0
+    }
+    return a == b;
+}
+
+// Values that tend to break a storage layer: range ends, odd floats, text that looks like
+// SQL, embedded NUL bytes, non-ASCII text, and an empty key.
+const std::vector<std::pair<std::string, StoreValue>>& AwkwardValues() {
+    static const std::vector<std::pair<std::string, StoreValue>> values = {
+        {"Highest Level Enabled", 13},
+        {"int min", INT_MIN},
+        {"int max", INT_MAX},
+        {"Best Seconds 0", 12.25f},
+        {"tenth", 0.1f},
+        {"negative zero", -0.0f},
+        {"infinity", std::numeric_limits<float>::infinity()},
+        {"nan", std::numeric_limits<float>::quiet_NaN()},
+        {"smallest", std::numeric_limits<float>::denorm_min()},
+        {"qor_settings_language", std::string("ChineseTraditional")},
+        {"empty text", std::string()},
+        {"sql'); DROP TABLE kv; --", std::string("x'); DELETE FROM kv; --")},
+        {std::string("nul\0key", 7), std::string("a\0b", 3)},
+        {"繁體", std::string("简体 ✓")},
+        {"", 7},
+    };
+    return values;
+}
+
+struct StoreKind {
+    const char* name;
+    std::function<std::shared_ptr<KeyValueStore>(const TempDir&)> make;
+};
+
+class AnyStore : public ::testing::TestWithParam<StoreKind> {
+  protected:
+    void SetUp() override { store = GetParam().make(dir); }
+    TempDir dir;
+    std::shared_ptr<KeyValueStore> store;
+};
+
+TEST_P(AnyStore, KeepsEveryValueExactlyAndRaisesWritten) {
+    std::vector<std::pair<std::string, StoreValue>> written;
+    auto id = KeyValueStore::Written.Add(
+        [&](const std::string& k, const StoreValue& v) { written.emplace_back(k, v); });
+    for (auto& [key, value] : AwkwardValues()) store->Set(key, value);
+    KeyValueStore::Written.Remove(id);
+
+    ASSERT_EQ(written.size(), AwkwardValues().size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        const auto& [key, value] = AwkwardValues()[i];
+        EXPECT_EQ(written[i].first, key);
+        EXPECT_TRUE(SameValue(written[i].second, value)) << i;
+        auto read = store->Get(key);
+        ASSERT_TRUE(read.has_value()) << "key #" << i;
+        EXPECT_TRUE(SameValue(*read, value)) << "key #" << i;
+    }
+    EXPECT_EQ(store->GetInt("Highest Level Enabled", 1), 13);
+    EXPECT_EQ(store->GetFloat("Best Seconds 0", -1), 12.25f);
+    EXPECT_EQ(store->GetString("qor_settings_language", "English"), "ChineseTraditional");
+}
+
+TEST_P(AnyStore, WrongTypeOrMissingKeyReadsTheDefault) {
+    store->SetInt("i", 5);
+    store->SetFloat("f", 2.5f);
+    store->SetString("s", "7");
+    EXPECT_EQ(store->GetFloat("i", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetString("i", "def"), "def");
+    EXPECT_EQ(store->GetInt("f", -1), -1);
+    EXPECT_EQ(store->GetString("f", "def"), "def");
+    EXPECT_EQ(store->GetInt("s", -1), -1);
+    EXPECT_EQ(store->GetFloat("s", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetInt("absent", 42), 42);
+    EXPECT_EQ(store->GetString("absent", "x"), "x");
+    EXPECT_FALSE(store->HasKey("absent"));
+    EXPECT_TRUE(store->HasKey("s"));
+}
+
+TEST_P(AnyStore, OverwriteReplacesValueAndType) {
+    store->SetInt("k", 1);
+    store->SetInt("k", 2);
+    EXPECT_EQ(store->GetInt("k", 0), 2);
+    store->SetString("k", "now text");
+    EXPECT_EQ(store->GetInt("k", -1), -1);
+    EXPECT_EQ(store->GetString("k"), "now text");
+}
+
+TEST_P(AnyStore, DeleteKeyAndDeleteAll) {
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    store->SetInt("c", 3);
+    store->DeleteKey("b");
+    store->DeleteKey("never there");
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetInt("b", -1), -1);
+    EXPECT_EQ(store->GetInt("a", -1), 1);
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_FALSE(store->HasKey("c"));
+    store->SetInt("a", 4);
+    EXPECT_EQ(store->GetInt("a", -1), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, AnyStore,
+    ::testing::Values(
+        StoreKind{"Memory", [](const TempDir&) { return std::make_shared<MemoryStore>(); }},
+        StoreKind{"Sqlite",
+                  [](const TempDir& d) { return SqliteStore::Open(d.File("store.db")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyValueStoreCurrent, DefaultsToMemoryAndNullRestoresAFreshOne) {
+    EXPECT_NE(dynamic_cast<MemoryStore*>(&KeyValueStore::Current()), nullptr);
+    auto mine = std::make_shared<MemoryStore>();
+    KeyValueStore::SetCurrent(mine);
+    KeyValueStore::Current().SetInt("x", 1);
+    EXPECT_EQ(mine->GetInt("x", 0), 1);
+    KeyValueStore::SetCurrent(nullptr);
+    EXPECT_NE(&KeyValueStore::Current(), mine.get());
+    EXPECT_FALSE(KeyValueStore::Current().HasKey("x"));
+}
+
+class SqliteFile : public ::testing::Test {
+  protected:
+    std::shared_ptr<KeyValueStore> Open() { return SqliteStore::Open(path); }
+    std::vector<fs::path> AsideFiles() const {
+        std::vector<fs::path> out;
+        static const std::regex name(R"(store\.db\.damaged-\d{8}T\d{6}Z(-\d+)?)");
+        for (auto& e : fs::directory_iterator(dir.Path()))
+            if (std::regex_match(e.path().filename().string(), name)) out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    TempDir dir;
+    std::string path = dir.File("store.db");
+};
+
+TEST_F(SqliteFile, ValuesSurviveReopening) {
+    {
+        auto s = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+        for (auto& [key, value] : AwkwardValues()) s->Set(key, value);
+        s->SetInt("deleted", 1);
+        s->DeleteKey("deleted");
+        s->SetInt("Highest Level Enabled", 14);
+    }
+    auto s = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+    for (size_t i = 1; i < AwkwardValues().size(); ++i) {
+        const auto& [key, value] = AwkwardValues()[i];
+        auto read = s->Get(key);
+        ASSERT_TRUE(read.has_value()) << "key #" << i;
+        EXPECT_TRUE(SameValue(*read, value)) << "key #" << i;
+    }
+    EXPECT_EQ(s->GetInt("Highest Level Enabled"), 14);
+    EXPECT_FALSE(s->HasKey("deleted"));
+}
+
+TEST_F(SqliteFile, WriteIsKeptWhenTheProcessIsKilledRightAfter) {
+    {
+        auto s = Open();
+        s->SetInt("before", 1);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto s = SqliteStore::Open(path);
+        s->SetInt("Highest Level Enabled", 9);
+        s->SetFloat("Best Seconds 3", 17.5f);
+        s->SetString("qor_settings_language", "ChineseSimplified");
+        s->DeleteKey("before");
+        // No destructor, no close, no checkpoint: only what each call made durable remains.
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(fs::exists(path + "-wal"));  // the writes are still only in the log
+
+    auto s = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+    EXPECT_EQ(s->GetInt("Highest Level Enabled"), 9);
+    EXPECT_EQ(s->GetFloat("Best Seconds 3"), 17.5f);
+    EXPECT_EQ(s->GetString("qor_settings_language"), "ChineseSimplified");
+    EXPECT_FALSE(s->HasKey("before"));
+}
+
+// A real store with enough rows to span many pages, cut short.
+std::string TruncatedDatabase(const std::string& scratch) {
+    {
+        auto s = SqliteStore::Open(scratch);
+        for (int i = 0; i < 500; ++i)
+            s->SetString("key " + std::to_string(i), std::string(200, 'v'));
+    }
+    std::string bytes = ReadBytes(scratch);
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+// A database, but not one of ours: a table of the same name with other columns.
+std::string ForeignDatabase(const std::string& scratch) {
+    sqlite3* db = nullptr;
+    sqlite3_open(scratch.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE kv (a, b); INSERT INTO kv VALUES (1, 2);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    return ReadBytes(scratch);
+}
+
+TEST_F(SqliteFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> bytes;
+    };
+    const Case cases[] = {
+        {"garbage", [](const std::string&) { return std::string(5000, '\x5a') + "not a db"; }},
+        {"header only", [](const std::string&) { return std::string("SQLite format 3\0", 16); }},
+        {"truncated database", TruncatedDatabase},
+        {"foreign table", ForeignDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(dir.Path())) fs::remove(e.path());
+        const std::string damaged = c.bytes(dir.File("scratch.db"));
+        for (auto& e : fs::directory_iterator(dir.Path())) fs::remove(e.path());
+        WriteBytes(path, damaged);
+
+        LogCapture log;
+        auto s = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+        auto aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadBytes(aside[0]) == damaged);  // set aside untouched
+        auto warnings = log.Of(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(aside[0].string()), std::string::npos) << warnings[0];
+
+        EXPECT_FALSE(s->HasKey("key 1"));
+        s->SetInt("fresh", 1);
+        s.reset();
+        auto again = Open();
+        EXPECT_EQ(again->GetInt("fresh", 0), 1);
+        EXPECT_EQ(AsideFiles().size(), 1u);
+    }
+}
+
+TEST_F(SqliteFile, LeftoverLogGoesAsideWithTheDamagedFile) {
+    // A crash leaves writes in the log; then the main file is damaged. None of the old pages
+    // may reach the fresh file.
+    {
+        auto s = Open();
+        for (int i = 0; i < 30; ++i)
+            s->SetString("old " + std::to_string(i), std::string(1000, 'v'));
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto s = SqliteStore::Open(path);
+        s->SetString("old 0", "in the log only");
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    WriteBytes(path, std::string(fs::file_size(path), '\x33'));
+
+    auto s = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    EXPECT_FALSE(s->HasKey("old 0"));
+    s->SetInt("fresh", 1);
+    s.reset();
+    LogCapture log;
+    EXPECT_EQ(Open()->GetInt("fresh"), 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(SqliteFile, SecondDamageInTheSameSecondGetsItsOwnName) {
+    WriteBytes(path, "first garbage, long enough to be looked at by the reader........");
+    Open().reset();
+    WriteBytes(path, "second garbage, long enough to be looked at by the reader.......");
+    Open().reset();
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_NE(ReadBytes(aside[0]), ReadBytes(aside[1]));
+}
+
+TEST_F(SqliteFile, UnreadableRowsAreSkippedAndTheRestLoads) {
+    Open()->SetInt("good", 5);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "INSERT INTO kv VALUES ('text as int', 'int', 'abc'),"
+                 " ('too big', 'int', 9999999999), ('odd type', 'bool', 1),"
+                 " ('blob text', 'string', x'6869');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    LogCapture log;
+    auto s = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+    EXPECT_EQ(s->GetInt("good"), 5);
+    EXPECT_EQ(s->GetString("blob text"), "hi");
+    EXPECT_FALSE(s->HasKey("text as int"));
+    EXPECT_FALSE(s->HasKey("too big"));
+    EXPECT_FALSE(s->HasKey("odd type"));
+    ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log.Of(LogLevel::Warning)[0].find("ignored 3"), std::string::npos);
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(SqliteFile, UnusablePlaceGivesAMemoryStoreAndAWarning) {
+    WriteBytes(dir.File("plain-file"), "x");
+    fs::create_directory(dir.File("a-folder"));
+    const std::string cases[] = {
+        dir.File("plain-file") + "/store.db",  // a folder that is a regular file
+        dir.File("no/such/folder/store.db"),   // a folder that does not exist
+        dir.File("a-folder"),                  // the path is a folder
+    };
+    for (const auto& p : cases) {
+        SCOPED_TRACE(p);
+        LogCapture log;
+        auto s = SqliteStore::Open(p);
+        ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
+        auto warnings = log.Of(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(p), std::string::npos) << warnings[0];
+        s->SetInt("Highest Level Enabled", 3);
+        EXPECT_EQ(s->GetInt("Highest Level Enabled"), 3);
+    }
+    EXPECT_TRUE(fs::is_directory(dir.File("a-folder")));
+    EXPECT_FALSE(fs::exists(dir.File("no")));
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(SqliteFile, ReadOnlyFolderRunsOnMemoryStartingFromTheStoredValues) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    Open()->SetInt("Highest Level Enabled", 6);  // closing checkpoints and removes the log
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    auto s = Open();
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
+    EXPECT_EQ(s->GetInt("Highest Level Enabled"), 6);
+    EXPECT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(SqliteFile, RefusedWriteIsLoggedAndHoldsForTheSession) {
+    Open()->SetInt("small", 1);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Files of this process may not grow past 64 KiB: the log refuses a large value as a
+        // full disk would.
+        signal(SIGXFSZ, SIG_IGN);
+        LogCapture log;
+        auto s = SqliteStore::Open(path);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(256 * 1024, 'b');
+        s->SetString("big", big);
+        int failures = 0;
+        if (s->GetString("big") != big) failures |= 1;
+        if (log.Of(LogLevel::Error).size() != 1 ||
+            log.Of(LogLevel::Error)[0].find("\"big\"") == std::string::npos)
+            failures |= 2;
+        if (static_cast<SqliteStore*>(s.get())->FailedWrites() != 1) failures |= 4;
+        s->SetInt("small", 2);  // small writes still reach the file
+        if (s->GetInt("small") != 2) failures |= 8;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+    auto s = Open();
+    EXPECT_FALSE(s->HasKey("big"));
+    EXPECT_EQ(s->GetInt("small"), 2);
+}
+
+}  // namespace
