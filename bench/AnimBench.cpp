@@ -2,9 +2,9 @@
 
 #include "anim/QorSpring.h"
 #include "anim/QorTween.h"
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace {
 

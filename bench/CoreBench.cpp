@@ -10,11 +10,11 @@
 #include "core/Cube.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
-#include "engine/scene/Node.h"
 #include "engine/system/Random.h"
-#include "engine/scene/World.h"
 #include "puzzle/AutoPlayer.h"
 #include "scene/GameScene.h"
 

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
+#include "engine/system/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/physics/Physics.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/system/Screen.h"
 #include "engine/ui/UISystem.h"
-#include "engine/scene/World.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Procedural mesh costs: models are built once at creation, so these bound start-up work.
 #include <benchmark/benchmark.h>
 
-#include "engine/system/Log.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 #include "mesh/MeshAlphabet.h"
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorCrateModel.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/system/Log.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/system/Log.h"
 #include "platform/store/SqliteStore.h"
 
 namespace {

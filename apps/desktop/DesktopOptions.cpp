@@ -52,14 +52,22 @@ std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::st
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--windowed") o.fullscreen = false;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--hidden") o.hidden = true;
-        else if (a == "--reset-progress") o.resetProgress = true;
-        else if (a == "--mute") o.mute = true;
-        else if (a == "--stats") o.stats = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--windowed")
+            o.fullscreen = false;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--hidden")
+            o.hidden = true;
+        else if (a == "--reset-progress")
+            o.resetProgress = true;
+        else if (a == "--mute")
+            o.mute = true;
+        else if (a == "--stats")
+            o.stats = true;
         else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             if (!ParseSize(v, o.width, o.height)) {

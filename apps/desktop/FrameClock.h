@@ -6,7 +6,7 @@ namespace desktop {
 // The real time between frames, as the frame loop hands it to the world (which clamps
 // long pauses itself).
 class FrameClock {
-public:
+  public:
     float Next() {
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::chrono::duration<float>(now - _last).count();
@@ -14,7 +14,7 @@ public:
         return dt;
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
 };
 

@@ -27,7 +27,9 @@ double Mean(const std::vector<double>& v) {
 }
 }  // namespace
 
-void MarkProcessStart() { g_start = std::chrono::steady_clock::now(); }
+void MarkProcessStart() {
+    g_start = std::chrono::steady_clock::now();
+}
 
 double MillisecondsSinceStart() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start)

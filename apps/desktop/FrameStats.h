@@ -11,7 +11,7 @@ namespace desktop {
 // world's step (fixed steps, updates, sequences) and of the renderer's submission, and the
 // draw calls. Swapping (waiting for the display and the GPU) is left out.
 class FrameStats {
-public:
+  public:
     // Thread CPU time in milliseconds.
     static double CpuMilliseconds();
 
@@ -21,7 +21,7 @@ public:
     // meshes and glyphs).
     std::string Summary(size_t skip = 10) const;
 
-private:
+  private:
     struct Frame {
         double step, draw;
         int calls, meshCalls, uiCalls;

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "FrameClock.h"
-#include "engine/system/Platform.h"
 #include "engine/scene/World.h"
+#include "engine/system/Platform.h"
 #include "platform/desktop/SdlWindow.h"
 #include "render/Renderer.h"
 
@@ -21,7 +21,8 @@ void Presenter::Present(eng::World& world) {
         _stats.FirstFrame(MillisecondsSinceStart());
         _first = false;
     }
-    if (_keepStats && _stepStart >= 0) _stats.Add(drawStart - _stepStart, drawEnd - drawStart, calls);
+    if (_keepStats && _stepStart >= 0)
+        _stats.Add(drawStart - _stepStart, drawEnd - drawStart, calls);
     _stepStart = -1;
 }
 

@@ -17,7 +17,7 @@ namespace desktop {
 
 // Draws a stepped world into the window and shows it, keeping the frame figures when asked.
 class Presenter {
-public:
+  public:
     Presenter(platform::SdlWindow& window, render::Renderer& renderer, bool keepStats)
         : _window(window), _renderer(renderer), _keepStats(keepStats) {}
 
@@ -31,7 +31,7 @@ public:
     // Prints the figures (with --stats) on standard error.
     void Report() const;
 
-private:
+  private:
     platform::SdlWindow& _window;
     render::Renderer& _renderer;
     bool _keepStats;

@@ -5,16 +5,16 @@
 #include <fstream>
 #include <iostream>
 
-#include "driver/HeadlessDriver.h"
 #include "Presenter.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
-#include "engine/render/Camera.h"
-#include "engine/system/Log.h"
-#include "engine/scene/Node.h"
+#include "driver/HeadlessDriver.h"
 #include "engine/physics/Physics.h"
-#include "engine/system/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 #include "locale/QorSettings.h"
 #include "platform/desktop/SdlWindow.h"
 
@@ -83,13 +83,14 @@ int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
     if (auto language = LanguageOption(options)) QorSettings::SetLanguage(*language);
 
     driver.AddStateFields(AddReachable);
-    driver.RegisterCommand("screenshot", [&](headless::HeadlessDriver& dr, const headless::Args& a) {
-        if (a.size() != 1) return headless::CommandResult::Fail("expected: screenshot FILE");
-        std::string error;
-        const bool ok = presenter.Screenshot(dr.World(), a[0], error);
-        presenter.BeforeStep();
-        return ok ? headless::CommandResult::Ok() : headless::CommandResult::Fail(error);
-    });
+    driver.RegisterCommand(
+        "screenshot", [&](headless::HeadlessDriver& dr, const headless::Args& a) {
+            if (a.size() != 1) return headless::CommandResult::Fail("expected: screenshot FILE");
+            std::string error;
+            const bool ok = presenter.Screenshot(dr.World(), a[0], error);
+            presenter.BeforeStep();
+            return ok ? headless::CommandResult::Ok() : headless::CommandResult::Fail(error);
+        });
     driver.OnFrame([&] {
         // The script is the only input: the window's own events are applied (resizes, full
         // screen) but its pointer is not.

@@ -49,7 +49,7 @@ const char* CommandLineUsage() {
 }
 
 std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& args,
-                                                  std::string& error) {
+                                              std::string& error) {
     DriverOptions o;
     bool haveScript = false;
     auto bad = [&](std::string message) -> std::optional<DriverOptions> {
@@ -110,9 +110,10 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
                     ok = n[k] && *n[k] >= 0;
                 }
                 if (!ok || *n[2] <= 0 || *n[3] <= 0)
-                    return bad("--safe-area needs X,Y,W,H in pixels (W and H above 0), got '" +
-                               *v + "'");
-                o.safeArea = DriverOptions::Rect{float(*n[0]), float(*n[1]), float(*n[2]), float(*n[3])};
+                    return bad("--safe-area needs X,Y,W,H in pixels (W and H above 0), got '" + *v +
+                               "'");
+                o.safeArea =
+                    DriverOptions::Rect{float(*n[0]), float(*n[1]), float(*n[2]), float(*n[3])};
             }
         } else if (a == "-" || (!a.empty() && a[0] != '-')) {
             if (haveScript) return bad("only one script may be given ('" + a + "')");

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
                          "is not part of this driver yet\n";
             return 1;
         }
-        std::cout << table->dump(-1, ' ', false, headless::TraceWriter::Json::error_handler_t::replace)
+        std::cout << table->dump(-1, ' ', false,
+                                 headless::TraceWriter::Json::error_handler_t::replace)
                   << "\n";
         return 0;
     }
@@ -75,8 +76,7 @@ int main(int argc, char** argv) {
     if (!options->tracePath.empty()) {
         traceFile.open(options->tracePath, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!traceFile) {
-            std::cerr << "zindle-headless: cannot write the trace '" << options->tracePath
-                      << "'\n";
+            std::cerr << "zindle-headless: cannot write the trace '" << options->tracePath << "'\n";
             return 2;
         }
         trace = &traceFile;

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "MeshAuthoring.h"
-#include "engine/system/Log.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 #include "mesh/QorBezierCurve.h"
 #include "mesh/QorCopyModifier.h"
 #include "mesh/QorMeshComponents.h"

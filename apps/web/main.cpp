@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
-#include "engine/scene/World.h"
 #include "locale/QorLanguage.h"
 #include "locale/QorSettings.h"
 #include "platform/web/WebAudio.h"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "anim/QorMath.h"
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "anim/QorTween.h"
 
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/Cube.h"
 
-#include "engine/scene/Animation.h"
-#include "engine/system/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
+#include "engine/system/Log.h"
 
 void Cube::SetColorIndex(int colorIndex,
                          const std::vector<std::shared_ptr<eng::Material>>& flippedMaterials) {

@@ -15,7 +15,7 @@ class GameCore;
 // One cube of the block. It hides its colour until turned; while turned its renderer shows
 // the colour's material. Two cubes match when they share that material object.
 class Cube : public eng::Component {
-public:
+  public:
     enum class StateEnum { Normal = 0, Flipped = 1 };
 
     std::shared_ptr<eng::Material> NormalMaterial;  // the hidden side
@@ -37,7 +37,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     std::shared_ptr<eng::Material> _flippedMaterial;
     int _colorIndex = 0;
 };

@@ -5,11 +5,11 @@
 #include "core/GameCore.h"
 #include "core/Util.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "engine/system/Input.h"
 #include "engine/system/Log.h"
-#include "engine/scene/Node.h"
 #include "engine/system/Platform.h"
-#include "engine/scene/World.h"
 
 using TS = GameCore::TutorialStateEnum;
 

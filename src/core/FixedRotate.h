@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 class GameCore;
 namespace eng {
@@ -13,7 +13,7 @@ class Node;
 // controller's ReferenceTransform at once; this node follows it over swippingTotalTime and
 // announces each turn at its start and its end.
 class FixedRotate : public eng::Component {
-public:
+  public:
     eng::Ref<::GameCore> GameCore;
     eng::Ref<eng::Node> ReferenceCamera;
     eng::Event<const glm::quat&, bool> RotationChanged;  // (toQuatInWorld, isRotationStart)
@@ -44,7 +44,7 @@ public:
     // Drops a running turn and the armed press (a play being torn down).
     void CancelTurn();
 
-private:
+  private:
     void _notifyRotationChanged(const glm::quat& toQuatInWorld, bool isRotationStart);
     int _listener = 0;
 };

@@ -10,11 +10,11 @@
 #include "core/Util.h"
 #include "core/WinReport.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/system/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
-#include "engine/system/Platform.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 
 using GS = GameCore::GameStateEnum;
 using TS = GameCore::TutorialStateEnum;

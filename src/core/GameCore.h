@@ -8,9 +8,9 @@
 #include "core/QorInt3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Sequence.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class AudioClip;
@@ -25,7 +25,7 @@ class Cube;
 // through the public operations and follow it through the events; events fire only when a
 // value really changes, listeners in registration order.
 class GameCore : public eng::Component {
-public:
+  public:
     enum class GameStateEnum {
         Main = 0,
         Adventures = 1,
@@ -163,7 +163,7 @@ public:
     float SpawnCubePauseTicket() const { return _spawnCubePauseTicket; }
     int SpawnCubeInitialCounts() const { return _spawnCubeInitialCounts; }
 
-private:
+  private:
     void _InitLevels();
     void _GotoStateInternal(GameStateEnum state);
     void _GotoPlayed();

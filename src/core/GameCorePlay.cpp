@@ -5,14 +5,14 @@
 #include "core/Cube.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "engine/system/Input.h"
 #include "engine/system/Log.h"
-#include "engine/scene/Node.h"
-#include "engine/physics/Physics.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
-#include "engine/scene/World.h"
 
 using TS = GameCore::TutorialStateEnum;
 using LT = Level::TypeEnum;

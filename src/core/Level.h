@@ -7,7 +7,7 @@
 
 // One level's fixed definition plus the state of its current play.
 class Level {
-public:
+  public:
     enum class TypeEnum { ThreeD = 0, Space = 1, Gravity = 2, Endless = 3 };
     enum class DifficultyEnum { Normal = 0, Hard = 1 };
 
@@ -56,7 +56,7 @@ public:
     static const char* const SPACE_PLACES_18;
     static const char* const SPACE_PLACES_24;
 
-private:
+  private:
     void _FillPlaces(int& count);
     void _DealShuffledPairs();
     void _DealSpace();

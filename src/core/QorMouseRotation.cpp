@@ -1,10 +1,10 @@
 #include "core/QorMouseRotation.h"
 
-#include "engine/render/Camera.h"
-#include "engine/system/Input.h"
-#include "engine/scene/Node.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Input.h"
 
 void QorMouseRotation::Update() {
     if (!Enabled) return;

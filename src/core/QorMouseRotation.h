@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/scene/Component.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class Camera;
@@ -10,7 +10,7 @@ class Camera;
 // Free turning by dragging: a drag that began on any collider turns this node in world
 // space, RotationSpeed degrees per pixel, once it has moved RotationMoveThreshold pixels.
 class QorMouseRotation : public eng::Component {
-public:
+  public:
     bool Enabled = true;
     float RotationSpeed = 0.35f;
     eng::Ref<eng::Camera> Camera;  // the main camera when empty
@@ -20,7 +20,7 @@ public:
 
     bool IsRotating() const { return _isRotating; }
 
-private:
+  private:
     bool _isRotating = false;
     bool _hit = false;
     glm::vec3 _mouseDownPosition{0.0f};

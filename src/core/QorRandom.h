@@ -3,7 +3,7 @@
 
 // Shuffles on the runtime's random generator (eng::Random), so a seed reproduces them.
 class QorRandom {
-public:
+  public:
     // Fisher-Yates from the end: a[k] swaps with a[r], r uniform in 0..k.
     static void Shuffle(std::vector<int>& a);
     static void Shuffle(std::vector<bool>& a);

@@ -3,7 +3,7 @@
 
 // Grid indexing and the pointer thresholds shared by tap reading and swiping.
 class Util {
-public:
+  public:
     // x varies fastest, then y, then z.
     static constexpr int GetIndex(const QorInt3& d, int x, int y, int z) {
         return x + d.x * (y + d.y * z);

@@ -82,7 +82,7 @@ namespace headless {
 // Holds every extension linked into the driver; filled before main by
 // ZINDLE_DRIVER_EXTENSION.
 class DriverExtension {
-public:
+  public:
     using Setup = void (*)(HeadlessDriver&);
 
     // Returns true so that it can initialise a static.
@@ -93,8 +93,8 @@ public:
 
 }  // namespace headless
 
-#define ZINDLE_DRIVER_EXTENSION(name)                                                   \
-    static void ZindleDriverExtension_##name(::headless::HeadlessDriver& driver);       \
-    [[maybe_unused]] static const bool zindleDriverExtensionAdded_##name =              \
-        ::headless::DriverExtension::Add(#name, &ZindleDriverExtension_##name);         \
+#define ZINDLE_DRIVER_EXTENSION(name)                                             \
+    static void ZindleDriverExtension_##name(::headless::HeadlessDriver& driver); \
+    [[maybe_unused]] static const bool zindleDriverExtensionAdded_##name =        \
+        ::headless::DriverExtension::Add(#name, &ZindleDriverExtension_##name);   \
     static void ZindleDriverExtension_##name([[maybe_unused]] ::headless::HeadlessDriver& driver)

@@ -1,27 +1,27 @@
 #include "driver/HeadlessDriver.h"
 
-#include <cmath>
+#include <unistd.h>
+
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <set>
 
-#include <unistd.h>
-
 #include "driver/DriverExtension.h"
 #include "engine/android/AndroidBridge.h"
-#include "engine/scene/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/system/Log.h"
-#include "engine/store/MemoryStore.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
 #include "engine/system/Screen.h"
 #include "platform/store/SqliteStore.h"
-#include "engine/scene/World.h"
 #include "scene/GameScene.h"
 
 namespace headless {
@@ -80,7 +80,9 @@ CommandResult HeadlessDriver::Missing(const std::string& subsystem) {
     return CommandResult::Fail("needs the " + subsystem + ", which is not part of this driver yet");
 }
 
-eng::KeyValueStore& HeadlessDriver::Store() { return eng::KeyValueStore::Current(); }
+eng::KeyValueStore& HeadlessDriver::Store() {
+    return eng::KeyValueStore::Current();
+}
 
 void HeadlessDriver::Start() {
     if (_started) return;
@@ -145,12 +147,13 @@ void HeadlessDriver::StartUp() {
     else
         eng::KeyValueStore::SetCurrent(eng::SqliteStore::Open(_options.storePath));
 
-    Listen(eng::KeyValueStore::Written, [this](const std::string& key, const eng::StoreValue& value) {
-        Json f = Json::object();
-        f["key"] = key;
-        f["value"] = ValueJson(value);
-        _trace.Write("store", f);
-    });
+    Listen(eng::KeyValueStore::Written,
+           [this](const std::string& key, const eng::StoreValue& value) {
+               Json f = Json::object();
+               f["key"] = key;
+               f["value"] = ValueJson(value);
+               _trace.Write("store", f);
+           });
     Listen(eng::AudioSource::Played, [this](const eng::AudioClip& clip) {
         Json f = Json::object();
         f["clip"] = clip.name;
@@ -269,7 +272,8 @@ CommandResult HeadlessDriver::Execute(const ScriptLine& line) {
         if (r.ok()) return r;
         // Errors read "<command>: <what>"; a handler may have named itself already.
         const std::string& e = r.error();
-        const bool named = e.size() > line.name.size() && e.compare(0, line.name.size(), line.name) == 0 &&
+        const bool named = e.size() > line.name.size() &&
+                           e.compare(0, line.name.size(), line.name) == 0 &&
                            (e[line.name.size()] == ':' || e[line.name.size()] == ' ');
         return named ? r : CommandResult::Fail(line.name + ": " + e);
     } catch (const std::exception& e) {

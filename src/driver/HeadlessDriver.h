@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,7 @@ namespace headless {
 
 // What a script command reports: success, or the text of the `error` record that ends the run.
 class CommandResult {
-public:
+  public:
     static CommandResult Ok() { return CommandResult(); }
     static CommandResult Fail(std::string text) {
         CommandResult r;
@@ -36,7 +36,7 @@ public:
     bool ok() const { return !_failed; }
     const std::string& error() const { return _error; }
 
-private:
+  private:
     bool _failed = false;
     std::string _error;
 };
@@ -51,7 +51,7 @@ using LevelTableProvider = std::function<TraceWriter::Json(HeadlessDriver&)>;
 // Runs the game scene without a window: owns the world, feeds it input from a script, and
 // writes what happens as trace records. Subsystems extend it through DriverExtension.h.
 class HeadlessDriver {
-public:
+  public:
     HeadlessDriver(DriverOptions options, std::ostream& trace);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;
@@ -123,7 +123,7 @@ public:
     // built into the driver.
     static CommandResult Missing(const std::string& subsystem);
 
-private:
+  private:
     void StartUp();
     void RegisterBuiltins();
     bool TouchPlatform() const;

@@ -2,11 +2,11 @@
 // fields in `state`, and records of the controller's and the turning control's events.
 #include <memory>
 
-#include "driver/DriverExtension.h"
 #include "core/Cube.h"
 #include "core/FixedRotate.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
+#include "driver/DriverExtension.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"

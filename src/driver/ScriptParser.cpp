@@ -5,7 +5,9 @@
 
 namespace headless {
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 }  // namespace
 
 ScriptParser::Result ScriptParser::ParseLine(std::string_view text, int number) {

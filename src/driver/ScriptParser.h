@@ -10,9 +10,9 @@ namespace headless {
 
 // One command of a driver script: its name and arguments, with the line it came from.
 struct ScriptLine {
-    int number = 0;           // 1-based line number in the script
-    std::string text;         // the line as written (without the line break)
-    std::string name;         // first word
+    int number = 0;    // 1-based line number in the script
+    std::string text;  // the line as written (without the line break)
+    std::string name;  // first word
     std::vector<std::string> args;
 };
 
@@ -22,7 +22,7 @@ struct ScriptLine {
 // skipped. The parser knows nothing about the commands themselves: it only finds words, so
 // subsystems can add commands without touching it. ToNumber / ToInteger check arguments.
 class ScriptParser {
-public:
+  public:
     enum class Kind { Command, Blank, Error };
     struct Result {
         Kind kind = Kind::Blank;
@@ -43,7 +43,7 @@ public:
     // A whole number: optional minus and digits only, within int64_t.
     static std::optional<int64_t> ToInteger(std::string_view word);
 
-private:
+  private:
     std::istream* _in;
     int _number = 0;
 };

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace headless {
 
@@ -13,7 +12,7 @@ namespace headless {
 // in the order they were added. Every record is flushed at once, so a trace read through a
 // pipe is live and a crash loses nothing already written.
 class TraceWriter {
-public:
+  public:
     using Json = nlohmann::ordered_json;
     struct Stamp {
         int64_t frame = 0;
@@ -41,7 +40,7 @@ public:
     int64_t Count() const { return _count; }
     Stamp Now() const;
 
-private:
+  private:
     std::ostream* _out;
     Clock _clock;
     int64_t _count = 0;

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "driver/DriverExtension.h"
-#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
-#include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "engine/scene/World.h"
 
 namespace headless {
 namespace {

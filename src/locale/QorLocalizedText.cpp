@@ -1,7 +1,7 @@
 #include "locale/QorLocalizedText.h"
 
-#include "engine/ui/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Label.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/system/Log.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace {
 

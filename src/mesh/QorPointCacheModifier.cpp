@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/system/Log.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Node.h"
+#include "engine/system/Log.h"
 
 void QorPointCacheModifier::UpdateMesh() {
     auto* filter = node() ? node()->GetComponent<eng::MeshFilter>() : nullptr;

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
 
 // Poses a mesh by copying vertex positions from stored frames. The time wraps into
 // [StartTime, EndTime) and shows the first frame at or after it; there is no blending.

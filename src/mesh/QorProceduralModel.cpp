@@ -1,8 +1,8 @@
 #include "mesh/QorProceduralModel.h"
 
-#include "engine/system/Log.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Node.h"
+#include "engine/system/Log.h"
 #include "mesh/QorMeshModifier.h"
 
 void QorProceduralModel::Awake() {

@@ -57,7 +57,11 @@ bool GlProgram::Build(const char* vs, const char* fs, std::string& error) {
     return true;
 }
 
-int GlProgram::Uniform(const char* name) const { return glGetUniformLocation(_id, name); }
-void GlProgram::Use() const { glUseProgram(_id); }
+int GlProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(_id, name);
+}
+void GlProgram::Use() const {
+    glUseProgram(_id);
+}
 
 }  // namespace render

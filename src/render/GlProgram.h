@@ -5,7 +5,7 @@ namespace render {
 
 // A linked vertex + fragment shader pair (GLSL ES 3.00).
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -16,7 +16,7 @@ public:
     int Uniform(const char* name) const;
     void Use() const;
 
-private:
+  private:
     unsigned _id = 0;
 };
 

@@ -23,7 +23,9 @@ struct GlyphAtlas::Font {
     stbtt_fontinfo info{};
 };
 
-GlyphAtlas::GlyphAtlas() { _pixels.assign(size_t(_size) * size_t(_size), 0); }
+GlyphAtlas::GlyphAtlas() {
+    _pixels.assign(size_t(_size) * size_t(_size), 0);
+}
 
 GlyphAtlas::~GlyphAtlas() {
     if (_texture) glDeleteTextures(1, &_texture);

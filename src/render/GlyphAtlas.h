@@ -11,10 +11,10 @@ namespace render {
 // form a fallback chain: a code point the first font lacks comes from the next (Latin
 // first, then Chinese). When the texture fills up it is cleared and refilled.
 class GlyphAtlas {
-public:
+  public:
     struct Glyph {
-        float u0, v0, u1, v1;   // texture coordinates
-        float x0, y0, x1, y1;   // quad relative to the pen on the baseline, pixels, y up
+        float u0, v0, u1, v1;  // texture coordinates
+        float x0, y0, x1, y1;  // quad relative to the pen on the baseline, pixels, y up
         float advance;
         bool valid;
     };
@@ -29,13 +29,13 @@ public:
     size_t FontCount() const { return _fonts.size(); }
     // Adds fonts from `path` (tried first) or the given fallbacks.
     const Glyph& Get(uint32_t codepoint, int pixelSize);
-    float Ascent(int pixelSize) const;   // of the first font, pixels
+    float Ascent(int pixelSize) const;  // of the first font, pixels
     float LineHeight(int pixelSize) const;
     unsigned Texture();  // uploads pending changes; the GL texture name
     // Whether any glyph was evicted since the last call (cached quads must be rebuilt).
     bool TakeReset();
 
-private:
+  private:
     struct Font;
     bool Place(int w, int h, int& x, int& y);
     void Clear();

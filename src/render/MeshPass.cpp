@@ -56,8 +56,8 @@ bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
     if (b.extents == glm::vec3(0.0f)) return false;  // bounds never computed: draw it
     int outside[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1,
-                                                                 i & 4 ? 1 : -1);
+        const glm::vec3 corner =
+            b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         const glm::vec4 c = mvp * glm::vec4(corner, 1.0f);
         outside[0] += c.x < -c.w;
         outside[1] += c.x > c.w;

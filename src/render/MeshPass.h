@@ -18,7 +18,7 @@ namespace render {
 // uploaded once and again only when their version changes; buffers of meshes that are
 // gone are freed at the end of the pass.
 class MeshPass {
-public:
+  public:
     MeshPass() = default;
     ~MeshPass();
     MeshPass(const MeshPass&) = delete;
@@ -28,7 +28,7 @@ public:
     // Clears with the camera's colour and draws; returns the number of draw calls.
     int Draw(eng::World& world, int width, int height);
 
-private:
+  private:
     struct GpuMesh {
         std::weak_ptr<eng::Mesh> source;
         uint64_t version = ~0ull;
@@ -40,8 +40,8 @@ private:
     void Free(GpuMesh& g);
 
     GlProgram _program;
-    int _uMvp = -1, _uModel = -1, _uColor = -1, _uLightDir = -1, _uLightColor = -1,
-        _uAmbient = -1, _uCameraPos = -1, _uUnlit = -1;
+    int _uMvp = -1, _uModel = -1, _uColor = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1,
+        _uCameraPos = -1, _uUnlit = -1;
     std::unordered_map<const eng::Mesh*, GpuMesh> _meshes;
 };
 

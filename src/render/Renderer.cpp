@@ -22,7 +22,8 @@ bool Renderer::Init(const std::vector<std::string>& fontPaths, std::string& erro
         std::string fontError;
         if (!_ui.Atlas().AddFont(p, fontError)) eng::Log::Warning("Font not loaded: " + fontError);
     }
-    if (_ui.Atlas().FontCount() == 0) eng::Log::Error("No font could be loaded: labels stay empty.");
+    if (_ui.Atlas().FontCount() == 0)
+        eng::Log::Error("No font could be loaded: labels stay empty.");
     return true;
 }
 

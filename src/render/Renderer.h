@@ -21,7 +21,7 @@ struct FrameStats {
 // The game's renderer: the scene through the main camera, then the UI on top. Needs a
 // current GLES 3.0 (or WebGL 2) context.
 class Renderer {
-public:
+  public:
     // Fonts are tried in order for every character (Latin first, then Chinese).
     bool Init(const std::vector<std::string>& fontPaths, std::string& error);
     FrameStats Draw(eng::World& world, int width, int height);
@@ -31,7 +31,7 @@ public:
     // The Debian paths of the fonts, overridable by ZINDLE_FONT_LATIN / ZINDLE_FONT_CJK.
     static std::vector<std::string> DefaultFontPaths();
 
-private:
+  private:
     MeshPass _meshes;
     UiPass _ui;
 };

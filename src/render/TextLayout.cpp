@@ -37,12 +37,15 @@ bool ParseColor(const std::string& v, glm::vec4& out) {
     if (v[0] != '#') return false;
     for (size_t i = 1; i < v.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(v[i]))) return false;
-    auto byte = [&](size_t i) { return float(std::strtol(v.substr(i, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto byte = [&](size_t i) {
+        return float(std::strtol(v.substr(i, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     out = {byte(1), byte(3), byte(5), v.size() == 9 ? byte(7) : 1.0f};
     return true;
 }
 
-std::vector<Styled> Style(const std::vector<uint32_t>& cps, bool rich, float size, glm::vec4 color) {
+std::vector<Styled> Style(const std::vector<uint32_t>& cps, bool rich, float size,
+                          glm::vec4 color) {
     std::vector<Styled> out;
     std::vector<glm::vec4> colors{color};
     std::vector<float> sizes{size};
@@ -50,22 +53,28 @@ std::vector<Styled> Style(const std::vector<uint32_t>& cps, bool rich, float siz
         if (rich && cps[i] == '<') {
             size_t j = i + 1;
             std::string tag;
-            while (j < cps.size() && cps[j] != '>' && cps[j] < 128 && tag.size() < 32) tag += char(cps[j++]);
+            while (j < cps.size() && cps[j] != '>' && cps[j] < 128 && tag.size() < 32)
+                tag += char(cps[j++]);
             if (j < cps.size() && cps[j] == '>') {
                 bool known = true;
                 if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i") {
                 } else if (tag.rfind("color=", 0) == 0) {
                     glm::vec4 c;
                     std::string v = tag.substr(6);
-                    if (!v.empty() && v.front() == '"') v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
-                    if (ParseColor(v, c)) colors.push_back(c);
-                    else known = false;
+                    if (!v.empty() && v.front() == '"')
+                        v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
+                    if (ParseColor(v, c))
+                        colors.push_back(c);
+                    else
+                        known = false;
                 } else if (tag == "/color") {
                     if (colors.size() > 1) colors.pop_back();
                 } else if (tag.rfind("size=", 0) == 0) {
                     float s = std::strtof(tag.c_str() + 5, nullptr);
-                    if (s > 0) sizes.push_back(s);
-                    else known = false;
+                    if (s > 0)
+                        sizes.push_back(s);
+                    else
+                        known = false;
                 } else if (tag == "/size") {
                     if (sizes.size() > 1) sizes.pop_back();
                 } else {
@@ -134,7 +143,7 @@ std::vector<TextLayout::Placed> TextLayout::Layout(const std::string& text, bool
                 if (lastBreak != std::string::npos) {
                     i = lastBreak;
                     w = widthAtBreak;
-                } 
+                }
                 break;
             }
             w += a;
@@ -142,9 +151,9 @@ std::vector<TextLayout::Placed> TextLayout::Layout(const std::string& text, bool
             // A line may end after a blank, and between two characters either of which
             // is Chinese, unless punctuation holds them together.
             const bool hasNext = i + 1 < chars.size();
-            const bool cjkJoint =
-                (IsCjk(chars[i].cp) || (hasNext && IsCjk(chars[i + 1].cp))) &&
-                !NoBreakAfter(chars[i].cp) && !(hasNext && NoBreakBefore(chars[i + 1].cp));
+            const bool cjkJoint = (IsCjk(chars[i].cp) || (hasNext && IsCjk(chars[i + 1].cp))) &&
+                                  !NoBreakAfter(chars[i].cp) &&
+                                  !(hasNext && NoBreakBefore(chars[i + 1].cp));
             if (chars[i].cp == ' ' || cjkJoint) {
                 lastBreak = i + 1;
                 widthAtBreak = w;
@@ -173,7 +182,9 @@ std::vector<TextLayout::Placed> TextLayout::Layout(const std::string& text, bool
     for (auto& l : lines) {
         float lh = l.size * m.lineHeight * lineSpacing;
         float baseline = y - l.size * m.ascent;
-        float x = h == HAlign::Left ? 0 : h == HAlign::Center ? (width - l.width) * 0.5f : width - l.width;
+        float x = h == HAlign::Left     ? 0
+                  : h == HAlign::Center ? (width - l.width) * 0.5f
+                                        : width - l.width;
         for (size_t i = l.begin; i < l.end; ++i) {
             out.push_back({chars[i].cp, {x, baseline}, chars[i].size, chars[i].color});
             x += m.advance(chars[i].cp, chars[i].size);

@@ -13,7 +13,7 @@ namespace render {
 // breaks at '\n', word wrap at blanks and between CJK characters, and the nine
 // alignments. Units are the rectangle's; y grows upwards.
 class TextLayout {
-public:
+  public:
     struct Metrics {  // of the font at a size in layout units
         std::function<float(uint32_t cp, float size)> advance;
         float ascent;      // per unit of size
@@ -30,8 +30,8 @@ public:
 
     static std::vector<uint32_t> DecodeUtf8(const std::string& s);
     static std::vector<Placed> Layout(const std::string& text, bool richText, float size,
-                                      glm::vec4 color, float lineSpacing, float width,
-                                      float height, HAlign h, VAlign v, const Metrics& m);
+                                      glm::vec4 color, float lineSpacing, float width, float height,
+                                      HAlign h, VAlign v, const Metrics& m);
 };
 
 }  // namespace render

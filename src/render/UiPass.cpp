@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
-#include "engine/render/Texture.h"
-#include "engine/scene/World.h"
 #include "render/TextLayout.h"
 
 namespace render {
@@ -143,7 +143,8 @@ void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, floa
         _batchTex = tex;
     }
     static const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode});
+    for (int i : order)
+        _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode});
 }
 
 void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
@@ -166,8 +167,8 @@ void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
             r = eng::Rect(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h);
         }
     }
-    glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
-                          {r.x + r.width, r.y}};
+    glm::vec2 local[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     glm::vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
     unsigned tex = _white;
@@ -205,9 +206,9 @@ void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
     auto h = TextLayout::HAlign(a % 3);
     auto v = TextLayout::VAlign(a / 3);
     (void)A::UpperLeft;
-    auto placed = TextLayout::Layout(label->text, label->richText, float(label->fontSize),
-                                     label->color, label->lineSpacing, r.width, r.height, h, v,
-                                     metrics);
+    auto placed =
+        TextLayout::Layout(label->text, label->richText, float(label->fontSize), label->color,
+                           label->lineSpacing, r.width, r.height, h, v, metrics);
     unsigned tex = _atlas.Texture();
     for (auto& pl : placed) {
         int px = int(std::lround(pl.size * scale));
@@ -238,7 +239,8 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
     // A button that cannot be pressed fades its caption and icons too, not only its own
     // background, so a locked button does not read as a live one.
     const glm::vec4 outer = _inheritedTint;
-    if (auto* b = n->GetComponent<eng::Button>(); b && b->State() == eng::Button::Transition::Disabled)
+    if (auto* b = n->GetComponent<eng::Button>();
+        b && b->State() == eng::Button::Transition::Disabled)
         _inheritedTint *= glm::vec4(1.0f, 1.0f, 1.0f, b->disabledColor.a);
     for (auto& ch : n->Children()) Walk(ch.get(), canvasScale);
     _inheritedTint = outer;
@@ -247,8 +249,9 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
 int UiPass::Draw(eng::World& world, int width, int height) {
     std::vector<eng::Canvas*> canvases;
     for (auto& r : world.Roots()) CollectCanvases(r.get(), canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](eng::Canvas* a, eng::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](eng::Canvas* a, eng::Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     _calls = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

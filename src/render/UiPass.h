@@ -23,7 +23,7 @@ namespace render {
 // (later siblings on top), images as coloured or textured quads, labels through the
 // glyph atlas, buttons tinted by their state. Quads are batched per texture.
 class UiPass {
-public:
+  public:
     UiPass() = default;
     ~UiPass();
     UiPass(const UiPass&) = delete;
@@ -33,7 +33,7 @@ public:
     GlyphAtlas& Atlas() { return _atlas; }
     int Draw(eng::World& world, int width, int height);  // draw calls
 
-private:
+  private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
@@ -42,7 +42,8 @@ private:
     void Walk(eng::Node* n, float canvasScale);
     void DrawImage(eng::Node* n, eng::Image* img);
     void DrawLabel(eng::Node* n, eng::Label* label);
-    void Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 color, float mode, unsigned tex);
+    void Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 color, float mode,
+              unsigned tex);
     void Flush();
     unsigned TextureFor(const std::shared_ptr<eng::Texture>& t);
 

@@ -8,7 +8,6 @@
 #include "core/Cube.h"
 #include "core/FixedRotate.h"
 #include "core/GameCore.h"
-#include "engine/scene/Animation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "mesh/QorCubeModel.h"
@@ -26,7 +26,7 @@ namespace {
 
 // Keeps the camera looking at the block's centre wherever the controller puts it.
 class PuzzleCameraAim : public eng::Component {
-public:
+  public:
     glm::vec3 target{0.0f};
     void Start() override { Aim(); }
     void Update() override { Aim(); }

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "engine/system/Math.h"
 #include "engine/ui/Sprite.h"
-#include "engine/render/Texture.h"
 
 namespace scene_art {
 namespace {
@@ -16,8 +16,12 @@ using glm::vec2;
 using glm::vec4;
 
 // Signed distances in pixels (negative inside).
-float Circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
-float Ring(vec2 p, vec2 c, float r, float half) { return std::fabs(glm::length(p - c) - r) - half; }
+float Circle(vec2 p, vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
+float Ring(vec2 p, vec2 c, float r, float half) {
+    return std::fabs(glm::length(p - c) - r) - half;
+}
 float Box(vec2 p, vec2 c, vec2 half, float round) {
     const vec2 q = glm::abs(p - c) - half + vec2(round);
     return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - round;
@@ -55,7 +59,7 @@ std::vector<vec2> StarCorners(vec2 c, float outer, float inner) {
 // taken from the distance over one pixel, so edges are smooth at any size the image is
 // shown at down to about half of the picture's.
 class Painter {
-public:
+  public:
     Painter(int width, int height) : _w(width), _h(height), _px(size_t(width * height), vec4(0)) {}
 
     void Fill(const std::function<float(vec2)>& sdf, vec4 color) {
@@ -95,7 +99,7 @@ public:
     // Rows run bottom to top, as texture rows do: y up.
     vec2 Centre() const { return vec2(float(_w), float(_h)) * 0.5f; }
 
-private:
+  private:
     int _w, _h;
     std::vector<vec4> _px;
 };
@@ -167,18 +171,22 @@ std::shared_ptr<eng::Sprite> Globe() {
     const vec2 c(48, 48);
     p.Fill([&](vec2 q) { return Ring(q, c, 38, 3.5f); }, kWhite);
     // Meridian as an ellipse, the equator and two parallels.
-    p.Fill([&](vec2 q) {
-        const vec2 d = (q - c) / vec2(0.45f, 1.0f);
-        return (std::fabs(glm::length(d) - 38) - 3.5f / 0.45f) * 0.45f;
-    }, kWhite);
+    p.Fill(
+        [&](vec2 q) {
+            const vec2 d = (q - c) / vec2(0.45f, 1.0f);
+            return (std::fabs(glm::length(d) - 38) - 3.5f / 0.45f) * 0.45f;
+        },
+        kWhite);
     p.Fill([&](vec2 q) { return Segment(q, c - vec2(0, 38), c + vec2(0, 38), 3.0f); }, kWhite);
     p.Fill([&](vec2 q) { return Segment(q, c - vec2(38, 0), c + vec2(38, 0), 3.0f); }, kWhite);
     for (float s : {-1.0f, 1.0f})
-        p.Fill([&](vec2 q) {
-            const float yy = c.y + s * 21;
-            return std::max(Segment(q, vec2(c.x - 32, yy), vec2(c.x + 32, yy), 3.0f),
-                            Circle(q, c, 38));
-        }, kWhite);
+        p.Fill(
+            [&](vec2 q) {
+                const float yy = c.y + s * 21;
+                return std::max(Segment(q, vec2(c.x - 32, yy), vec2(c.x + 32, yy), 3.0f),
+                                Circle(q, c, 38));
+            },
+            kWhite);
     return p.Sprite("Globe");
 }
 
@@ -210,14 +218,18 @@ std::shared_ptr<eng::Sprite> Pause() {
 std::shared_ptr<eng::Sprite> Lock() {
     Painter p(96, 96);
     p.Fill([](vec2 q) { return Box(q, vec2(48, 34), vec2(28, 22), 6); }, kWhite);
-    p.Fill([](vec2 q) {
-        // The shackle: the upper half of a ring with two short legs.
-        const vec2 c(48, 58);
-        const float arc = q.y >= c.y ? Ring(q, c, 17, 5) : 1e9f;
-        return std::min({arc, Segment(q, vec2(31, 50), vec2(31, 58), 5),
-                         Segment(q, vec2(65, 50), vec2(65, 58), 5)});
-    }, kWhite);
-    p.Erase([](vec2 q) { return std::min(Circle(q, vec2(48, 38), 6), Segment(q, vec2(48, 24), vec2(48, 38), 3)); });
+    p.Fill(
+        [](vec2 q) {
+            // The shackle: the upper half of a ring with two short legs.
+            const vec2 c(48, 58);
+            const float arc = q.y >= c.y ? Ring(q, c, 17, 5) : 1e9f;
+            return std::min({arc, Segment(q, vec2(31, 50), vec2(31, 58), 5),
+                             Segment(q, vec2(65, 50), vec2(65, 58), 5)});
+        },
+        kWhite);
+    p.Erase([](vec2 q) {
+        return std::min(Circle(q, vec2(48, 38), 6), Segment(q, vec2(48, 24), vec2(48, 38), 3));
+    });
     return p.Sprite("Lock");
 }
 

@@ -10,15 +10,15 @@ class Sprite;
 // transparent ground, tinted by the images that show them.
 namespace scene_art {
 
-std::shared_ptr<eng::Sprite> StarFull();       // a filled five-pointed star, gold
-std::shared_ptr<eng::Sprite> StarEmpty();      // its outline, grey, faintly filled
-std::shared_ptr<eng::Sprite> TapHint();        // a tap ripple with an arrow coming in, square
-std::shared_ptr<eng::Sprite> Podium();         // leaderboards
-std::shared_ptr<eng::Sprite> Globe();          // languages
-std::shared_ptr<eng::Sprite> MoreGames();      // four tiles
-std::shared_ptr<eng::Sprite> Info();           // "i" in a ring
-std::shared_ptr<eng::Sprite> Pause();          // two bars
-std::shared_ptr<eng::Sprite> Lock();           // a padlock, for levels not yet open
-std::shared_ptr<eng::Sprite> Swatch();         // a rounded square, for colour samples
+std::shared_ptr<eng::Sprite> StarFull();   // a filled five-pointed star, gold
+std::shared_ptr<eng::Sprite> StarEmpty();  // its outline, grey, faintly filled
+std::shared_ptr<eng::Sprite> TapHint();    // a tap ripple with an arrow coming in, square
+std::shared_ptr<eng::Sprite> Podium();     // leaderboards
+std::shared_ptr<eng::Sprite> Globe();      // languages
+std::shared_ptr<eng::Sprite> MoreGames();  // four tiles
+std::shared_ptr<eng::Sprite> Info();       // "i" in a ring
+std::shared_ptr<eng::Sprite> Pause();      // two bars
+std::shared_ptr<eng::Sprite> Lock();       // a padlock, for levels not yet open
+std::shared_ptr<eng::Sprite> Swatch();     // a rounded square, for colour samples
 
 }  // namespace scene_art

@@ -8,20 +8,20 @@
 #include "anim/QorSpring.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
-#include "engine/scene/Animation.h"
-#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/system/Screen.h"
-#include "engine/ui/Sprite.h"
 #include "engine/scene/World.h"
+#include "engine/system/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "mesh/MeshAlphabet.h"
 #include "mesh/QorCubeModel.h"
 #include "mesh/QorMeshBuilder.h"
@@ -128,8 +128,8 @@ void CubeClips(eng::Animation& anim) {
     eng::AnimationClip matched;
     matched.duration = 0.15f;
     matched.scale = [](float t) {
-        const float s = t < 0.35f ? 1.0f + 0.25f * (t / 0.35f)
-                                  : 1.25f * (1.0f - (t - 0.35f) / 0.65f);
+        const float s =
+            t < 0.35f ? 1.0f + 0.25f * (t / 0.35f) : 1.25f * (1.0f - (t - 0.35f) / 0.65f);
         return vec3(std::max(0.0f, s));
     };
     matched.rotation = [](float t) {
@@ -143,7 +143,7 @@ void CubeClips(eng::Animation& anim) {
 // block small in the middle of a wide empty screen; there the view narrows so that the
 // block takes about as much of the window's height as it takes of a phone's width.
 class CameraFit : public eng::Component {
-public:
+  public:
     float LandscapeZoom = 0.68f;  // tangent of the half angle, landscape over portrait
 
     void Awake() override {
@@ -152,7 +152,7 @@ public:
     }
     void Update() override { Fit(); }
 
-private:
+  private:
     void Fit() {
         auto* cam = GetComponent<eng::Camera>();
         if (!cam || _portrait <= 0) return;
@@ -180,7 +180,8 @@ void LookOfThePuzzle(eng::World& world) {
         if (auto* anim = cube->GetComponent<eng::Animation>()) CubeClips(*anim);
     }
     if (eng::Node* frame = core->Boundary.Get()) {
-        if (auto* filter = frame->GetComponent<eng::MeshFilter>()) filter->SetSharedMesh(FrameMesh());
+        if (auto* filter = frame->GetComponent<eng::MeshFilter>())
+            filter->SetSharedMesh(FrameMesh());
         if (auto* r = frame->GetComponent<eng::MeshRenderer>(); r && r->material)
             r->material->color = kFrame;
     }
@@ -206,7 +207,7 @@ float WorldPerPixel(const eng::Camera& cam, float depth) {
 // camera. The label itself stays (its text is what a screen reader or the trace sees) but
 // is not drawn.
 class TitleMeshFollow : public eng::Component {
-public:
+  public:
     eng::Ref<eng::RectTransform> Anchor;
     float Depth = 7.0f;
     float TextWidth = 1.0f;   // of the laid-out letters, local units
@@ -235,14 +236,15 @@ public:
             // The letters are laid out in the string's Start, the frame before this.
             size_t i = 0;
             for (auto& letter : node()->Children())
-                if (auto* r = letter->GetComponent<eng::MeshRenderer>(); r && !LetterMaterials.empty())
+                if (auto* r = letter->GetComponent<eng::MeshRenderer>();
+                    r && !LetterMaterials.empty())
                     r->material = LetterMaterials[i++ % LetterMaterials.size()];
             _coloured = true;
         }
         LateAlign();
     }
 
-private:
+  private:
     bool _coloured = false;
 };
 
@@ -290,7 +292,7 @@ void MenuTitle(eng::World& world, eng::Node* mainMenu) {
 // window and beside the buttons in a landscape one, and in the upper right corner of a
 // sub-screen. Recomputed whenever the screen size changes.
 class DecorationPlacement : public eng::Component {
-public:
+  public:
     void Update() override {
         auto* deco = GetComponent<DecorationCube>();
         eng::Camera* cam = eng::Camera::Main();
@@ -302,10 +304,12 @@ public:
         _size = size;
         const float w = float(size.x), h = float(size.y);
         const bool landscape = w > h;
-        const vec3 home = landscape ? vec3(w * 0.8f, h * 0.45f, 14.0f) : vec3(w * 0.5f, h * 0.32f, 16.0f);
+        const vec3 home =
+            landscape ? vec3(w * 0.8f, h * 0.45f, 14.0f) : vec3(w * 0.5f, h * 0.32f, 16.0f);
         // Aside, it waits in the upper right corner, clear of the lists, their titles and
         // the back button (beside which it crowded the button and the banner).
-        const vec3 aside = landscape ? vec3(w * 0.91f, h * 0.8f, 22.0f) : vec3(w * 0.86f, h * 0.9f, 24.0f);
+        const vec3 aside =
+            landscape ? vec3(w * 0.91f, h * 0.8f, 22.0f) : vec3(w * 0.86f, h * 0.9f, 24.0f);
         deco->TargetPositions = {cam->ScreenToWorldPoint(home), cam->ScreenToWorldPoint(aside)};
         // Jump to the new place unless a glide is under way.
         if (!GetComponent<QorSpring>()) {
@@ -314,14 +318,14 @@ public:
         }
     }
 
-private:
+  private:
     eng::Ref<GameCore> _core;
     glm::ivec2 _size{0, 0};
 };
 
 // A padlock over a level tile's button while the level is not open yet.
 class LockBadge : public eng::Component {
-public:
+  public:
     void Update() override {
         auto* button = node()->Parent() ? node()->Parent()->GetComponent<eng::Button>() : nullptr;
         auto* image = GetComponent<eng::Image>();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/CanvasScaler.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/system/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 
 ScreenFit::Placement ScreenFit::PlacementOf(const eng::RectTransform& rect) {
     return {rect.anchorMin, rect.anchorMax, rect.anchoredPosition, rect.sizeDelta};

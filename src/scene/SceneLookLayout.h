@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class RectTransform;

@@ -8,8 +8,8 @@
 
 #include "core/GameCore.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/system/Math.h"
 #include "engine/scene/World.h"
+#include "engine/system/Math.h"
 #include "ui/UIMenu.h"
 
 namespace scene_sounds {
@@ -19,7 +19,7 @@ constexpr float kTwoPi = 2.0f * eng::math::kPi;
 
 // Fixed-seed noise, so a clip is the same on every run.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : _s(seed ? seed : 1u) {}
     float Next() {  // [-1, 1]
         _s ^= _s << 13;
@@ -29,7 +29,7 @@ public:
     }
     float Unit() { return 0.5f * (Next() + 1.0f); }
 
-private:
+  private:
     uint32_t _s;
 };
 
@@ -68,7 +68,7 @@ std::shared_ptr<eng::AudioClip> Clip(const std::string& name, std::vector<float>
 
 std::shared_ptr<eng::AudioClip> ColourTone(int index, const std::string& name) {
     // C major pentatonic from C5 upwards: C D E G A, then the next octave.
-    static const float kScale[9] = {523.25f, 587.33f, 659.26f, 783.99f, 880.00f,
+    static const float kScale[9] = {523.25f,  587.33f,  659.26f,  783.99f, 880.00f,
                                     1046.50f, 1174.66f, 1318.51f, 1567.98f};
     const float f = kScale[std::clamp(index, 0, 8)];
     std::vector<float> pcm = Silence(0.45f);
@@ -104,7 +104,7 @@ std::shared_ptr<eng::AudioClip> Applause(const std::string& name) {
         for (size_t k = 0; k < length && first + k < pcm.size(); ++k) {
             const float t = float(k) / float(kSampleRate);
             const float n = rng.Next();
-            low += tone * (n - low);       // one-pole low-pass
+            low += tone * (n - low);        // one-pole low-pass
             const float band = low - prev;  // minus a touch of the lows
             prev = low * 0.6f;
             const float env = std::min(1.0f, t / 0.0015f) * std::exp(-t * 180.0f);
@@ -159,5 +159,6 @@ void ApplySceneSounds(eng::World& world) {
         Refill(core->MatchedAudio, "MatchedAudio", scene_sounds::Matched);
         Refill(core->ApplauseAudio, "ApplauseAudio", scene_sounds::Applause);
     }
-    if (auto* menu = world.FindComponent<UIMenu>(true)) Refill(menu->TapAudio, "Tap", scene_sounds::Tap);
+    if (auto* menu = world.FindComponent<UIMenu>(true))
+        Refill(menu->TapAudio, "Tap", scene_sounds::Tap);
 }

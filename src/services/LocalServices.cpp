@@ -6,13 +6,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/World.h"
+#include "engine/system/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/World.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 #include "services/QorAlerts.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Event.h"
 #include "engine/android/JavaValue.h"
+#include "engine/scene/Event.h"
 
 // One button of a native dialog: its caption and what pressing it does.
 struct AlertAction {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
-#include "engine/system/Platform.h"
 #include "engine/scene/World.h"
+#include "engine/system/Platform.h"
 
 bool QorVelmar::IsAndroidOrIOS() {
     return eng::Platform::IsAndroidOrIOS();

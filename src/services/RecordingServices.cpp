@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/system/Screen.h"
 #include "engine/scene/World.h"
+#include "engine/system/Screen.h"
 #include "services/QorBuildSettings.h"
 
 eng::Event<const ServiceJson&> ServiceRecorder::Recorded;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "anim/QorSpring.h"
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace {
 // Turns the sweep around at its ends.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/ui/CanvasScaler.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/system/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 
 QorUI::Margins QorUI::ComputeMargins(glm::vec2 R, glm::vec2 screenSize, float safeX, float safeY,
                                      float safeW, float safeH, float banner) {

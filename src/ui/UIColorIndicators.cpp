@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/Cube.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/system/Log.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Node.h"
+#include "engine/system/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/UIScene.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/GameCore.h"
 #include "engine/scene/Component.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class RectTransform;

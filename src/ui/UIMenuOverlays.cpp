@@ -1,8 +1,8 @@
 // The overlays over a play: the tutorial's tap hint and message box, and the panel that
 // introduces a new kind of level and starts it when dismissed.
 #include "anim/QorSpring.h"
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "locale/QorLocalizedText.h"
 #include "ui/UIMenu.h"

@@ -2,10 +2,10 @@
 
 #include "core/GameCore.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
+#include "engine/ui/RectTransform.h"
 
 namespace UIScene {
 

@@ -2,8 +2,8 @@
 
 #include "core/GameCore.h"
 #include "core/Storage.h"
-#include "engine/ui/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Label.h"
 #include "ui/UIScene.h"
 
 void UIStarCount::Awake() {

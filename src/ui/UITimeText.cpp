@@ -1,7 +1,7 @@
 #include "ui/UITimeText.h"
 
-#include "engine/ui/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Label.h"
 #include "ui/UIScene.h"
 
 void UITimeText::Awake() {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 // Counts fixed steps; created before the animations under test, it runs first in each step,
 // so `steps` inside a callback is the number of the step being run (from 1).

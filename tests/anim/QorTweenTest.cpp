@@ -7,8 +7,8 @@
 
 #include "AnimTestWorld.h"
 #include "anim/QorTween.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Node.h"
+#include "engine/system/Math.h"
 
 namespace {
 

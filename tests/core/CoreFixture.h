@@ -13,19 +13,19 @@
 #include "core/FixedRotate.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
-#include "engine/scene/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/system/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/physics/Physics.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
 #include "engine/system/Screen.h"
-#include "engine/scene/World.h"
 
 namespace coretest {
 
@@ -39,7 +39,7 @@ struct Recorded {
 };
 
 class CoreFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Platform::Reset();
         eng::KeyValueStore::SetCurrent(nullptr);  // a fresh in-memory store

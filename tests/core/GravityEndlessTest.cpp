@@ -41,7 +41,7 @@ TEST(GravityDirection, AllTwentyFourOrientations) {
 }
 
 class Gravity : public CoreFixture {
-protected:
+  protected:
     // Empties a grid place the way a removed pair does.
     void RemoveAt(int x, int y, int z) {
         const QorInt3 d = core->CurrentLevel->Dimension;

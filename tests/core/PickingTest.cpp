@@ -6,7 +6,7 @@ namespace {
 using GS = GameCore::GameStateEnum;
 
 class Picking : public CoreFixture {
-protected:
+  protected:
     // Two visible cubes of one colour (same = true) or of two colours.
     std::pair<Cube*, Cube*> VisiblePair(bool same) const {
         auto v = VisibleCubes();
@@ -255,7 +255,7 @@ namespace {
 // On iOS the first touch is read instead of the pointer; the platform reports it as the
 // pointer too.
 class TouchInput : public Picking {
-protected:
+  protected:
     void Touch(eng::TouchPhase phase, glm::vec2 p) {
         world->input().QueueTouch(0, phase, p);
         if (phase == eng::TouchPhase::Began) Press(p);

@@ -9,7 +9,7 @@ using TS = GameCore::TutorialStateEnum;
 using Dir = FixedRotate::SwipeDirection;
 
 class Rotation : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         rotate->RotationChanged.Add([this](const glm::quat& q, bool start) {
@@ -187,7 +187,7 @@ TEST_F(Rotation, MouseRotationTurnsOnlyDragsThatBeganOnAnObject) {
 // Tutorial
 
 class Tutorial : public Rotation {
-protected:
+  protected:
     void Next() {
         // The panel's next button: only in the two message states, and only while playing.
         if (core->GameState != GS::Playing) return;

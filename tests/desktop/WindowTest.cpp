@@ -1,18 +1,17 @@
 // The window build end to end: a virtual X server of the test's own, the game playing
 // driver scripts through its real window, and the screenshots it saves read back.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -75,7 +74,7 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
 
 // A virtual X server that picks a free display itself (-displayfd), stopped at the end.
 class VirtualDisplay {
-public:
+  public:
     bool Start(std::string& why) {
         auto xvfb = FindProgram("Xvfb");
         if (!xvfb) {
@@ -96,8 +95,8 @@ public:
                 ::dup2(devnull, 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                    "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -127,7 +126,7 @@ public:
     ~VirtualDisplay() { Stop(); }
     const std::string& Display() const { return _display; }
 
-private:
+  private:
     pid_t _pid = -1;
     std::string _display;
 };
@@ -181,7 +180,8 @@ double DifferentShare(const eng::ImageData& a, const eng::ImageData& b) {
     const size_t n = size_t(a.width) * size_t(a.height);
     for (size_t i = 0; i < n; ++i) {
         int d = 0;
-        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a.rgba[i * 4 + k]) - int(b.rgba[i * 4 + k])));
+        for (int k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(a.rgba[i * 4 + k]) - int(b.rgba[i * 4 + k])));
         if (d > 40) ++diff;
     }
     return double(diff) / double(n);
@@ -190,7 +190,7 @@ double DifferentShare(const eng::ImageData& a, const eng::ImageData& b) {
 // ---- the fixture: one display and one played session for the whole suite ----
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     static inline VirtualDisplay* display = nullptr;
     static inline std::string skipReason;
     static inline fs::path dir;
@@ -212,17 +212,18 @@ protected:
     }
 
     // Runs the game on the display with `script`; data in dir/<data>.
-    static GameRun Play(const std::string& name, const std::string& script,
-                        const std::string& data, std::vector<std::string> extra = {},
+    static GameRun Play(const std::string& name, const std::string& script, const std::string& data,
+                        std::vector<std::string> extra = {},
                         std::map<std::string, std::string> env = {}) {
         const fs::path scriptFile = dir / (name + ".zscript");
         const fs::path traceFile = dir / (name + ".jsonl");
         std::ofstream(scriptFile) << script;
-        std::vector<std::string> argv = {ZINDLE_GAME,    "--hidden",   "--size",
-                                         "540x960",      "--seed",     "7",
-                                         "--data-dir",   (dir / data).string(),
-                                         "--script",     scriptFile.string(),
-                                         "--trace",      traceFile.string()};
+        std::vector<std::string> argv = {ZINDLE_GAME,  "--hidden",
+                                         "--size",     "540x960",
+                                         "--seed",     "7",
+                                         "--data-dir", (dir / data).string(),
+                                         "--script",   scriptFile.string(),
+                                         "--trace",    traceFile.string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         env["DISPLAY"] = display->Display();
         env["XDG_DATA_HOME"] = (dir / "xdg").string();
@@ -232,8 +233,8 @@ protected:
         // sanitizer build of the game checks memory errors here but not leaks; the same
         // game code runs under the leak check in the headless tests.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        env["ASAN_OPTIONS"] = std::string(asan && *asan ? asan + std::string(":") : "") +
-                              "detect_leaks=0";
+        env["ASAN_OPTIONS"] =
+            std::string(asan && *asan ? asan + std::string(":") : "") + "detect_leaks=0";
         GameRun run;
         run.status = Spawn(argv, env, dir / (name + ".out"), dir / (name + ".err"), 300);
         std::ifstream t(traceFile);
@@ -252,11 +253,14 @@ protected:
 // its tile (level 2 opened beforehand through the store).
 std::string ToLevel(const std::function<std::string(const std::string&)>& shot) {
     return "store-set \"Highest Level Enabled\" int 1\n"
-           "frames 30\n" + shot("main-menu") +
+           "frames 30\n" +
+           shot("main-menu") +
            "button MainMenuLevelButtonPressed Normal\n"
-           "seconds 1\n" + shot("levels") +
+           "seconds 1\n" +
+           shot("levels") +
            "button LevelTile 2\n"
-           "seconds 3\n" + shot("level");
+           "seconds 3\n" +
+           shot("level");
 }
 
 // Plays the level to its end from what the window shows: each round re-runs the moves
@@ -312,15 +316,18 @@ TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvi
                                "button AdventuresMenuBackButtonPressed\n"
                                "seconds 1\n"
                                "button MainMenuBottomButtonPressed Languages\n"
-                               "seconds 1\n" + Shot("languages-en") +
+                               "seconds 1\n" +
+                               Shot("languages-en") +
                                "button LanguageSelectButtonPressed ChineseSimplified\n"
-                               "seconds 1\n" + Shot("languages-zh") + "state\n";
+                               "seconds 1\n" +
+                               Shot("languages-zh") + "state\n";
     GameRun run = Play("session", script, "session-data");
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.LastState().value("game", ""), "Languages");
 
     std::map<std::string, eng::ImageData> shots;
-    for (const char* name : {"main-menu", "levels", "level", "won", "languages-en", "languages-zh"}) {
+    for (const char* name :
+         {"main-menu", "levels", "level", "won", "languages-en", "languages-zh"}) {
         shots[name] = Picture(dir / (std::string(name) + ".png"));
         ASSERT_EQ(shots[name].width, 540) << name;
         ASSERT_EQ(shots[name].height, 960) << name;
@@ -339,7 +346,8 @@ TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvi
     GameRun noFont = Play("no-cjk-font",
                           "frames 30\n"
                           "button MainMenuBottomButtonPressed Languages\n"
-                          "seconds 1\n" + Shot("languages-zh-no-font"),
+                          "seconds 1\n" +
+                              Shot("languages-zh-no-font"),
                           "no-font-data", {"--language", "zh-Hans"},
                           {{"ZINDLE_FONT_CJK", (dir / "missing.ttf").string()}});
     ASSERT_EQ(noFont.status, 0) << noFont.errors;
@@ -380,7 +388,8 @@ TEST_F(WindowTest, ScriptFailuresEndTheGameWithTheDriversStatus) {
     };
     const Case cases[] = {
         {"unknown-command", "frames 2\nfly away\n", 1, "unknown command"},
-        {"screenshot-no-folder", "frames 2\nscreenshot " + (dir / "no/such/folder/x.png").string() + "\n", 1,
+        {"screenshot-no-folder",
+         "frames 2\nscreenshot " + (dir / "no/such/folder/x.png").string() + "\n", 1,
          "cannot write"},
         {"screenshot-no-file", "screenshot\n", 1, "expected: screenshot FILE"},
     };
@@ -396,9 +405,9 @@ TEST_F(WindowTest, ScriptFailuresEndTheGameWithTheDriversStatus) {
     // A script file that cannot be read is a bad option (status 2).
     std::vector<std::string> argv = {ZINDLE_GAME, "--hidden", "--script",
                                      (dir / "absent.zscript").string()};
-    EXPECT_EQ(Spawn(argv, {{"DISPLAY", display->Display()}}, dir / "absent.out",
-                    dir / "absent.err", 60),
-              2);
+    EXPECT_EQ(
+        Spawn(argv, {{"DISPLAY", display->Display()}}, dir / "absent.out", dir / "absent.err", 60),
+        2);
 }
 
 }  // namespace

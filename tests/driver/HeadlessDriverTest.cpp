@@ -1,5 +1,3 @@
-#include "driver/HeadlessDriver.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,13 +8,14 @@
 #include <stdexcept>
 
 #include "driver/DriverExtension.h"
-#include "engine/scene/Animation.h"
+#include "driver/HeadlessDriver.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Screen.h"
-#include "engine/scene/World.h"
 
 namespace headless {
 namespace {
@@ -38,9 +37,8 @@ ZINDLE_DRIVER_EXTENSION(zz_test_probe) {
         d.Trace().Write("echo", f);
         return CommandResult::Ok();
     });
-    driver.AddStateFields([](HeadlessDriver& d, Json& state) {
-        state["probeFrame"] = d.World().FrameCount();
-    });
+    driver.AddStateFields(
+        [](HeadlessDriver& d, Json& state) { state["probeFrame"] = d.World().FrameCount(); });
     driver.OnStart([](HeadlessDriver& d) {
         ++g_startHooks;
         g_sceneLoadingAtStart = d.World().Loading();
@@ -72,22 +70,21 @@ struct InputSample {
 };
 
 class InputProbe : public eng::Component {
-public:
+  public:
     explicit InputProbe(std::shared_ptr<std::vector<InputSample>> out) : _out(std::move(out)) {}
     void Update() override {
         const eng::Input& in = world()->input();
-        _out->push_back({world()->FrameCount(), in.PointerDown(), in.PointerUp(),
-                         in.PointerHeld(), in.BackPressed(), in.PointerPosition(),
-                         in.TouchCount(),
+        _out->push_back({world()->FrameCount(), in.PointerDown(), in.PointerUp(), in.PointerHeld(),
+                         in.BackPressed(), in.PointerPosition(), in.TouchCount(),
                          in.TouchCount() ? in.Touches()[0].phase : eng::TouchPhase::Canceled});
     }
 
-private:
+  private:
     std::shared_ptr<std::vector<InputSample>> _out;
 };
 
 class HeadlessDriverTest : public ::testing::Test {
-protected:
+  protected:
     void Make(DriverOptions options = Bare()) {
         driver = std::make_unique<HeadlessDriver>(options, out);
         driver->Start();
@@ -302,8 +299,8 @@ TEST_F(HeadlessDriverTest, LogSoundAndAnimationAreRecorded) {
     auto* anim = node->AddComponent<eng::Animation>();
     anim->AddClip("Flip", eng::AnimationClip{});
     driver->RegisterCommand("play", [&](HeadlessDriver&, const Args&) {
-        source->PlayOneShot(std::make_shared<eng::AudioClip>("cube_flip", 44100, 1,
-                                                             std::vector<float>(10)));
+        source->PlayOneShot(
+            std::make_shared<eng::AudioClip>("cube_flip", 44100, 1, std::vector<float>(10)));
         anim->Play("Flip");
         eng::Log::Warning("a warning");
         return CommandResult::Ok();

@@ -1,8 +1,8 @@
-#include "driver/ScriptParser.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "driver/ScriptParser.h"
 
 namespace headless {
 namespace {
@@ -42,15 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"frames 10\r", Kind::Command, "frames", {"10"}},
         LineCase{"state # what the game shows", Kind::Command, "state", {}},
         LineCase{"frames 10#no blank needed", Kind::Command, "frames", {"10"}},
-        LineCase{R"(store-set "Highest Level Enabled" int 13)", Kind::Command, "store-set",
+        LineCase{R"(store-set "Highest Level Enabled" int 13)",
+                 Kind::Command,
+                 "store-set",
                  {"Highest Level Enabled", "int", "13"}},
-        LineCase{R"(store-set "a#b" string "say \"hi\" \\ \n")", Kind::Command, "store-set",
+        LineCase{R"(store-set "a#b" string "say \"hi\" \\ \n")",
+                 Kind::Command,
+                 "store-set",
                  {"a#b", "string", R"(say "hi" \ \n)"}},
         LineCase{R"(store-set k string "")", Kind::Command, "store-set", {"k", "string", ""}},
-        LineCase{R"(click "Canvas/Main Menu/Start")", Kind::Command, "click",
+        LineCase{R"(click "Canvas/Main Menu/Start")",
+                 Kind::Command,
+                 "click",
                  {"Canvas/Main Menu/Start"}},
-        LineCase{"", Kind::Blank, "", {}},
-        LineCase{" \t ", Kind::Blank, "", {}},
+        LineCase{"", Kind::Blank, "", {}}, LineCase{" \t ", Kind::Blank, "", {}},
         LineCase{"# a comment", Kind::Blank, "", {}},
         LineCase{"   # indented comment", Kind::Blank, "", {}},
         LineCase{R"(store-set "open int 1)", Kind::Error, "", {}, "unterminated quote"},
@@ -75,15 +80,15 @@ TEST(ScriptParserTest, CountsEveryLineIncludingSkippedOnes) {
 }
 
 TEST(ScriptParserTest, NumbersAreDecimalsOnly) {
-    const std::pair<const char*, double> good[] = {
-        {"12", 12}, {"-3.5", -3.5}, {"0.25", 0.25}, {".5", 0.5}, {"5.", 5}, {"-0", 0}};
+    const std::pair<const char*, double> good[] = {{"12", 12},  {"-3.5", -3.5}, {"0.25", 0.25},
+                                                   {".5", 0.5}, {"5.", 5},      {"-0", 0}};
     for (auto [text, value] : good) {
         auto v = ScriptParser::ToNumber(text);
         ASSERT_TRUE(v) << text;
         EXPECT_DOUBLE_EQ(*v, value) << text;
     }
-    for (const char* bad : {"", "-", ".", "-.", "1e3", "inf", "nan", "0x10", "+1", "1.2.3",
-                            "1,5", " 1", "1 ", "--1"})
+    for (const char* bad :
+         {"", "-", ".", "-.", "1e3", "inf", "nan", "0x10", "+1", "1.2.3", "1,5", " 1", "1 ", "--1"})
         EXPECT_FALSE(ScriptParser::ToNumber(bad)) << bad;
     // Too large for a double: an error, not infinity.
     EXPECT_FALSE(ScriptParser::ToNumber(std::string(400, '9')));

@@ -1,8 +1,8 @@
-#include "driver/TraceWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "driver/TraceWriter.h"
 
 namespace headless {
 namespace {

@@ -3,13 +3,13 @@
 #include <sstream>
 
 #include "driver/HeadlessDriver.h"
-#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/World.h"
 
 namespace headless {
 namespace {
@@ -18,7 +18,7 @@ using Json = TraceWriter::Json;
 
 // A canvas over a 1000x2000 screen (one unit per pixel) with a menu holding two buttons.
 class UiCommandsTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         DriverOptions o;
         o.sceneBuilder = [](eng::World&) {};  // only the canvas below
@@ -85,8 +85,7 @@ TEST_F(UiCommandsTest, ClickFailsUnlessTheButtonCanReallyBeClicked) {
         {"Menu/Missing", nullptr, "Menu/Missing"},
         {"Canvas/Menu/Start", nullptr, "Canvas/Menu/Start"},  // paths start below the canvas
         {"Menu", nullptr, "button"},
-        {"Start", [](UiCommandsTest& t) { t.start->interactable = false; },
-         "interactable"},
+        {"Start", [](UiCommandsTest& t) { t.start->interactable = false; }, "interactable"},
         {"Start", [](UiCommandsTest& t) { t.start->node()->SetActive(false); }, "active"},
         // Something drawn over the button takes the press, as it would for a player.
         {"Start",
@@ -94,7 +93,8 @@ TEST_F(UiCommandsTest, ClickFailsUnlessTheButtonCanReallyBeClicked) {
              t.Rect(t.menu, "Overlay", {0, 0}, {1000, 2000})->node()->AddComponent<eng::Image>();
          },
          "Start"},
-        {"Start", [](UiCommandsTest& t) { t.canvas->GetComponent<eng::Canvas>()->SetEnabled(false); },
+        {"Start",
+         [](UiCommandsTest& t) { t.canvas->GetComponent<eng::Canvas>()->SetEnabled(false); },
          "Start"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/android/AndroidBridge.h"
-#include "engine/system/Log.h"
 #include "engine/android/RecordingAndroidBridge.h"
+#include "engine/system/Log.h"
 
 using eng::AndroidBridge;
 using eng::JavaObject;

@@ -5,8 +5,8 @@
 
 #include "LogCapture.h"
 #include "engine/scene/Animation.h"
-#include "engine/system/Log.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 using namespace eng;
 
@@ -16,9 +16,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct PlayedCapture {
     PlayedCapture() {
-        id = Animation::Played.Add([this](Node* n, const std::string& clip) {
-            records.push_back(n->name + ":" + clip);
-        });
+        id = Animation::Played.Add(
+            [this](Node* n, const std::string& clip) { records.push_back(n->name + ":" + clip); });
     }
     ~PlayedCapture() { Animation::Played.Remove(id); }
     int id;

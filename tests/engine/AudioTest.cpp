@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/system/Log.h"
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 using namespace eng;
 
@@ -106,10 +106,10 @@ TEST(AudioSource, OneShotsReachTheMixerAndTheListeners) {
     src->PlayOneShot(tap);
     EXPECT_EQ(heard, (std::vector<std::string>{"Tap", "Tap"}));
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], (std::pair<LogLevel, std::string>{LogLevel::Error,
-                                                         "PlayOneShot was called with a null AudioClip."}));
+    EXPECT_EQ(log[0], (std::pair<LogLevel, std::string>{
+                          LogLevel::Error, "PlayOneShot was called with a null AudioClip."}));
     EXPECT_EQ(log[1], (std::pair<LogLevel, std::string>{LogLevel::Warning,
-                                                         "Can not play a disabled audio source"}));
+                                                        "Can not play a disabled audio source"}));
 
     // Without a mixer sounds are silent but still announced.
     AudioMixer::SetCurrent(nullptr);

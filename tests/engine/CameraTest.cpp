@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/system/Screen.h"
 #include "engine/scene/World.h"
+#include "engine/system/Screen.h"
 
 using namespace eng;
 
 namespace {
 
 class CameraFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::SetSize(1080, 1920);
         node = world.CreateNode("Main Camera");

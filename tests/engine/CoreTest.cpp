@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/scene/Event.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Sequence.h"
 #include "engine/scene/World.h"
+#include "engine/system/Math.h"
 
 using namespace eng;
 
@@ -137,8 +137,7 @@ TEST(CoreFrame, AwakeWaitsForEndLoadAndForActivation) {
 
     // An inactive template: nothing wakes, neither it nor its copies, until activated.
     world.Step(kFrame);
-    for (Node* n : {root, child})
-        n->GetComponent<Probe>()->journal = nullptr;
+    for (Node* n : {root, child}) n->GetComponent<Probe>()->journal = nullptr;
     j.clear();
     Node* tpl = world.CreateNode("tpl");
     tpl->SetActive(false);
@@ -240,7 +239,8 @@ TEST(CoreScene, DestroyTakesEffectAtTheEndOfTheFrame) {
     killer->target = victim;
     world.Step(kFrame);
     EXPECT_TRUE(killer->seenAfter) << "still there, marked, during the frame";
-    std::erase_if(j, [](const std::string& s) { return s.find("FixedUpdate") != std::string::npos; });
+    std::erase_if(j,
+                  [](const std::string& s) { return s.find("FixedUpdate") != std::string::npos; });
     // The victim's Update ran before the killer's (creation order); after the Destroy call
     // it gets no calls but the teardown.
     EXPECT_EQ(j, (std::vector<std::string>{"victim.Update", "kid.Update", "victim.OnDisable",
@@ -345,10 +345,18 @@ TEST(CoreSequence, DroppedWithItsOwner) {
         ASSERT_EQ(*byComponent, 3) << "started between frames, resumed in each of them";
         ASSERT_EQ(*byNode, 3);
         switch (k) {
-            case Kill::Component: world.Destroy(c); break;
-            case Kill::Node: world.Destroy(host); break;
-            case Kill::NodeImmediate: world.DestroyImmediate(host); break;
-            case Kill::Parent: world.Destroy(parent); break;
+            case Kill::Component:
+                world.Destroy(c);
+                break;
+            case Kill::Node:
+                world.Destroy(host);
+                break;
+            case Kill::NodeImmediate:
+                world.DestroyImmediate(host);
+                break;
+            case Kill::Parent:
+                world.Destroy(parent);
+                break;
         }
         for (int i = 0; i < 5; ++i) world.Step(kFrame);
         EXPECT_EQ(*byComponent, 3) << int(k);
@@ -454,12 +462,8 @@ TEST(CoreMath, EulerKnownAngles) {
         glm::vec3 in, out;
     };
     const Wrap wraps[] = {
-        {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},
-        {{0, 360, 0}, {0, 0, 0}},
-        {{0, 0, -45}, {0, 0, 315}},
-        {{0, 450, 0}, {0, 90, 0}},
-        {{-30, -60, -90}, {330, 300, 270}},
+        {{-10, 0, 0}, {350, 0, 0}}, {{0, -90, 0}, {0, 270, 0}}, {{0, 360, 0}, {0, 0, 0}},
+        {{0, 0, -45}, {0, 0, 315}}, {{0, 450, 0}, {0, 90, 0}},  {{-30, -60, -90}, {330, 300, 270}},
     };
     for (const Wrap& w : wraps) {
         glm::vec3 e = math::ToEuler(math::Euler(w.in));

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "LogCapture.h"
+#include "engine/render/Texture.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
-#include "engine/render/Texture.h"
 
 namespace fs = std::filesystem;
 using eng::LogLevel;

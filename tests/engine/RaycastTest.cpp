@@ -11,7 +11,7 @@ using namespace eng;
 namespace {
 
 class RaycastFixture : public ::testing::Test {
-protected:
+  protected:
     BoxCollider* Box(const char* name, glm::vec3 pos, int layer, Node* parent = nullptr) {
         Node* n = world.CreateNode(name, parent);
         n->localPosition = pos;
@@ -21,7 +21,9 @@ protected:
     World world;
 };
 
-constexpr int Bit(int layer) { return 1 << layer; }
+constexpr int Bit(int layer) {
+    return 1 << layer;
+}
 
 }  // namespace
 

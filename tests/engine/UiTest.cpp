@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/World.h"
+#include "engine/system/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/system/Screen.h"
 #include "engine/ui/UISystem.h"
-#include "engine/scene/World.h"
 
 using namespace eng;
 
@@ -20,7 +20,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void ExpectRect(const Rect& r, float xMin, float yMin, float xMax, float yMax, const std::string& what) {
+void ExpectRect(const Rect& r, float xMin, float yMin, float xMax, float yMax,
+                const std::string& what) {
     EXPECT_NEAR(r.xMin(), xMin, 1e-3f) << what;
     EXPECT_NEAR(r.yMin(), yMin, 1e-3f) << what;
     EXPECT_NEAR(r.xMax(), xMax, 1e-3f) << what;
@@ -29,7 +30,7 @@ void ExpectRect(const Rect& r, float xMin, float yMin, float xMax, float yMax, c
 
 // A 1000 x 2000 screen with one canvas whose scaler maps one unit to one pixel.
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::SetSize(1000, 2000);
         Screen::ResetSafeArea();
@@ -90,32 +91,111 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"point centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50},
-     {-50, -25}, {50, 25}, 450, 975, 550, 1025},
-    {"point lower left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-     {10, 20}, {110, 70}, 10, 20, 110, 70},
-    {"point upper right", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50},
-     {-110, -70}, {-10, -20}, 890, 1930, 990, 1980},
-    {"pivot off centre", {.5f, .5f}, {.5f, .5f}, {.25f, .75f}, {100, -100}, {200, 400},
-     {50, -400}, {250, 0}, 550, 600, 750, 1000},
-    {"stretch full", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0},
-     {0, 0}, {0, 0}, 0, 0, 1000, 2000},
-    {"stretch with margins", {0, 0}, {1, 1}, {.5f, .5f}, {5, 0}, {-20, -40},
-     {15, 20}, {-5, -20}, 15, 20, 995, 1980},
-    {"bottom bar", {0, 0}, {1, 0}, {.5f, 0}, {0, 30}, {-100, 80},
-     {50, 30}, {-50, 110}, 50, 30, 950, 110},
-    {"anchors beyond the parent", {1, 0}, {2, 1}, {.5f, .5f}, {0, 0}, {0, 0},
-     {0, 0}, {0, 0}, 1000, 0, 2000, 2000},
-    {"vertical stretch on the right", {1, 0}, {1, 1}, {1, .5f}, {-10, 0}, {40, -100},
-     {-50, 50}, {-10, -50}, 950, 50, 990, 1950},
+    {"point centre",
+     {.5f, .5f},
+     {.5f, .5f},
+     {.5f, .5f},
+     {0, 0},
+     {100, 50},
+     {-50, -25},
+     {50, 25},
+     450,
+     975,
+     550,
+     1025},
+    {"point lower left",
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {10, 20},
+     {100, 50},
+     {10, 20},
+     {110, 70},
+     10,
+     20,
+     110,
+     70},
+    {"point upper right",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-10, -20},
+     {100, 50},
+     {-110, -70},
+     {-10, -20},
+     890,
+     1930,
+     990,
+     1980},
+    {"pivot off centre",
+     {.5f, .5f},
+     {.5f, .5f},
+     {.25f, .75f},
+     {100, -100},
+     {200, 400},
+     {50, -400},
+     {250, 0},
+     550,
+     600,
+     750,
+     1000},
+    {"stretch full", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 0, 0, 1000, 2000},
+    {"stretch with margins",
+     {0, 0},
+     {1, 1},
+     {.5f, .5f},
+     {5, 0},
+     {-20, -40},
+     {15, 20},
+     {-5, -20},
+     15,
+     20,
+     995,
+     1980},
+    {"bottom bar",
+     {0, 0},
+     {1, 0},
+     {.5f, 0},
+     {0, 30},
+     {-100, 80},
+     {50, 30},
+     {-50, 110},
+     50,
+     30,
+     950,
+     110},
+    {"anchors beyond the parent",
+     {1, 0},
+     {2, 1},
+     {.5f, .5f},
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     1000,
+     0,
+     2000,
+     2000},
+    {"vertical stretch on the right",
+     {1, 0},
+     {1, 1},
+     {1, .5f},
+     {-10, 0},
+     {40, -100},
+     {-50, 50},
+     {-10, -50},
+     950,
+     50,
+     990,
+     1950},
 };
 
 }  // namespace
 
 TEST_F(UiFixture, RectanglesResolveFromAnchorsPivotAndOffsets) {
     for (const LayoutCase& c : kLayoutCases) {
-        auto* rt = AddRect(canvasNode, c.name, c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition,
-                           c.sizeDelta);
+        auto* rt = AddRect(canvasNode, c.name, c.anchorMin, c.anchorMax, c.pivot,
+                           c.anchoredPosition, c.sizeDelta);
         EXPECT_NEAR(rt->offsetMin().x, c.offsetMin.x, 1e-4f) << c.name;
         EXPECT_NEAR(rt->offsetMin().y, c.offsetMin.y, 1e-4f) << c.name;
         EXPECT_NEAR(rt->offsetMax().x, c.offsetMax.x, 1e-4f) << c.name;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "mesh/MeshTestUtil.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "locale/QorLocalizedMesh.h"
+#include "mesh/MeshTestUtil.h"
 
 using meshtest::Near;
 using Align = QorLocalizedMesh::AlignmentEnum;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/ui/Label.h"
-#include "engine/store/MemoryStore.h"
 #include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/ui/Label.h"
 #include "locale/QorLocalizedText.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"

@@ -16,8 +16,8 @@
 
 #include "LogCapture.h"
 #include "engine/store/KeyValueStore.h"
-#include "engine/system/Log.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/system/Log.h"
 #include "platform/store/SqliteStore.h"
 
 namespace fs = std::filesystem;

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "driver/HeadlessDriver.h"
-#include "driver/ScriptParser.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/ScriptParser.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 
 namespace autoplay {
 
 class AutoPlayer {
-public:
+  public:
     explicit AutoPlayer(headless::HeadlessDriver& driver) : _d(driver) {}
 
     // Runs one script line; false (with the error kept) when the driver refuses it.
@@ -110,7 +110,7 @@ public:
     std::vector<std::string> lines;
     std::string error;
 
-private:
+  private:
     bool Visible(GameCore& core, eng::Node* n) {
         eng::Camera* cam = eng::Camera::Main();
         if (!cam) return false;

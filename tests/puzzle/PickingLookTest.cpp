@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <sstream>
 
-#include "driver/HeadlessDriver.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
 #include "core/Util.h"
+#include "driver/HeadlessDriver.h"
 #include "engine/render/Camera.h"
-#include "engine/system/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -10,12 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "driver/ScriptParser.h"
 
@@ -39,7 +38,7 @@ struct Scenario {
     fs::path script;
     bool viaStdin = false;
     int exitStatus = 0;
-    std::string traceFile;  // empty: standard output
+    std::string traceFile;                                   // empty: standard output
     std::vector<std::pair<std::string, std::string>> files;  // made in the folder first
     std::vector<Check> checks;
 };
@@ -281,7 +280,8 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     fs::current_path(work);
     for (auto& [name, text] : scenario->files) {
-        fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
+        fs::create_directories(fs::path(name).parent_path().empty() ? "."
+                                                                    : fs::path(name).parent_path());
         std::ofstream(name, std::ios::binary) << text << "\n";
     }
 

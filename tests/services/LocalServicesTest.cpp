@@ -5,15 +5,15 @@
 #include <fstream>
 
 #include "ServiceFixture.h"
-#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "locale/QorLocalizationAsset.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
-#include "engine/ui/Label.h"
-#include "engine/scene/World.h"
 #include "services/LocalServices.h"
 #include "services/QorAnalytics.h"
 #include "services/QorGameCenter.h"

@@ -6,10 +6,10 @@
 #include <regex>
 
 #include "engine/android/AndroidBridge.h"
+#include "engine/android/RecordingAndroidBridge.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/system/Platform.h"
-#include "engine/android/RecordingAndroidBridge.h"
 #include "engine/system/Screen.h"
 #include "locale/QorSettings.h"
 #include "services/OutsideServices.h"

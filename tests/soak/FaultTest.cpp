@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "driver/HeadlessDriver.h"
 #include "SoakWalker.h"
 #include "TraceTap.h"
 #include "core/Storage.h"
+#include "driver/HeadlessDriver.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "platform/store/SqliteStore.h"

@@ -22,22 +22,22 @@
 #include <tuple>
 #include <vector>
 
-#include "driver/HeadlessDriver.h"
-#include "driver/ScriptParser.h"
 #include "TraceTap.h"
 #include "core/Cube.h"
 #include "core/GameCore.h"
 #include "core/Storage.h"
 #include "core/Util.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/ScriptParser.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/system/Platform.h"
+#include "engine/system/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/scene/Node.h"
-#include "engine/system/Platform.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/system/Screen.h"
 #include "engine/ui/UISystem.h"
-#include "engine/scene/World.h"
 #include "ui/UIButtonBinding.h"
 
 namespace soak {

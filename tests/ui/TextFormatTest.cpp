@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Level.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/system/Screen.h"
 #include "engine/scene/World.h"
+#include "engine/system/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/QorUI.h"
 #include "ui/UIColorIndicators.h"
 #include "ui/UIMenu.h"

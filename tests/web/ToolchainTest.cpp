@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/scene/Coro.h"
-#include "engine/system/Log.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 #include "locale/QorLocalizationAsset.h"
 
 namespace {

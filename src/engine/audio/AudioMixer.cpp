@@ -8,7 +8,11 @@ std::shared_ptr<AudioMixer>& CurrentMixer() {
 }
 }  // namespace
 
-void AudioMixer::SetCurrent(std::shared_ptr<AudioMixer> mixer) { CurrentMixer() = std::move(mixer); }
-AudioMixer* AudioMixer::Current() { return CurrentMixer().get(); }
+void AudioMixer::SetCurrent(std::shared_ptr<AudioMixer> mixer) {
+    CurrentMixer() = std::move(mixer);
+}
+AudioMixer* AudioMixer::Current() {
+    return CurrentMixer().get();
+}
 
 }  // namespace eng

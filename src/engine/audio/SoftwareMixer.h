@@ -15,7 +15,7 @@ namespace eng {
 // Channel mapping: output channel c takes clip channel c % clipChannels, so mono clips
 // play on every channel. The sum is clamped to [-1, 1].
 class SoftwareMixer : public AudioMixer {
-public:
+  public:
     explicit SoftwareMixer(size_t maxVoices = 32) : _maxVoices(maxVoices) {}
 
     void Play(std::shared_ptr<AudioClip> clip, float volume) override;
@@ -24,7 +24,7 @@ public:
     size_t ActiveVoices() const;
     void StopAll();
 
-private:
+  private:
     struct Voice {
         std::shared_ptr<AudioClip> clip;
         float volume;

@@ -1,10 +1,10 @@
 #pragma once
 #include <optional>
 
-#include "engine/scene/Component.h"
-#include "engine/system/Math.h"
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/scene/Component.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 
@@ -12,7 +12,7 @@ namespace eng {
 // transform: translation, rotation and (possibly non-uniform) scale. Ray casts see it
 // while the component is enabled and its node is active.
 class BoxCollider : public Component {
-public:
+  public:
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};
 

@@ -14,7 +14,8 @@ void CastIn(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
             auto* box = dynamic_cast<BoxCollider*>(c.get());
             if (!box || !box->Enabled() || box->IsDestroyed()) continue;
             float limit = best ? best->distance : maxDistance;
-            if (auto hit = box->Raycast(ray, limit); hit && (!best || hit->distance < best->distance))
+            if (auto hit = box->Raycast(ray, limit);
+                hit && (!best || hit->distance < best->distance))
                 best = hit;
         }
     }

@@ -11,7 +11,7 @@ class World;
 
 // Ray casts against the box colliders of a world.
 class Physics {
-public:
+  public:
     static constexpr int kAllLayers = -1;
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 

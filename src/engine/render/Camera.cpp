@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/scene/Node.h"
-#include "engine/system/Screen.h"
 #include "engine/scene/World.h"
+#include "engine/system/Screen.h"
 
 namespace eng {
 
@@ -16,7 +16,9 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-float Camera::Aspect() const { return Screen::Aspect(); }
+float Camera::Aspect() const {
+    return Screen::Aspect();
+}
 
 glm::mat4 Camera::ViewMatrix() const {
     Node* n = node();

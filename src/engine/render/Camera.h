@@ -1,7 +1,7 @@
 #pragma once
+#include "engine/physics/Ray.h"
 #include "engine/scene/Component.h"
 #include "engine/system/Math.h"
-#include "engine/physics/Ray.h"
 
 namespace eng {
 
@@ -14,7 +14,7 @@ namespace eng {
 // view is left-handed, a triangle that faces the camera (cross(b - a, c - a) pointing
 // back at it) appears clockwise on screen.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

@@ -17,7 +17,7 @@ struct Bounds {
 // Triangle mesh data, no GL. A triangle (a, b, c) faces the side of cross(b - a, c - a).
 // `version` changes on every edit so renderers know when to upload again.
 class Mesh {
-public:
+  public:
     std::string name;
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals;
@@ -36,7 +36,7 @@ public:
     void MarkChanged() { ++_version; }
     uint64_t Version() const { return _version; }
 
-private:
+  private:
     Bounds _bounds;
     uint64_t _version = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/scene/Component.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
 
 namespace eng {
 
@@ -12,17 +12,17 @@ namespace eng {
 // same copy. A clone starts by sharing the original's current mesh (copy included) and
 // makes a copy of its own only if it calls mesh() itself.
 class MeshFilter : public Component {
-public:
+  public:
     MeshFilter() = default;
     MeshFilter(const MeshFilter& other) : Component(other), _shared(other._shared) {}
 
     const std::shared_ptr<Mesh>& sharedMesh() const { return _shared; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
-    const std::shared_ptr<Mesh>& mesh();  // never null: an empty own mesh when none was set
+    const std::shared_ptr<Mesh>& mesh();       // never null: an empty own mesh when none was set
     void SetMesh(std::shared_ptr<Mesh> mesh);  // assigns and counts as this node's own
     bool OwnsMesh() const { return _owned; }
 
-private:
+  private:
     std::shared_ptr<Mesh> _shared;
     bool _owned = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/scene/Component.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Component.h"
 
 namespace eng {
 
@@ -10,7 +10,7 @@ namespace eng {
 // material is shared, never copied: assigning one object to several renderers is how
 // they show (and are known to have) the same material.
 class MeshRenderer : public Component {
-public:
+  public:
     std::shared_ptr<Material> material;
     bool castShadows = false;
 };

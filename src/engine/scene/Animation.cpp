@@ -1,8 +1,8 @@
 #include "engine/scene/Animation.h"
 
-#include "engine/system/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace eng {
 
@@ -43,7 +43,9 @@ bool Animation::Play(const std::string& name) {
     return true;
 }
 
-void Animation::Stop() { _playing = false; }
+void Animation::Stop() {
+    _playing = false;
+}
 
 void Animation::Update() {
     if (!_playing) return;

@@ -13,7 +13,7 @@ namespace eng {
 // elapsed / duration, until it has sampled the end (t = 1) and stops. One clip plays at a
 // time; playing another replaces it. A clone copies the clips, not the playback.
 class Animation : public Component {
-public:
+  public:
     // Raised on every successful Play, with the node and the clip's name (the headless
     // trace records these).
     static inline Event<Node*, const std::string&> Played;
@@ -37,7 +37,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     std::map<std::string, AnimationClip> _clips;
     std::string _current;
     bool _playing = false;

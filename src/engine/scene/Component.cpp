@@ -5,7 +5,9 @@
 
 namespace eng {
 
-World* Component::world() const { return _node ? _node->world() : nullptr; }
+World* Component::world() const {
+    return _node ? _node->world() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

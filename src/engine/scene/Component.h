@@ -20,9 +20,10 @@ class World;
 // Cloning copies a component with its copy constructor; a component that holds handles to
 // other nodes should look them up again in Awake, since copies keep the template's handles.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
-    Component(const Component& other) : std::enable_shared_from_this<Component>(), _enabled(other._enabled) {}
+    Component(const Component& other)
+        : std::enable_shared_from_this<Component>(), _enabled(other._enabled) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -49,7 +50,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-private:
+  private:
     friend class Node;
     friend class World;
     Node* _node = nullptr;
@@ -59,7 +60,7 @@ private:
     bool _live = false;  // OnEnable called and OnDisable not yet
     bool _destroyPending = false;
     bool _removed = false;
-    uint64_t _order = 0;  // creation order, for Update order
+    uint64_t _order = 0;            // creation order, for Update order
     size_t _regIndex = size_t(-1);  // slot in the world's update list
     std::shared_ptr<Component> (*_cloner)(const Component&) = nullptr;
 };

@@ -10,7 +10,7 @@ namespace eng {
 // added ones first run on the next Invoke.
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using Id = int;
 
@@ -51,7 +51,7 @@ public:
     }
     void operator()(Args... args) { Invoke(args...); }
 
-private:
+  private:
     struct Slot {
         Id id;
         Listener fn;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/system/Log.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 
 namespace eng {
 
@@ -73,7 +73,9 @@ Node* Node::FindDeep(std::string_view n) const {
     return nullptr;
 }
 
-Node* Node::CreateChild(const std::string& childName) { return _world->CreateNode(childName, this); }
+Node* Node::CreateChild(const std::string& childName) {
+    return _world->CreateNode(childName, this);
+}
 
 int Node::SiblingIndex() const {
     auto& list = _parent ? _parent->_children : _world->_roots;
@@ -113,7 +115,9 @@ glm::mat4 Node::LocalToWorld() const {
     return m;
 }
 
-glm::mat4 Node::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Node::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
 glm::vec3 Node::Position() const {
     return _parent ? glm::vec3(_parent->LocalToWorld() * glm::vec4(localPosition, 1.0f))
@@ -146,7 +150,9 @@ glm::vec3 Node::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldToLocal() * glm::vec4(p, 1.0f));
 }
-glm::vec3 Node::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Node::TransformDirection(const glm::vec3& d) const {
+    return Rotation() * d;
+}
 glm::vec3 Node::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(Rotation()) * d;
 }

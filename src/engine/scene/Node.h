@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 
@@ -16,7 +16,7 @@ class World;
 // components. Nodes are owned by their world (roots) or their parent; hold a Ref<Node>
 // across frames, never a raw pointer.
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     std::string name;
     std::string tag;
     int layer = 0;  // 0..31
@@ -91,7 +91,7 @@ public:
     // Sequences owned by the node (dropped when it is removed).
     void StartSequence(Sequence seq);
 
-private:
+  private:
     friend class World;
     friend class Component;
     explicit Node(World* world, std::string nodeName) : name(std::move(nodeName)), _world(world) {}

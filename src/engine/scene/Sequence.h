@@ -22,7 +22,7 @@ namespace eng {
 // Write sequences as member functions or free functions taking arguments by value:
 // a lambda's captures die with the lambda object, before the sequence resumes.
 class Sequence {
-public:
+  public:
     struct promise_type {
         double waitSeconds = 0;  // set by the last Wait
         bool waiting = false;
@@ -53,7 +53,7 @@ public:
     Handle Release() { return std::exchange(_h, {}); }
     bool Valid() const { return bool(_h); }
 
-private:
+  private:
     Handle _h;
 };
 

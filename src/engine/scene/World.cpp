@@ -27,7 +27,9 @@ void Sequence::promise_type::unhandled_exception() {
     }
 }
 
-World::World() { g_current = this; }
+World::World() {
+    g_current = this;
+}
 
 World::~World() {
     World* previous = g_current;
@@ -41,8 +43,12 @@ World::~World() {
     g_current = previous == this ? nullptr : previous;
 }
 
-World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::Current() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 Node* World::CreateNode(const std::string& name, Node* parent) {
     if (parent && parent->_removed) parent = nullptr;
@@ -60,7 +66,9 @@ void World::Register(Component* c) {
     _startsPending = true;
 }
 
-void World::BeginLoad() { ++_loading; }
+void World::BeginLoad() {
+    ++_loading;
+}
 
 void World::EndLoad() {
     if (_loading == 0) return;
@@ -250,7 +258,9 @@ void World::CompactRegistry() {
     _registryDead = 0;
 }
 
-size_t World::ComponentCount() const { return _registry.size() - _registryDead; }
+size_t World::ComponentCount() const {
+    return _registry.size() - _registryDead;
+}
 
 void World::SetFixedDeltaTime(float s) {
     if (s > 0.0001f) _fixedDelta = s;
@@ -300,7 +310,8 @@ void World::Step(float frameSeconds) {
         }
         _inFixed = false;
     }
-    if (_accumulator + 1e-9 >= _fixedDelta) _accumulator = std::fmod(_accumulator, double(_fixedDelta));
+    if (_accumulator + 1e-9 >= _fixedDelta)
+        _accumulator = std::fmod(_accumulator, double(_fixedDelta));
     if (_accumulator < 0) _accumulator = 0;
 
     // (3) start and update

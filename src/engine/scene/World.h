@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/scene/Event.h"
-#include "engine/system/Input.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sequence.h"
+#include "engine/system/Input.h"
 
 namespace eng {
 
@@ -25,7 +25,7 @@ namespace eng {
 //   5. PostUpdate systems (layout), then Draw systems
 //   6. nodes and components destroyed during the frame are removed
 class World {
-public:
+  public:
     enum class Phase { PreUpdate, PostUpdate, Draw };
 
     World();
@@ -90,7 +90,7 @@ public:
 
     size_t ComponentCount() const;
 
-private:
+  private:
     friend class Node;
     friend class Component;
     struct SeqEntry {

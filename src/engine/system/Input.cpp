@@ -21,13 +21,17 @@ void Input::BeginFrame() {
                 _held = true;
                 _position = e.pos;
                 break;
-            case Kind::Move: _position = e.pos; break;
+            case Kind::Move:
+                _position = e.pos;
+                break;
             case Kind::Up:
                 if (_held) _up = true;
                 _held = false;
                 _position = e.pos;
                 break;
-            case Kind::Back: _back = true; break;
+            case Kind::Back:
+                _back = true;
+                break;
             case Kind::TouchEv: {
                 auto it = std::find_if(_touches.begin(), _touches.end(),
                                        [&](const Touch& t) { return t.fingerId == e.id; });

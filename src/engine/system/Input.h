@@ -19,7 +19,7 @@ struct Touch {
 // Positions are screen pixels, origin bottom left, y up. A touch drives the primary
 // pointer too (the platform queues both).
 class Input {
-public:
+  public:
     // Frame state
     bool PointerDown() const { return _down; }  // went down this frame
     bool PointerUp() const { return _up; }      // went up this frame
@@ -33,14 +33,16 @@ public:
     void QueuePointerDown(glm::vec2 p) { _queue.push_back({Kind::Down, p, 0, TouchPhase::Began}); }
     void QueuePointerMove(glm::vec2 p) { _queue.push_back({Kind::Move, p, 0, TouchPhase::Moved}); }
     void QueuePointerUp(glm::vec2 p) { _queue.push_back({Kind::Up, p, 0, TouchPhase::Ended}); }
-    void QueueTouch(int id, TouchPhase phase, glm::vec2 p) { _queue.push_back({Kind::TouchEv, p, id, phase}); }
+    void QueueTouch(int id, TouchPhase phase, glm::vec2 p) {
+        _queue.push_back({Kind::TouchEv, p, id, phase});
+    }
     void QueueBack() { _queue.push_back({Kind::Back, {}, 0, TouchPhase::Began}); }
 
     // Applies the queued events; called by the world at the start of a frame.
     void BeginFrame();
     void Reset();
 
-private:
+  private:
     enum class Kind { Down, Move, Up, TouchEv, Back };
     struct Ev {
         Kind kind;

@@ -19,16 +19,25 @@ bool g_echo = true;
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Message: return "message";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Message:
+            return "message";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "message";
 }
 
-void Log::Message(std::string_view text) { Write(LogLevel::Message, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Message(std::string_view text) {
+    Write(LogLevel::Message, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::string line(text);
@@ -45,7 +54,11 @@ int Log::AddSink(Sink sink) {
 void Log::RemoveSink(int id) {
     std::erase_if(Sinks(), [id](const SinkSlot& s) { return s.id == id; });
 }
-void Log::SetEcho(bool echoToStderr) { g_echo = echoToStderr; }
-bool Log::Echo() { return g_echo; }
+void Log::SetEcho(bool echoToStderr) {
+    g_echo = echoToStderr;
+}
+bool Log::Echo() {
+    return g_echo;
+}
 
 }  // namespace eng

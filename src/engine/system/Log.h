@@ -12,7 +12,7 @@ const char* LogLevelName(LogLevel level);  // "message", "warning", "error"
 // The process-wide log. Lines go to stderr (unless echo is off) and to every sink;
 // tests and the headless trace capture through sinks.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     static void Message(std::string_view text);

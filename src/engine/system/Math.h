@@ -15,7 +15,9 @@ constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
 glm::quat Euler(const glm::vec3& degrees);
-inline glm::quat Euler(float x, float y, float z) { return Euler(glm::vec3(x, y, z)); }
+inline glm::quat Euler(float x, float y, float z) {
+    return Euler(glm::vec3(x, y, z));
+}
 // Each angle in [0, 360); the pitch is taken in [-90, 90] before wrapping.
 glm::vec3 ToEuler(const glm::quat& q);
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);
@@ -24,7 +26,9 @@ glm::quat SlerpUnclamped(const glm::quat& a, const glm::quat& b, float t);
 glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
 float Angle(const glm::quat& a, const glm::quat& b);  // degrees between two rotations
-inline glm::quat Identity() { return glm::quat(1, 0, 0, 0); }
+inline glm::quat Identity() {
+    return glm::quat(1, 0, 0, 0);
+}
 
 // |b - a| < max(max(|a|, |b|) / 1e6, 8 * smallest positive float)
 bool Approximately(float a, float b);

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/system/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/system/Log.h"
 
 namespace eng {
 

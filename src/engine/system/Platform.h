@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Event.h"
 #include "engine/render/ImageData.h"
+#include "engine/scene/Event.h"
 #include "engine/system/RuntimePlatform.h"
 
 namespace eng {

@@ -40,12 +40,16 @@ Gen& G() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { G().Seed(seed); }
+void Random::Seed(uint64_t seed) {
+    G().Seed(seed);
+}
 void Random::Unseed() {
     std::random_device rd;
     G().Seed((uint64_t(rd()) << 32) ^ rd());
 }
-uint64_t Random::NextBits() { return G().Next(); }
+uint64_t Random::NextBits() {
+    return G().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

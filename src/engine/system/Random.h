@@ -7,7 +7,7 @@ namespace eng {
 // every sequence of draws is the same on every platform (own mapping, not <random>'s
 // distributions, whose results differ between standard libraries).
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     static void Unseed();
     static int Range(int minInclusive, int maxExclusive);  // min when the range is empty

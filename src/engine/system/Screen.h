@@ -7,7 +7,7 @@ namespace eng {
 // it at start-up and on every resize; tests set whatever they need. Until a safe area is
 // set explicitly it is the whole screen, and it follows the size.
 class Screen {
-public:
+  public:
     static int Width();
     static int Height();
     static void SetSize(int width, int height);  // values below 1 become 1

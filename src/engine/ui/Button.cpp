@@ -17,9 +17,12 @@ Button::Transition Button::State() const {
 
 glm::vec4 Button::TintColor() const {
     switch (State()) {
-        case Transition::Pressed: return pressedColor;
-        case Transition::Disabled: return disabledColor;
-        case Transition::Normal: break;
+        case Transition::Pressed:
+            return pressedColor;
+        case Transition::Disabled:
+            return disabledColor;
+        case Transition::Normal:
+            break;
     }
     return normalColor;
 }

@@ -10,7 +10,7 @@ namespace eng {
 // active and enabled) at the release. onClick's listeners are copied with the button
 // when a template is cloned.
 class Button : public Component {
-public:
+  public:
     enum class Transition { Normal, Pressed, Disabled };
 
     Event<> onClick;
@@ -30,7 +30,7 @@ public:
     // The UI calls this on a completed press; tools may call it directly.
     bool Click();
 
-private:
+  private:
     friend class UISystem;
     bool _pressed = false;
 };

@@ -1,9 +1,9 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/ui/CanvasScaler.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/UISystem.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 

@@ -9,7 +9,7 @@ namespace eng {
 // A root canvas covers the whole screen; its own RectTransform, if any, is driven.
 // Waking a canvas installs the world's UISystem (UISystem::For).
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
 
     void Awake() override;

@@ -25,8 +25,12 @@ float CanvasScaler::ScaleFactorFor(float w, float h) const {
                 f = std::exp2(logW + (logH - logW) * m);
                 break;
             }
-            case ScreenMatchMode::Expand: f = std::min(w / rw, h / rh); break;
-            case ScreenMatchMode::Shrink: f = std::max(w / rw, h / rh); break;
+            case ScreenMatchMode::Expand:
+                f = std::min(w / rw, h / rh);
+                break;
+            case ScreenMatchMode::Shrink:
+                f = std::max(w / rw, h / rh);
+                break;
         }
     }
     return std::isfinite(f) && f > 0.0f ? f : 1.0f;

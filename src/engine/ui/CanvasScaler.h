@@ -10,7 +10,7 @@ namespace eng {
 //   Expand: min(W / refW, H / refH)      Shrink: max(W / refW, H / refH)
 // ConstantPixelSize uses scaleFactor as given.
 class CanvasScaler : public Component {
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

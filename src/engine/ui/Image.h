@@ -9,7 +9,7 @@ namespace eng {
 // A sprite (or a plain colour without one) stretched over the rectangle; Sliced keeps
 // the sprite's border at its pixel size and stretches the middle.
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Sliced };
 
     std::shared_ptr<Sprite> sprite;

@@ -10,11 +10,17 @@ namespace eng {
 // Text in the rectangle. With richText the renderer reads <b>, <i>, <color=#rrggbb[aa]>
 // and <size=n> tags; otherwise the text is shown as it stands.
 class Label : public Graphic {
-public:
+  public:
     enum class Alignment {
-        UpperLeft, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
     };
 
     std::string text;

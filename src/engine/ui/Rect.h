@@ -10,7 +10,8 @@ struct Rect {
 
     Rect() = default;
     Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-    Rect(glm::vec2 position, glm::vec2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+    Rect(glm::vec2 position, glm::vec2 size)
+        : x(position.x), y(position.y), width(size.x), height(size.y) {}
     static Rect MinMax(float xMin, float yMin, float xMax, float yMax) {
         return {xMin, yMin, xMax - xMin, yMax - yMin};
     }

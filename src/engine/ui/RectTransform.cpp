@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
 #include "engine/scene/Node.h"
 #include "engine/system/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace eng {
 namespace {
@@ -90,9 +90,13 @@ RectTransform::Frame RectTransform::Resolve() const {
     return Place(ParentFrame());
 }
 
-Rect RectTransform::rect() const { return Resolve().rect; }
+Rect RectTransform::rect() const {
+    return Resolve().rect;
+}
 
-glm::mat3 RectTransform::LocalToScreen() const { return Resolve().toScreen; }
+glm::mat3 RectTransform::LocalToScreen() const {
+    return Resolve().toScreen;
+}
 
 std::array<glm::vec2, 4> RectTransform::ScreenCorners() const {
     const Frame f = Resolve();
@@ -119,6 +123,8 @@ bool RectTransform::Contains(const Frame& f, glm::vec2 pixels) {
     return f.rect.Contains(local);
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 pixels) const { return Contains(Resolve(), pixels); }
+bool RectTransform::ContainsScreenPoint(glm::vec2 pixels) const {
+    return Contains(Resolve(), pixels);
+}
 
 }  // namespace eng

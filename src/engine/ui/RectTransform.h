@@ -25,7 +25,7 @@ namespace eng {
 // the whole screen in canvas units (pixels divided by the scale factor). A rectangle
 // outside any canvas is placed in the screen itself, one unit per pixel.
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
@@ -43,7 +43,8 @@ public:
     Rect rect() const;
     // Maps a point of rect() space to screen pixels (origin bottom left), current state.
     glm::mat3 LocalToScreen() const;
-    std::array<glm::vec2, 4> ScreenCorners() const;  // lower left, upper left, upper right, lower right
+    std::array<glm::vec2, 4> ScreenCorners()
+        const;                // lower left, upper left, upper right, lower right
     Rect ScreenRect() const;  // bounding box of the corners, pixels
     bool ContainsScreenPoint(glm::vec2 pixels) const;
 
@@ -58,7 +59,7 @@ public:
         Rect rect;
         glm::mat3 toScreen{1.0f};
     };
-    static Frame ScreenFrame();                // the screen, one unit per pixel
+    static Frame ScreenFrame();                   // the screen, one unit per pixel
     static Frame CanvasFrame(float scaleFactor);  // a root canvas over the whole screen
     // The rectangle placed in the given parent frame.
     Frame Place(const Frame& parent) const;
@@ -67,7 +68,7 @@ public:
 
     static bool Contains(const Frame& f, glm::vec2 pixels);
 
-private:
+  private:
     friend class UISystem;
     glm::mat3 _toScreen{1.0f};
     Rect _rect;

@@ -2,15 +2,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/ui/Rect.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Rect.h"
 
 namespace eng {
 
 // A rectangle of a texture, in texture pixels, with an optional nine-slice border
 // (left, bottom, right, top, pixels) for images that stretch without distorting corners.
 class Sprite {
-public:
+  public:
     std::string name;
     std::shared_ptr<Texture> texture;
     Rect rect;

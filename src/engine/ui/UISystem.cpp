@@ -5,13 +5,13 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/World.h"
 
 namespace eng {
 namespace {

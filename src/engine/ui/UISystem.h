@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/system/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 
@@ -27,7 +27,7 @@ class Button;
 // canvases are neither drawn nor hit. The graphic's nearest active, enabled Button at or
 // above it receives the press.
 class UISystem {
-public:
+  public:
     struct DrawItem {
         Graphic* graphic;
         RectTransform* rect;
@@ -59,7 +59,7 @@ public:
 
     size_t LayoutCount() const { return _layouts; }
 
-private:
+  private:
     void HandlePointer();
     void LayoutNode(Node* n, const void* parentFrame, Canvas* root);
     Graphic* TopmostTarget(glm::vec2 pixels) const;

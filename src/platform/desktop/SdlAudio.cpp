@@ -2,12 +2,14 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/system/Log.h"
 #include "engine/audio/SoftwareMixer.h"
+#include "engine/system/Log.h"
 
 namespace platform {
 
-SdlAudio::~SdlAudio() { Close(); }
+SdlAudio::~SdlAudio() {
+    Close();
+}
 
 bool SdlAudio::Open() {
     if (_device) return true;

@@ -11,7 +11,7 @@ namespace platform {
 // The audio device: a float stereo stream pulled by SDL's callback thread from the
 // runtime's software mixer, which it installs as the current mixer.
 class SdlAudio {
-public:
+  public:
     SdlAudio() = default;
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
@@ -22,7 +22,7 @@ public:
     bool IsOpen() const { return _device != 0; }
     int Rate() const { return _rate; }
 
-private:
+  private:
     static void Callback(void* user, uint8_t* stream, int len);
     uint32_t _device = 0;
     int _rate = 48000;

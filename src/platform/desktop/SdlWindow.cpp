@@ -9,7 +9,9 @@
 
 namespace platform {
 
-SdlWindow::~SdlWindow() { Close(); }
+SdlWindow::~SdlWindow() {
+    Close();
+}
 
 bool SdlWindow::Open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -107,7 +109,9 @@ bool SdlWindow::Pump(eng::Input* input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (input && e.button.button == SDL_BUTTON_LEFT) {
                     input->QueuePointerDown(ToPixels(e.button.x, e.button.y));
@@ -126,7 +130,8 @@ bool SdlWindow::Pump(eng::Input* input) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (input && !_heldRelease) input->QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
+                if (input && !_heldRelease)
+                    input->QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -153,7 +158,8 @@ bool SdlWindow::Pump(eng::Input* input) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     UpdateScreenSize();

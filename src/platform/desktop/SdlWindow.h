@@ -24,7 +24,7 @@ struct WindowOptions {
 // step with the drawable size, maps Escape to the back key and F11 to full screen, and
 // serves the clipboard and the address opener.
 class SdlWindow {
-public:
+  public:
     SdlWindow() = default;
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -41,7 +41,7 @@ public:
     bool Fullscreen() const { return _fullscreen; }
     const std::string& LastError() const { return _error; }
 
-private:
+  private:
     glm::vec2 ToPixels(int x, int y) const;
     void UpdateScreenSize();
 

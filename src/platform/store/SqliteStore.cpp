@@ -11,8 +11,8 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/system/Log.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/system/Log.h"
 
 namespace eng {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/system/Log.h"
 #include "engine/audio/SoftwareMixer.h"
+#include "engine/system/Log.h"
 
 namespace {
 

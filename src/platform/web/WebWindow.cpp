@@ -9,8 +9,8 @@
 
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
-#include "engine/ui/Rect.h"
 #include "engine/system/Screen.h"
+#include "engine/ui/Rect.h"
 
 namespace {
 
