@@ -8,7 +8,7 @@ namespace eng {
 // (sequences, tween callbacks, other components) never touch freed memory.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     explicit Ref(const std::shared_ptr<T>& p) : _p(p) {}
@@ -34,7 +34,7 @@ public:
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }
 
-private:
+  private:
     std::weak_ptr<T> _p;
 };
 
