@@ -34,31 +34,36 @@
 // driver.Tap(p), driver.Drag(from, to, frames), driver.ScreenSize(), driver.World(),
 // driver.Store(), driver.Options().
 //
-// Example (src/driver/CoreCommands.cpp; the game-side names are for illustration):
+// Example: a cut-down form of PuzzleCommands.cpp, the puzzle core's extension, with the same
+// calls it makes:
 //
-//   #include "driver/DriverExtension.h"
 //   #include "core/GameCore.h"
+//   #include "driver/DriverExtension.h"
 //   #include "engine/scene/World.h"
 //
 //   namespace headless {
-//   ZINDLE_DRIVER_EXTENSION(core) {
+//   ZINDLE_DRIVER_EXTENSION(puzzle) {
 //       driver.RegisterCommand("level", [](HeadlessDriver& d, const Args& args) {
 //           auto index = args.size() == 1 ? ScriptParser::ToInteger(args[0]) : std::nullopt;
 //           if (!index) return CommandResult::Fail("expected: level INDEX");
-//           auto* core = d.World().FindComponent<GameCore>();
+//           GameCore* core = d.World().FindComponent<GameCore>(true);
 //           if (!core) return CommandResult::Fail("the scene has no GameCore");
-//           core->StartLevel(core->LevelAt(int(*index)));
+//           if (*index < 0 || *index >= int64_t(core->Levels.size()))
+//               return CommandResult::Fail("no level " + args[0]);
+//           core->StartLevel(core->Levels[size_t(*index)].get());
 //           return CommandResult::Ok();
 //       });
 //       driver.AddStateFields([](HeadlessDriver& d, TraceWriter::Json& state) {
-//           if (auto* core = d.World().FindComponent<GameCore>())
-//               state["secondsLeft"] = TraceWriter::Number(core->SecondsLeft);
+//           GameCore* core = d.World().FindComponent<GameCore>(true);
+//           if (core && core->CurrentLevel)
+//               state["secondsLeft"] = TraceWriter::Number(core->CurrentLevel->SecondsLeft);
 //       });
 //       driver.OnStart([](HeadlessDriver& d) {
-//           auto* core = d.World().FindComponent<GameCore>();
+//           GameCore* core = d.World().FindComponent<GameCore>(true);
 //           if (!core) return;
 //           core->LevelFinishedEvent.Add([&d, core] {
-//               d.Trace().Write("LevelFinishedEvent", {{"level", core->CurrentLevelIndex()}});
+//               d.Trace().Write("LevelFinishedEvent",
+//                               {{"level", core->CurrentLevel->ArrayIndex}});
 //           });
 //       });
 //   }

@@ -54,9 +54,13 @@ TEST(MeshRenderer, MaterialsAreSharedObjects) {
     auto* r1 = world.CreateNode("a")->AddComponent<MeshRenderer>();
     r1->material = red;
     Node* copy = world.Instantiate(r1->node());
-    EXPECT_EQ(copy->GetComponent<MeshRenderer>()->material, red) << "cloning keeps the same object";
-    auto otherRed = std::make_shared<Material>("Red", glm::vec4(1, 0, 0, 1));
-    EXPECT_NE(otherRed, red);
+    auto* r2 = copy->GetComponent<MeshRenderer>();
+    EXPECT_EQ(r2->material, red) << "cloning keeps the same object";
+    // One object: a change of colour shows on both; a new material on one leaves the other.
+    red->color = glm::vec4(0, 1, 0, 1);
+    EXPECT_EQ(r2->material->color, glm::vec4(0, 1, 0, 1));
+    r1->material = std::make_shared<Material>("Red", glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(r2->material, red);
 }
 
 TEST(Texture, PixelsAndSprites) {

@@ -9,7 +9,6 @@
 #include "engine/scene/World.h"
 #include "services/QorAnalytics.h"
 #include "services/QorArray.h"
-#include "services/QorBuildSettings.h"
 #include "services/QorGameCenter.h"
 #include "services/QorLog.h"
 #include "services/QorShare.h"
@@ -64,11 +63,10 @@ TEST_F(ServiceFixture, GameServicesDoNothingOnAndroid) {
 }
 
 TEST_F(ServiceFixture, StorePagesAndAddresses) {
-    const std::string details = std::string(QorBuildSettings::PLAY_STORE_HOST) +
-                                "/store/apps/details?id=" + QorBuildSettings::PLAY_STORE_ID_ZINDLE;
-    const std::string developer =
-        std::string(QorBuildSettings::PLAY_STORE_HOST) +
-        "/store/apps/developer?id=" + QorBuildSettings::PLAY_STORE_DEVELOPER;
+    // The links as the Android store expects them, written out: a wrong path, query key or
+    // identifier in the build settings shows here.
+    const std::string details = "https://play.google.com/store/apps/details?id=com.solvane.zindle";
+    const std::string developer = "https://play.google.com/store/apps/developer?id=Solvane";
     eng::Platform::SetCurrent(P::Android);
     QorUtils::OpenProductForReview(0);
     QorUtils::OpenProductForReview(4);
