@@ -38,6 +38,7 @@
 #include "ui/UITapInstructionAnimation.h"
 #include "ui/UITimeText.h"
 #include "ui/UITimebar.h"
+#include "ui/UIToast.h"
 
 namespace {
 
@@ -711,5 +712,7 @@ void BuildMenuScene(eng::World& world) {
     BuildPlayedMenu(b, *menu, safe);
     BuildFailedMenu(b, *menu, safe);
     BuildQuitQuestion(b, *menu, safe);
+    // Notices go over every screen, the quit question included.
+    b.Fill(safe, "ToastLayer")->AddComponent<UIToast>();
     world.EndLoad();
 }

@@ -1,11 +1,13 @@
 // The end of a play: the won, failed and pause screens, their buttons, the recovery by a
 // rewarded video, the time formats and the shared message.
 #include <cmath>
+#include <cstdlib>
 
 #include "anim/QorSpring.h"
 #include "core/Storage.h"
 #include "engine/scene/Node.h"
 #include "engine/system/Log.h"
+#include "engine/system/Platform.h"
 #include "engine/system/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,6 +22,7 @@
 #include "services/QorUtils.h"
 #include "ui/UIMenu.h"
 #include "ui/UIScene.h"
+#include "ui/UIToast.h"
 
 using GameState = GameCore::GameStateEnum;
 
@@ -31,6 +34,15 @@ void SetStarSprite(const eng::Ref<eng::RectTransform>& group, const char* name,
     if (!r) return;
     if (eng::Node* star = UIScene::RequireChild(r->node(), name))
         if (auto* image = star->GetComponent<eng::Image>()) image->sprite = sprite;
+}
+
+// A path under the home folder as "~/…", which is how a player would type it.
+std::string ShortPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return path;
+    const std::string prefix = std::string(home) + "/";
+    if (path.compare(0, prefix.size(), prefix) == 0) return "~/" + path.substr(prefix.size());
+    return path;
 }
 }  // namespace
 
@@ -163,7 +175,23 @@ void UIMenu::PlayedMenuShareButtonPressed() {
                            : std::string();
     const std::string text =
         ShareMessage(language, level, ElapsedWholeSeconds(), typeTranslation) + " " + GamePageUrl;
+    std::string picture;
+    bool shared = false;
+    const int listener = QorShare::Shared.Add([&](const std::string&, const std::string& path) {
+        picture = path;
+        shared = true;
+    });
     QorShare::Share(text, "sharing_image");
+    QorShare::Shared.Remove(listener);
+    // Where the text went to the clipboard nothing else tells the player that anything
+    // happened, or where the picture is; a share sheet speaks for itself.
+    const auto platform = eng::Platform::Current();
+    const bool sheet = platform == eng::RuntimePlatform::Android ||
+                       (platform == eng::RuntimePlatform::Web && QorShare::ShareSheet);
+    if (!shared)
+        UIToast::Show("share_failed");
+    else if (!sheet)
+        UIToast::Show("share_copied", ShortPath(picture));
 }
 
 // ---------------------------------------------------------------------------------------
