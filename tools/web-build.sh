@@ -36,9 +36,9 @@ ensure_packages() {
     fi
     say "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get install -y "${missing[@]}" >&2; then
-        apt-get update >&2
-        apt-get install -y "${missing[@]}" >&2
+    if ! apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}" >&2; then
+        apt-get -o DPkg::Lock::Timeout=600 update >&2
+        apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}" >&2
     fi
 }
 

@@ -1,0 +1,217 @@
+#!/usr/bin/python3
+"""The browser build's figures, measured in Debian's headless chromium (software WebGL):
+
+    bench/WebFigures.py [BIN_DIR] [--runs N] [--cpus 0,1] [--seconds S] [--json FILE]
+
+BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh makes it).
+
+  bytes    every file the first visit fetched (English, nothing stored), raw and as gzip -9
+           and brotli -q 11 would send it, and the number of requests
+  first    time from navigation to the first screencast frame that shows the game, judged
+           from its pixels (the loading page is one flat colour with a small title; a frame
+           with the game fills the screen with its scene): cold (a fresh profile's first
+           visit) and warm (a reload; the median of N)
+  frames   frame pacing at 540 x 960, device pixel ratio 1, on the main menu and in level 1
+           of Normal: median, p95 and longest interval between animation frames, and the
+           main thread's busy time per frame (Performance.getMetrics TaskDuration)
+
+--cpus runs the browser on those cores only (taskset), e.g. 0,1 for a two-core machine.
+"""
+
+import argparse
+import base64
+import functools
+import gzip
+import http.server
+import io
+import json
+import os
+import statistics
+import sys
+import threading
+import time
+import urllib.parse
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+import brotli  # noqa: E402  (python3-brotli)
+from PIL import Image  # noqa: E402
+
+from chromium_cdp import Chromium  # noqa: E402
+
+WIDTH, HEIGHT = 540, 960
+NORMAL_BUTTON = (0.5, 0.41)
+LEVEL_ONE = (60 / 390, 183 / 844)
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+
+    def __init__(self, *args, requests=None, **kwargs):
+        self.requests = requests
+        super().__init__(*args, **kwargs)
+
+    def log_message(self, *args):
+        pass
+
+    def send_head(self):
+        self.requests.append(urllib.parse.urlparse(self.path).path)
+        return super().send_head()
+
+
+def serve(folder, requests):
+    handler = functools.partial(Handler, directory=folder, requests=requests)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def sizes(folder, paths):
+    rows = []
+    for path in paths:
+        file = os.path.join(folder, path.lstrip("/"))
+        if not os.path.isfile(file):
+            rows.append((path, 0, 0, 0))
+            continue
+        data = open(file, "rb").read()
+        rows.append((path, len(data), len(gzip.compress(data, 9)), len(brotli.compress(data, quality=11))))
+    return rows
+
+
+# The decoration cube turns all the time; the comparison leaves its band out.
+CUBE_BAND = (0.56, 0.80)
+
+
+def small(png):
+    image = Image.open(io.BytesIO(png)).convert("RGB").resize((WIDTH // 4, HEIGHT // 4))
+    top, bottom = int(image.height * CUBE_BAND[0]), int(image.height * CUBE_BAND[1])
+    pixels = list(image.getdata())
+    return [p for i, p in enumerate(pixels) if not top <= i // image.width < bottom]
+
+
+def matches(a, b):
+    """The share of pixels of two frames (cube band left out) that look the same."""
+    same = sum(1 for p, q in zip(a, b) if sum(abs(x - y) for x, y in zip(p, q)) <= 30)
+    return same / float(len(a))
+
+
+def first_game_frame(page, url, timeout=60):
+    """Navigates and returns ms from navigation start to the first frame that shows the
+    game: the first screencast frame that looks like the menu as it stands a second after
+    the game started (95% of its pixels alike, the turning cube left out). The loading
+    page, or a half-drawn one, is further from it than that."""
+    page.navigate("about:blank")
+    page.events.clear()
+    page.call("Page.startScreencast", {"format": "jpeg", "quality": 70, "everyNthFrame": 1})
+    page.call("Page.navigate", {"url": url})
+    frames = []
+    running_at = None
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        frame = page.take_event("Page.screencastFrame", timeout=deadline - time.time())
+        page.call("Page.screencastFrameAck", {"sessionId": frame["sessionId"]})
+        frames.append((frame["metadata"]["timestamp"] * 1000.0, frame["data"]))
+        if running_at is None and page.evaluate(
+                "!!(window.zindleStatus && window.zindleStatus.state === 'running')"):
+            running_at = time.time()
+        if running_at is not None and time.time() - running_at > 1.0:
+            break
+    page.call("Page.stopScreencast")
+    if running_at is None:
+        raise RuntimeError("the game did not start")
+    origin = page.evaluate("performance.timeOrigin")
+    reference = small(base64.b64decode(frames[-1][1]))
+    for stamp, data in frames:
+        if stamp >= origin and matches(small(base64.b64decode(data)), reference) >= 0.95:
+            return stamp - origin
+    raise RuntimeError("no frame showed the game")
+
+
+RECORDER = """(() => {
+    if (window.__zindleFrames) return;
+    window.__zindleFrames = [];
+    const step = (t) => { window.__zindleFrames.push(t); requestAnimationFrame(step); };
+    requestAnimationFrame(step);
+})()"""
+
+
+def pacing(page, seconds):
+    page.evaluate(RECORDER)
+    page.browser.pump(0.5)
+    page.evaluate("window.__zindleFrames.splice(0)")
+    before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
+    page.browser.pump(seconds)
+    after = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
+    times = page.evaluate("window.__zindleFrames.splice(0)")
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
+    return {"frames": len(gaps), "median_ms": statistics.median(gaps),
+            "p95_ms": gaps[int(0.95 * (len(gaps) - 1))], "max_ms": gaps[-1],
+            "main_thread_ms_per_frame": busy / max(len(gaps), 1)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("bin", nargs="?", default=os.path.join(ROOT, "build", "web", "bin"))
+    parser.add_argument("--runs", type=int, default=5, help="warm loads (default 5)")
+    parser.add_argument("--seconds", type=float, default=5.0, help="pacing window (default 5)")
+    parser.add_argument("--cpus", help="taskset core list for the browser, e.g. 0,1")
+    parser.add_argument("--page", default="zindle.html")
+    parser.add_argument("--json", help="also write the figures to this file")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.bin, args.page)):
+        print("WebFigures: no %s in %s (tools/web-build.sh builds it)" % (args.page, args.bin),
+              file=sys.stderr)
+        return 2
+
+    requests = []
+    server = serve(args.bin, requests)
+    url = "http://127.0.0.1:%d/%s" % (server.server_address[1], args.page)
+    figures = {}
+    try:
+        with Chromium(cpus=args.cpus) as browser:
+            page = browser.page(width=WIDTH, height=HEIGHT, scale=1.0, touch=False)
+            page.call("Performance.enable")
+            figures["first_cold_ms"] = first_game_frame(page, url)
+            # Wait for anything the page fetches after its first frame.
+            browser.pump(2.0)
+            rows = sizes(args.bin, list(dict.fromkeys(requests)))
+            figures["requests"] = len(requests)
+            figures["files"] = [{"path": p, "raw": r, "gzip": g, "brotli": b} for p, r, g, b in rows]
+            for i, name in enumerate(("raw", "gzip", "brotli")):
+                figures[name] = sum(row[i + 1] for row in rows)
+            warm = [first_game_frame(page, url) for _ in range(args.runs)]
+            figures["first_warm_ms"] = statistics.median(warm)
+            figures["first_warm_all_ms"] = warm
+            browser.pump(1.0)
+            figures["menu"] = pacing(page, args.seconds)
+            for fx, fy in (NORMAL_BUTTON, LEVEL_ONE):
+                page.click(WIDTH * fx, HEIGHT * fy)
+                browser.pump(1.0)
+            browser.pump(1.5)
+            figures["level"] = pacing(page, args.seconds)
+    finally:
+        server.shutdown()
+
+    print("first visit: %d requests" % figures["requests"])
+    for f in figures["files"]:
+        print("  %-28s %9d raw %9d gzip %9d brotli" % (f["path"], f["raw"], f["gzip"], f["brotli"]))
+    print("  %-28s %9d raw %9d gzip %9d brotli" % ("total", figures["raw"], figures["gzip"], figures["brotli"]))
+    print("first frame showing the game: %.0f ms cold, %.0f ms warm (median of %d: %s)" % (
+        figures["first_cold_ms"], figures["first_warm_ms"], args.runs,
+        ", ".join("%.0f" % v for v in figures["first_warm_all_ms"])))
+    for name in ("menu", "level"):
+        p = figures[name]
+        print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
+              % (name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"], p["main_thread_ms_per_frame"]))
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(figures, f, indent=2)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
