@@ -33,8 +33,8 @@ class Node;
 class QorSpring : public eng::Component {
   public:
     static constexpr float NO_BOUNCE_DAMPING = 0.5f;
-    static constexpr float SPRING_VELOCITY_THRESHOLD = 0.01f;   // fraction of the span
-    static constexpr float SPRING_DISTANCE_THRESHOLD = 0.001f;  // fraction of the span
+    static constexpr float SPRING_VELOCITY_THRESHOLD = SpringParams::REST_VELOCITY_FRACTION;
+    static constexpr float SPRING_DISTANCE_THRESHOLD = SpringParams::REST_DISTANCE_FRACTION;
 
     SpringParams Params;
 

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "anim/QorSpring.h"
 #include "engine/system/Log.h"
 
 void SpringParams::Reset() {
     position = from - to;
     const float span = std::fabs(from - to);
-    distanceThreshold = span * QorSpring::SPRING_DISTANCE_THRESHOLD;
-    velocityThreshold = span * QorSpring::SPRING_VELOCITY_THRESHOLD;
+    distanceThreshold = span * REST_DISTANCE_FRACTION;
+    velocityThreshold = span * REST_VELOCITY_FRACTION;
 }
 
 SpringParams& SpringParams::From(float value) {

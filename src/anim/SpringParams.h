@@ -7,6 +7,11 @@
 // From and To are refused (with an error in the log) once the pair has been frozen.
 class SpringParams {
   public:
+    // A spring rests once its distance and speed are below these fractions of its span
+    // (QorSpring names them SPRING_DISTANCE_THRESHOLD and SPRING_VELOCITY_THRESHOLD).
+    static constexpr float REST_VELOCITY_FRACTION = 0.01f;
+    static constexpr float REST_DISTANCE_FRACTION = 0.001f;
+
     using Callback = std::function<void()>;
     using ValueCallback = std::function<void(float)>;
 
