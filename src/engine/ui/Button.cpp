@@ -4,7 +4,6 @@ namespace eng {
 
 Button::Button(const Button& other)
     : Component(other),
-      onClick(other.onClick),
       interactable(other.interactable),
       normalColor(other.normalColor),
       pressedColor(other.pressedColor),

@@ -7,8 +7,8 @@ namespace eng {
 
 // A clickable area: the graphics on its node and below it catch the pointer for it.
 // A press and a release over the same button click it, if it is interactable (and
-// active and enabled) at the release. onClick's listeners are copied with the button
-// when a template is cloned.
+// active and enabled) at the release. A clone of a template starts with no onClick
+// listeners (events copy empty) and not pressed.
 class Button : public Component {
   public:
     enum class Transition { Normal, Pressed, Disabled };
@@ -21,7 +21,7 @@ class Button : public Component {
     glm::vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
 
     Button() = default;
-    Button(const Button& other);
+    Button(const Button& other);  // everything but the press in progress
 
     Transition State() const;
     glm::vec4 TintColor() const;
