@@ -134,7 +134,7 @@ int main() {
 
     eng::KeyValueStore::SetCurrent(platform::WebStore::Open());
     InstallLocalServices(kDataFolder);
-    QorShare::ShareSheet = [](const std::string& text, const std::string& imagePath) {
+    QorShare::ShareSheet() = [](const std::string& text, const std::string& imagePath) {
         platform::WebShare::Share(text, imagePath);
     };
     if (const std::string lang = PageParameter("lang"); !lang.empty()) {

@@ -6,8 +6,8 @@
 
 #include "core/Level.h"
 #include "core/Storage.h"
+#include "services/BuildSettings.h"
 #include "services/QorAnalytics.h"
-#include "services/QorBuildSettings.h"
 #include "services/QorGameCenter.h"
 
 namespace {
@@ -53,7 +53,7 @@ eng::Sequence Report(LevelTable levels, Level level, float elapsedSecondsFloat) 
 }  // namespace
 
 std::string WinReportIds::Achievement(const char* finalComponent) {
-    return std::string(QorBuildSettings::GAME_SERVICES_PREFIX) + finalComponent;
+    return std::string(BuildSettings::GAME_SERVICES_PREFIX) + finalComponent;
 }
 
 int WinScore(const Level& level, float elapsedSecondsFloat) {

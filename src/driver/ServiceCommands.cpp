@@ -9,15 +9,16 @@
 #include "services/QorAlerts.h"
 #include "services/QorShare.h"
 #include "services/RecordingServices.h"
+#include "services/Services.h"
 
 namespace headless {
 
 ZINDLE_DRIVER_EXTENSION(services) {
     // Every run starts from fresh recording services and the language as stored.
-    QorServices::Reset();
+    Services::Reset();
     auto video = std::make_shared<RecordingVideoAdService>();
-    QorServices::SetVideo(video);
-    QorSettings::_language.reset();
+    Services::SetVideo(video);
+    QorSettings::_language().reset();
     QorAlerts::HookUmbrella();
 
     // The events are static: the listeners go when the driver does, so nothing is written to
@@ -61,7 +62,7 @@ ZINDLE_DRIVER_EXTENSION(services) {
     // The language the labels show, read without the write-back a first GetLanguage makes,
     // so that asking for the state never changes the store.
     driver.AddStateFields([](HeadlessDriver& d, TraceWriter::Json& state) {
-        std::optional<QorLanguage> language = QorSettings::_language;
+        std::optional<QorLanguage> language = QorSettings::_language();
         if (!language)
             language =
                 QorLanguageHelpers::FromName(d.Store().GetString(QorSettings::LANGUAGE_KEY, ""));

@@ -1,15 +1,22 @@
 #include "locale/QorSettings.h"
 
 #include "engine/store/KeyValueStore.h"
+#include "engine/system/ContextValue.h"
 
-std::optional<QorLanguage> QorSettings::_language;
+namespace {
+eng::ContextValue<std::optional<QorLanguage>> g_language;
+}  // namespace
+
+std::optional<QorLanguage>& QorSettings::_language() {
+    return g_language.Get();
+}
 eng::Event<> QorSettings::ReceiveAdMobPersonalizedAdsChanged;
 
 QorLanguage QorSettings::GetLanguage() {
-    if (_language) return *_language;
+    if (_language()) return *_language();
     const std::string stored = eng::KeyValueStore::Current().GetString(LANGUAGE_KEY, "");
     if (auto language = QorLanguageHelpers::FromName(stored)) {
-        _language = *language;
+        _language() = *language;
         return *language;
     }
     SetLanguage(QorLanguage::English);
@@ -17,7 +24,7 @@ QorLanguage QorSettings::GetLanguage() {
 }
 
 void QorSettings::SetLanguage(QorLanguage language) {
-    _language = language;
+    _language() = language;
     eng::KeyValueStore::Current().SetString(LANGUAGE_KEY, QorLanguageHelpers::ToName(language));
 }
 

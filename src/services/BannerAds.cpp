@@ -2,11 +2,12 @@
 
 #include "engine/scene/World.h"
 #include "locale/QorSettings.h"
+#include "services/BuildSettings.h"
 #include "services/QorAdMob.h"
-#include "services/QorBuildSettings.h"
+#include "services/Services.h"
 
 void BannerAds::Start() {
-    QorServices::Banner().Initialize(QorBuildSettings::ADMOB_APP_ID_ANDROID);
+    Services::Banner().Initialize(BuildSettings::ADMOB_APP_ID_ANDROID);
     _ReloadAd();
     auto self = eng::RefOf(this);
     _consentListener = QorSettings::ReceiveAdMobPersonalizedAdsChanged.Add([self] {
@@ -27,14 +28,14 @@ void BannerAds::Update() {
 void BannerAds::OnDestroy() {
     if (_consentListener) QorSettings::ReceiveAdMobPersonalizedAdsChanged.Remove(_consentListener);
     _consentListener = 0;
-    if (_bannerView) QorServices::Banner().DestroyBannerView(_bannerView);
+    if (_bannerView) Services::Banner().DestroyBannerView(_bannerView);
     _bannerView = 0;
 }
 
 void BannerAds::_ReloadAd() {
-    BannerAdService& service = QorServices::Banner();
+    BannerAdService& service = Services::Banner();
     if (_bannerView) service.DestroyBannerView(_bannerView);
-    _bannerView = service.CreateBannerView(QorBuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID,
+    _bannerView = service.CreateBannerView(BuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID,
                                            AdSize::SmartBanner, AdPosition::Bottom);
     AdRequest request;
     for (const char* device : QorAdMob::TEST_DEVICES) request.AddTestDevice(device);

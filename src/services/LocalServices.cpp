@@ -15,9 +15,10 @@
 #include "engine/ui/RectTransform.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
+#include "services/BuildSettings.h"
 #include "services/QorAlerts.h"
-#include "services/QorBuildSettings.h"
 #include "services/RecordingServices.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -262,15 +263,14 @@ void HouseVideoAdService::End(ShowResult result) {
 
 void InstallLocalServices(const std::string& dataFolder) {
     const std::filesystem::path folder(dataFolder);
-    QorServices::SetAnalytics(
+    Services::SetAnalytics(
         std::make_shared<LocalAnalyticsService>((folder / "analytics.jsonl").string()));
-    QorServices::SetGameService(
+    Services::SetGameService(
         std::make_shared<LocalGameService>((folder / "gameservice.jsonl").string()));
-    QorServices::SetDataPrivacy(
-        std::make_shared<LocalDataPrivacyService>(QorBuildSettings::DATA_PRIVACY_PAGE_URL));
-    QorServices::SetBanner(std::make_shared<HouseBannerAdService>());
-    QorServices::SetVideo(
-        std::make_shared<HouseVideoAdService>(QorBuildSettings::HOUSE_VIDEO_SECONDS));
+    Services::SetDataPrivacy(
+        std::make_shared<LocalDataPrivacyService>(BuildSettings::DATA_PRIVACY_PAGE_URL));
+    Services::SetBanner(std::make_shared<HouseBannerAdService>());
+    Services::SetVideo(std::make_shared<HouseVideoAdService>(BuildSettings::HOUSE_VIDEO_SECONDS));
     // The notice is only a native dialog on Android, but every build marks it shown.
     QorAlerts::HookUmbrella();
 }

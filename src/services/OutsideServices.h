@@ -10,7 +10,7 @@
 // What the game needs from the services outside it: adverts, the advert partner's
 // data-privacy page, analytics and the game-service backend. Each is an interface with a
 // recording implementation (tests, headless driver) and a local one (desktop and web
-// builds); QorServices holds the ones in use.
+// builds); Services (Services.h) holds the ones in use.
 
 // ---- banner adverts ----
 
@@ -98,25 +98,4 @@ class GameServiceBackend {
                                 const std::vector<int>& percentages) = 0;
     virtual void ReportScore(const std::string& identifier, int64_t score) = 0;
     virtual void RequestReview() = 0;
-};
-
-// The implementations in use. Until the platform layer sets others, each is a fresh
-// recording implementation, so nothing reaches outside the process by default.
-class QorServices {
-  public:
-    static BannerAdService& Banner();
-    static VideoAdService& Video();
-    static DataPrivacyService& DataPrivacy();
-    static AnalyticsService& Analytics();
-    static GameServiceBackend& GameService();
-
-    // Null restores the recording implementation.
-    static void SetBanner(std::shared_ptr<BannerAdService> s);
-    static void SetVideo(std::shared_ptr<VideoAdService> s);
-    static void SetDataPrivacy(std::shared_ptr<DataPrivacyService> s);
-    static void SetAnalytics(std::shared_ptr<AnalyticsService> s);
-    static void SetGameService(std::shared_ptr<GameServiceBackend> s);
-
-    // Every service back to a fresh recording implementation.
-    static void Reset();
 };

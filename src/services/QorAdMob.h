@@ -1,12 +1,12 @@
 #pragma once
 #include <array>
 
-#include "services/QorBuildSettings.h"
+#include "services/BuildSettings.h"
 
 // Advert constants. The test unit identifiers are the ones the advert network publishes for
 // development; the game itself serves none of them.
 struct QorAdMob {
-    static constexpr std::array<const char*, 1> TEST_DEVICES{QorBuildSettings::ADMOB_TEST_DEVICE};
+    static constexpr std::array<const char*, 1> TEST_DEVICES{BuildSettings::ADMOB_TEST_DEVICE};
 
     static constexpr const char* ADMOB_TEST_AD_UNIT_ANDROID_BANNER =
         "ca-app-pub-3940256099942544/6300978111";

@@ -2,6 +2,7 @@
 
 #include "engine/android/AndroidBridge.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/system/ContextValue.h"
 #include "engine/system/Platform.h"
 #include "locale/QorUmbrella.h"
 #include "services/QorUtils.h"
@@ -11,8 +12,17 @@ const std::string QorAlerts::PRIVACY_MESSAGE =
     "to personalize ads for you. You'll find links to their privacy policies in our Privacy "
     "Policy.\n\nYou can opt-out personalized ads in settings.";
 
-std::optional<AlertAction> QorAlerts::_onConfirm;
-std::optional<AlertAction> QorAlerts::_onOtherwise;
+namespace {
+eng::ContextValue<std::optional<AlertAction>> g_onConfirm;
+eng::ContextValue<std::optional<AlertAction>> g_onOtherwise;
+}  // namespace
+
+std::optional<AlertAction>& QorAlerts::_onConfirm() {
+    return g_onConfirm.Get();
+}
+std::optional<AlertAction>& QorAlerts::_onOtherwise() {
+    return g_onOtherwise.Get();
+}
 eng::Event<const std::string&, const std::string&, const std::vector<std::string>&>
     QorAlerts::AlertShown;
 
@@ -37,8 +47,8 @@ void QorAlerts::MaybePromptPrivacyPolicy() {
 void QorAlerts::ShowAlert(const std::string& title, const std::string& message,
                           std::optional<AlertAction> onConfirm,
                           std::optional<AlertAction> onOtherwise) {
-    _onConfirm = onConfirm ? std::move(onConfirm) : std::optional<AlertAction>(AlertAction("OK"));
-    _onOtherwise = std::move(onOtherwise);
+    _onConfirm() = onConfirm ? std::move(onConfirm) : std::optional<AlertAction>(AlertAction("OK"));
+    _onOtherwise() = std::move(onOtherwise);
     if (eng::Platform::Current() != eng::RuntimePlatform::Android) return;
 
     auto& bridge = eng::AndroidBridge::Current();
@@ -49,15 +59,15 @@ void QorAlerts::ShowAlert(const std::string& title, const std::string& message,
         b.Call(builder, "setTitle", {title});
         b.Call(builder, "setMessage", {message});
         std::vector<std::string> buttons;
-        const AlertAction confirm = _onConfirm ? *_onConfirm : AlertAction("OK");
+        const AlertAction confirm = _onConfirm() ? *_onConfirm() : AlertAction("OK");
         b.Call(builder, "setPositiveButton",
                {confirm.Action, ButtonListner(confirm.Completion).Proxy()});
         buttons.push_back(confirm.Action);
-        if (_onOtherwise && !_onOtherwise->Action.empty()) {
+        if (_onOtherwise() && !_onOtherwise()->Action.empty()) {
             b.Call(builder, "setCancelable", {true});
             b.Call(builder, "setNegativeButton",
-                   {_onOtherwise->Action, ButtonListner(_onOtherwise->Completion).Proxy()});
-            buttons.push_back(_onOtherwise->Action);
+                   {_onOtherwise()->Action, ButtonListner(_onOtherwise()->Completion).Proxy()});
+            buttons.push_back(_onOtherwise()->Action);
         }
         eng::JavaValue dialog = b.Call(builder, "create");
         b.Call(dialog, "show");
@@ -65,8 +75,23 @@ void QorAlerts::ShowAlert(const std::string& title, const std::string& message,
     });
 }
 
+namespace {
+// The umbrella hook of one game session: it stops listening when the session's context ends,
+// so a game that never asked for the notice does not get it from an earlier one.
+struct UmbrellaHook {
+    int id = 0;
+    UmbrellaHook() = default;
+    UmbrellaHook(const UmbrellaHook&) = delete;
+    UmbrellaHook& operator=(const UmbrellaHook&) = delete;
+    ~UmbrellaHook() {
+        if (id) QorUmbrella::FirstFrame.Remove(id);
+    }
+};
+eng::ContextValue<UmbrellaHook> g_umbrellaHook;
+}  // namespace
+
 void QorAlerts::HookUmbrella() {
-    static int hook = 0;
-    if (hook) return;
-    hook = QorUmbrella::FirstFrame.Add([](QorUmbrella&) { MaybePromptPrivacyPolicy(); });
+    UmbrellaHook& hook = g_umbrellaHook.Get();
+    if (hook.id) return;
+    hook.id = QorUmbrella::FirstFrame.Add([](QorUmbrella&) { MaybePromptPrivacyPolicy(); });
 }

@@ -38,8 +38,9 @@ class QorAlerts {
     static constexpr const char* PRIVACY_TITLE = "Privacy";
     static const std::string PRIVACY_MESSAGE;
 
-    static std::optional<AlertAction> _onConfirm;
-    static std::optional<AlertAction> _onOtherwise;
+    // The buttons of the dialog shown last (in the runtime context).
+    static std::optional<AlertAction>& _onConfirm();
+    static std::optional<AlertAction>& _onOtherwise();
 
     // Shows the privacy notice once per installation: the store is marked at once, before
     // the player answers (so also when the game is closed with the dialog open).

@@ -3,6 +3,7 @@
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "services/OutsideServices.h"
+#include "services/Services.h"
 
 namespace {
 bool NoBackend() {
@@ -12,7 +13,7 @@ bool NoBackend() {
 
 void QorGameCenter::Show() {
     if (NoBackend()) return;
-    QorServices::GameService().ShowLeaderboards();
+    Services::GameService().ShowLeaderboards();
 }
 
 void QorGameCenter::Report(const std::vector<std::string>& identifiers,
@@ -24,10 +25,10 @@ void QorGameCenter::Report(const std::vector<std::string>& identifiers,
                         " percentages; nothing reported");
         return;
     }
-    QorServices::GameService().ReportProgress(identifiers, percentages);
+    Services::GameService().ReportProgress(identifiers, percentages);
 }
 
 void QorGameCenter::ReportLeaderboard(const std::string& identifier, int64_t score) {
     if (NoBackend()) return;
-    QorServices::GameService().ReportScore(identifier, score);
+    Services::GameService().ReportScore(identifier, score);
 }

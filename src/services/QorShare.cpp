@@ -4,10 +4,17 @@
 #include <fstream>
 
 #include "engine/android/AndroidBridge.h"
+#include "engine/system/ContextValue.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 
-std::function<void(const std::string&, const std::string&)> QorShare::ShareSheet;
+namespace {
+eng::ContextValue<QorShare::ShareSheetFn> g_shareSheet;
+}  // namespace
+
+QorShare::ShareSheetFn& QorShare::ShareSheet() {
+    return g_shareSheet.Get();
+}
 eng::Event<const std::string&, const std::string&> QorShare::Shared;
 
 bool QorShare::ShareSupported() {
@@ -71,8 +78,8 @@ void QorShare::Share(const std::string& message, const std::string& resourcePath
         ShareOnAndroid(message, path);
     } else if (!ShareSupported()) {
         return;
-    } else if (platform == eng::RuntimePlatform::Web && ShareSheet) {
-        ShareSheet(message, path);
+    } else if (platform == eng::RuntimePlatform::Web && ShareSheet()) {
+        ShareSheet()(message, path);
     } else {
         eng::Platform::SetClipboardText(message);
     }

@@ -18,9 +18,10 @@ class QorShare : public eng::Component {
     // picture or a failed write is logged and nothing is shared.
     static void Share(const std::string& message, const std::string& resourcePathWithoutExtension);
 
-    // The web build's share sheet (Web Share API); unset elsewhere, where sharing copies the
-    // text to the clipboard.
-    static std::function<void(const std::string& text, const std::string& imagePath)> ShareSheet;
+    // The platform's share sheet (the web build's Web Share API), set by the start-up; unset
+    // elsewhere, where sharing copies the text to the clipboard. In the runtime context.
+    using ShareSheetFn = std::function<void(const std::string& text, const std::string& imagePath)>;
+    static ShareSheetFn& ShareSheet();
     // Raised after a share was handed over, with the text and the picture's full path.
     static eng::Event<const std::string&, const std::string&> Shared;
 };

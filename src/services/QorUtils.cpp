@@ -5,6 +5,7 @@
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "services/OutsideServices.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -73,11 +74,11 @@ void QorUtils::OpenURL(const std::string& url) {
 std::string QorUtils::StoreId(StoreProductEnum storeProduct) {
     switch (storeProduct) {
         case StoreProductEnum::Zindle:
-            return QorBuildSettings::PLAY_STORE_ID_ZINDLE;
+            return BuildSettings::PLAY_STORE_ID_ZINDLE;
         case StoreProductEnum::Product2:
-            return QorBuildSettings::PLAY_STORE_ID_PRODUCT_2;
+            return BuildSettings::PLAY_STORE_ID_PRODUCT_2;
         case StoreProductEnum::Product3:
-            return QorBuildSettings::PLAY_STORE_ID_PRODUCT_3;
+            return BuildSettings::PLAY_STORE_ID_PRODUCT_3;
     }
     return {};
 }
@@ -85,16 +86,16 @@ std::string QorUtils::StoreId(StoreProductEnum storeProduct) {
 void QorUtils::OpenProductForReview(StoreProductEnum storeProduct) {
     const std::string id = StoreId(storeProduct);
     if (id.empty()) return;
-    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) +
+    OpenURL(std::string(BuildSettings::PLAY_STORE_HOST) +
             "/store/apps/details?id=" + UrlEncode(id));
 }
 
 void QorUtils::PresentSolvaneStore() {
-    OpenURL(std::string(QorBuildSettings::PLAY_STORE_HOST) +
+    OpenURL(std::string(BuildSettings::PLAY_STORE_HOST) +
             "/store/apps/developer?id=" + UrlEncode(PlayStoreSolvane));
 }
 
 void QorUtils::RequestForReview() {
     if (eng::Platform::Current() == RuntimePlatform::Android) return;
-    QorServices::GameService().RequestReview();
+    Services::GameService().RequestReview();
 }

@@ -4,15 +4,15 @@
 
 #include "engine/scene/Component.h"
 #include "locale/QorLanguage.h"
-#include "services/QorBuildSettings.h"
+#include "services/BuildSettings.h"
 
 // Store pages, the rating prompt and opening addresses.
 class QorUtils : public eng::Component {
   public:
     enum class StoreProductEnum : int32_t { Zindle = 1, Product2 = 2, Product3 = 3 };
 
-    static constexpr const char* SOLVANE_PRIVACY_URL = QorBuildSettings::SOLVANE_PRIVACY_URL;
-    static constexpr const char* PlayStoreSolvane = QorBuildSettings::PLAY_STORE_DEVELOPER;
+    static constexpr const char* SOLVANE_PRIVACY_URL = BuildSettings::SOLVANE_PRIVACY_URL;
+    static constexpr const char* PlayStoreSolvane = BuildSettings::PLAY_STORE_DEVELOPER;
 
     // On Android the system opens the address; the desktop, web and headless builds open
     // it in the browser. Only http and https addresses are opened; anything else is refused

@@ -5,7 +5,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/system/Screen.h"
-#include "services/QorBuildSettings.h"
+#include "services/BuildSettings.h"
 
 eng::Event<const ServiceJson&> ServiceRecorder::Recorded;
 

@@ -20,11 +20,12 @@
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 #include "services/BannerAds.h"
+#include "services/BuildSettings.h"
 #include "services/OutsideServices.h"
-#include "services/QorBuildSettings.h"
 #include "services/QorGameCenter.h"
 #include "services/QorShare.h"
 #include "services/QorUtils.h"
+#include "services/Services.h"
 #include "ui/DecorationCube.h"
 #include "ui/QorUI.h"
 #include "ui/UIScene.h"
@@ -50,7 +51,7 @@ void ShowStar(eng::Node* tile, const char* name, bool show,
 }
 }  // namespace
 
-UIMenu::UIMenu() : GamePageUrl(QorBuildSettings::GAME_PAGE_URL) {}
+UIMenu::UIMenu() : GamePageUrl(BuildSettings::GAME_PAGE_URL) {}
 
 // Listener ids and found references belong to the original; a copy finds its own in Awake.
 UIMenu::UIMenu(const UIMenu& other)
@@ -554,7 +555,7 @@ void UIMenu::MoreMenuButtonPressed(const std::string& buttonType) {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::MoreInfo) return;
     if (buttonType == "VelmarPrivacy") {
-        QorServices::DataPrivacy().FetchPrivacyUrl(
+        Services::DataPrivacy().FetchPrivacyUrl(
             [](const std::string& url) { QorUtils::OpenURL(url); },
             [](const std::string& reason) {
                 eng::Log::Warning("Failed to get data privacy page URL: " + reason);

@@ -20,6 +20,7 @@
 #include "services/OutsideServices.h"
 #include "services/QorShare.h"
 #include "services/QorUtils.h"
+#include "services/Services.h"
 #include "ui/UIMenu.h"
 #include "ui/UIScene.h"
 #include "ui/UIToast.h"
@@ -87,9 +88,9 @@ void UIMenu::_FillPlayedMenu() {
             best = e;
             Storage::SetBestSeconds(level, e);
             newBest = true;
-        } else if (mayShowVideo && QorServices::Video().IsReady(VIDEO_PLACEMENT) &&
+        } else if (mayShowVideo && Services::Video().IsReady(VIDEO_PLACEMENT) &&
                    eng::Random::Value() < 0.5f) {
-            QorServices::Video().Show(VIDEO_PLACEMENT, {});
+            Services::Video().Show(VIDEO_PLACEMENT, {});
         }
     } else if (e < best) {
         best = e;
@@ -202,8 +203,7 @@ void UIMenu::_FillFailedMenu() {
     if (!core || !core->CurrentLevel) return;
     const Level& level = *core->CurrentLevel;
     const bool offer = !level.HasUsedTheRecoverOption && level.Type != Level::TypeEnum::Endless &&
-                       !level.IsTutorial() &&
-                       QorServices::Video().IsReady(REWARDED_VIDEO_PLACEMENT);
+                       !level.IsTutorial() && Services::Video().IsReady(REWARDED_VIDEO_PLACEMENT);
     if (offer)
         if (auto* text = FailedMenuPlayAdVideoToRecoverButtonText.Get())
             text->text = "+" + std::to_string(level.RecoverSeconds()) + "s";
@@ -214,7 +214,7 @@ void UIMenu::FailedMenuRecoverButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Failed || !core->CurrentLevel) return;
     if (core->CurrentLevel->HasUsedTheRecoverOption ||
-        !QorServices::Video().IsReady(REWARDED_VIDEO_PLACEMENT)) {
+        !Services::Video().IsReady(REWARDED_VIDEO_PLACEMENT)) {
         if (auto* button = FailedMenuPlayAdVideoToRecoverButton.Get())
             button->node()->SetActive(false);
         return;
@@ -226,7 +226,7 @@ void UIMenu::FailedMenuRecoverButtonPressed() {
     options.resultCallback = [self](ShowResult result) {
         if (auto* menu = self.Get()) menu->_RecoverResult(int(result));
     };
-    QorServices::Video().Show(REWARDED_VIDEO_PLACEMENT, std::move(options));
+    Services::Video().Show(REWARDED_VIDEO_PLACEMENT, std::move(options));
 }
 
 void UIMenu::_RecoverResult(int resultValue) {

@@ -34,14 +34,14 @@ struct LocalizedTextTest : ::testing::Test {
 
     void SetUp() override {
         eng::KeyValueStore::SetCurrent(std::make_shared<eng::MemoryStore>());
-        QorSettings::_language.reset();
+        QorSettings::_language().reset();
         camera = world.CreateNode("Main Camera");
         camera->tag = "MainCamera";
         camera->AddComponent<eng::Camera>();
         camera->AddComponent<QorUmbrella>(table);
     }
     void TearDown() override {
-        QorSettings::_language.reset();
+        QorSettings::_language().reset();
         eng::KeyValueStore::SetCurrent(nullptr);
     }
     // A label node with a localized text, built while loading so both wake together.

@@ -10,10 +10,10 @@ struct SettingsTest : ::testing::Test {
     std::shared_ptr<eng::MemoryStore> store = std::make_shared<eng::MemoryStore>();
     void SetUp() override {
         eng::KeyValueStore::SetCurrent(store);
-        QorSettings::_language.reset();
+        QorSettings::_language().reset();
     }
     void TearDown() override {
-        QorSettings::_language.reset();
+        QorSettings::_language().reset();
         QorSettings::ReceiveAdMobPersonalizedAdsChanged.Clear();
         eng::KeyValueStore::SetCurrent(nullptr);
     }
@@ -35,7 +35,7 @@ TEST_F(SettingsTest, StoredLanguageNames) {
     };
     for (const auto& c : cases) {
         store->DeleteAll();
-        QorSettings::_language.reset();
+        QorSettings::_language().reset();
         if (c.stored) store->SetString(QorSettings::LANGUAGE_KEY, *c.stored);
         EXPECT_EQ(QorSettings::GetLanguage(), c.expected) << c.stored.value_or("<absent>");
         EXPECT_EQ(store->GetString("qor_settings_language"), c.storedAfter);

@@ -3,8 +3,9 @@
 #include "ServiceFixture.h"
 #include "engine/scene/World.h"
 #include "services/BannerAds.h"
+#include "services/BuildSettings.h"
 #include "services/QorAdMob.h"
-#include "services/QorBuildSettings.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ struct BannerTest : ServiceFixture {
 
 TEST_F(BannerTest, FirstFrameInitialisesAndLoadsWithoutExtras) {
     Start();
-    EXPECT_EQ(banner->appId, QorBuildSettings::ADMOB_APP_ID_ANDROID);
+    EXPECT_EQ(banner->appId, BuildSettings::ADMOB_APP_ID_ANDROID);
     ASSERT_EQ(banner->loaded.size(), 1u);
     EXPECT_TRUE(banner->loaded[0].extras.empty());
     ASSERT_EQ(banner->loaded[0].testDevices.size(), 1u);
     EXPECT_EQ(banner->loaded[0].testDevices[0].size(), 32u);
     EXPECT_EQ(banner->views.size(), 1u);
-    EXPECT_EQ(banner->views.begin()->second, QorBuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID);
+    EXPECT_EQ(banner->views.begin()->second, BuildSettings::ADMOB_BANNER_AD_UNIT_ANDROID);
     ASSERT_EQ(heights.size(), 1u);        // listener added before the first frame
     EXPECT_FLOAT_EQ(heights[0], 150.0f);  // 50 of 360 units on a 1080-pixel-wide screen
 }
@@ -76,18 +77,18 @@ TEST_F(BannerTest, DestroyedControllerStopsListening) {
 TEST_F(ServiceFixture, RecordingVideoAnswersOneFrameLater) {
     eng::World world;
     video->ready[QorAdMob::PLACEMENT_REWARDED_VIDEO] = false;
-    EXPECT_FALSE(QorServices::Video().IsReady("rewardedVideo"));
-    EXPECT_TRUE(QorServices::Video().IsReady("video"));
+    EXPECT_FALSE(Services::Video().IsReady("rewardedVideo"));
+    EXPECT_TRUE(Services::Video().IsReady("video"));
     video->nextResult = ShowResult::Skipped;
     std::vector<ShowResult> results;
-    QorServices::Video().Show("rewardedVideo", {[&](ShowResult r) { results.push_back(r); }});
+    Services::Video().Show("rewardedVideo", {[&](ShowResult r) { results.push_back(r); }});
     EXPECT_TRUE(results.empty());
     world.Step(0.1f);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], ShowResult::Skipped);
     world.Step(0.1f);
     EXPECT_EQ(results.size(), 1u);
-    QorServices::Video().Show("video", {});  // no callback: only recorded
+    Services::Video().Show("video", {});  // no callback: only recorded
     world.Step(0.1f);
     EXPECT_EQ(video->calls.back()["op"], "result");
     EXPECT_EQ(video->calls.back()["result"], "Skipped");

@@ -4,8 +4,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "locale/QorUmbrella.h"
+#include "services/BuildSettings.h"
 #include "services/QorAlerts.h"
-#include "services/QorBuildSettings.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(AlertsTest, AndroidPrivacyDialogIsBuiltOnTheUiThreadOnce) {
     bridge->InvokeProxy(ok, "onClick", {eng::JavaValue{}, -1});
     EXPECT_TRUE(opened.empty());
     bridge->InvokeProxy(other, "onClick", {eng::JavaValue{}, -2});
-    EXPECT_EQ(opened, std::vector<std::string>{QorBuildSettings::SOLVANE_PRIVACY_URL});
+    EXPECT_EQ(opened, std::vector<std::string>{BuildSettings::SOLVANE_PRIVACY_URL});
 
     bridge->ClearEntries();
     QorAlerts::MaybePromptPrivacyPolicy();

@@ -7,6 +7,7 @@
 #include "LogCapture.h"
 #include "ServiceFixture.h"
 #include "engine/scene/World.h"
+#include "services/BuildSettings.h"
 #include "services/QorAnalytics.h"
 #include "services/QorArray.h"
 #include "services/QorGameCenter.h"

@@ -17,6 +17,7 @@
 #include "services/LocalServices.h"
 #include "services/QorAnalytics.h"
 #include "services/QorGameCenter.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST_F(ServiceFixture, LocalLogsAreJsonLinesInTheDataFolder) {
     EXPECT_EQ(reports[1]["score"], 24550);
 
     std::string address, reason;
-    QorServices::DataPrivacy().FetchPrivacyUrl([&](const std::string& u) { address = u; },
-                                               [&](const std::string& r) { reason = r; });
+    Services::DataPrivacy().FetchPrivacyUrl([&](const std::string& u) { address = u; },
+                                            [&](const std::string& r) { reason = r; });
     EXPECT_EQ(address.rfind("https://", 0), 0u);
     EXPECT_TRUE(reason.empty());
     LocalDataPrivacyService none("");

@@ -5,7 +5,7 @@
 #include "core/Storage.h"
 #include "core/WinReport.h"
 #include "engine/scene/World.h"
-#include "services/QorBuildSettings.h"
+#include "services/BuildSettings.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::vector<std::unique_ptr<Level>> Table() {
 }
 
 std::string Id(const char* last) {
-    return std::string(QorBuildSettings::GAME_SERVICES_PREFIX) + last;
+    return std::string(BuildSettings::GAME_SERVICES_PREFIX) + last;
 }
 
 struct ProgressTest : ServiceFixture {

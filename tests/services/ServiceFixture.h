@@ -14,6 +14,7 @@
 #include "locale/QorSettings.h"
 #include "services/OutsideServices.h"
 #include "services/RecordingServices.h"
+#include "services/Services.h"
 
 // Bridge call lines with object handles renamed in order of appearance (#a, #b, ...), so
 // expectations state which calls share an object without depending on handle numbers.
@@ -55,11 +56,11 @@ struct ServiceFixture : ::testing::Test {
         eng::Platform::Reset();
         eng::KeyValueStore::SetCurrent(store);
         eng::AndroidBridge::SetCurrent(bridge);
-        QorServices::SetBanner(banner);
-        QorServices::SetVideo(video);
-        QorServices::SetAnalytics(analytics);
-        QorServices::SetGameService(games);
-        QorSettings::_language.reset();
+        Services::SetBanner(banner);
+        Services::SetVideo(video);
+        Services::SetAnalytics(analytics);
+        Services::SetGameService(games);
+        QorSettings::_language().reset();
         eng::Screen::SetSize(1080, 1920);
         eng::Platform::SetUrlOpener([](const std::string&) {});
         urlListener =
@@ -68,8 +69,8 @@ struct ServiceFixture : ::testing::Test {
     void TearDown() override {
         eng::Platform::UrlOpened.Remove(urlListener);
         QorSettings::ReceiveAdMobPersonalizedAdsChanged.Clear();
-        QorSettings::_language.reset();
-        QorServices::Reset();
+        QorSettings::_language().reset();
+        Services::Reset();
         eng::AndroidBridge::SetCurrent(nullptr);
         eng::KeyValueStore::SetCurrent(nullptr);
         eng::Platform::Reset();

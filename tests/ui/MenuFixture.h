@@ -28,6 +28,7 @@
 #include "scene/GameScene.h"
 #include "services/OutsideServices.h"
 #include "services/RecordingServices.h"
+#include "services/Services.h"
 #include "ui/UIButtonBinding.h"
 #include "ui/UIMenu.h"
 
@@ -42,7 +43,7 @@ class MenuFixture : public ::testing::Test {
     void TearDown() override {
         world.reset();
         if (_sink >= 0) eng::Log::RemoveSink(_sink);
-        QorServices::Reset();
+        Services::Reset();
     }
 
     void Build(eng::RuntimePlatform platform) {
@@ -50,16 +51,16 @@ class MenuFixture : public ::testing::Test {
         eng::Platform::Reset();
         eng::Platform::SetCurrent(platform);
         eng::KeyValueStore::SetCurrent(nullptr);  // a fresh in-memory store
-        QorSettings::_language.reset();
+        QorSettings::_language().reset();
         eng::Screen::SetSize(1080, 1920);
         eng::Screen::ResetSafeArea();
         eng::Random::Seed(7);
         eng::Log::SetEcho(false);
-        QorServices::Reset();
+        Services::Reset();
         video = std::make_shared<RecordingVideoAdService>();
-        QorServices::SetVideo(video);
+        Services::SetVideo(video);
         games = std::make_shared<RecordingGameService>();
-        QorServices::SetGameService(games);
+        Services::SetGameService(games);
         if (_sink < 0)
             _sink = eng::Log::AddSink([this](eng::LogLevel level, const std::string& text) {
                 if (level == eng::LogLevel::Error) errors.push_back(text);

@@ -7,6 +7,7 @@
 #include "MenuFixture.h"
 #include "anim/QorSpring.h"
 #include "services/QorShare.h"
+#include "services/Services.h"
 #include "ui/DecorationCube.h"
 #include "ui/UILanguageSelect.h"
 
@@ -284,7 +285,7 @@ TEST_F(MenuFixture, PersonalisedAdsSwitchTwiceRestoresSettingAndLabel) {
 TEST_F(MenuFixture, PrivacyPageFailureIsLoggedAndOpensNothing) {
     auto privacy = std::make_shared<RecordingDataPrivacyService>("https://example.org/p");
     privacy->failureReason = "offline";
-    QorServices::SetDataPrivacy(privacy);
+    Services::SetDataPrivacy(privacy);
     std::vector<std::string> opened;
     const int id =
         eng::Platform::UrlOpened.Add([&](const std::string& url) { opened.push_back(url); });

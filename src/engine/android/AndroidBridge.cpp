@@ -1,12 +1,17 @@
 #include "engine/android/AndroidBridge.h"
 
 #include "engine/android/RecordingAndroidBridge.h"
+#include "engine/system/ContextValue.h"
 
 namespace eng {
 namespace {
+// In the current context: a fresh recording bridge until another is set.
+ContextValue<std::shared_ptr<AndroidBridge>> g_current([] {
+    return std::make_shared<std::shared_ptr<AndroidBridge>>(
+        std::make_shared<RecordingAndroidBridge>());
+});
 std::shared_ptr<AndroidBridge>& CurrentSlot() {
-    static std::shared_ptr<AndroidBridge> current = std::make_shared<RecordingAndroidBridge>();
-    return current;
+    return g_current.Get();
 }
 }  // namespace
 

@@ -1,10 +1,13 @@
 #include "engine/audio/AudioMixer.h"
 
+#include "engine/system/ContextValue.h"
+
 namespace eng {
 namespace {
+// In the current context; none until the platform's audio output installs one.
+ContextValue<std::shared_ptr<AudioMixer>> g_mixer;
 std::shared_ptr<AudioMixer>& CurrentMixer() {
-    static std::shared_ptr<AudioMixer> mixer;
-    return mixer;
+    return g_mixer.Get();
 }
 }  // namespace
 

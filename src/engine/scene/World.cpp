@@ -4,11 +4,13 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/system/ContextValue.h"
 #include "engine/system/Log.h"
 
 namespace eng {
 namespace {
-World* g_current = nullptr;
+// The current world, in the current context.
+ContextValue<World*> g_current;
 constexpr double kTimeEpsilon = 1e-6;
 
 void CollectComponents(Node* n, std::vector<std::weak_ptr<Component>>& out) {
@@ -28,26 +30,26 @@ void Sequence::promise_type::unhandled_exception() {
 }
 
 World::World() {
-    g_current = this;
+    *g_current = this;
 }
 
 World::~World() {
-    World* previous = g_current;
-    g_current = this;  // components' OnDestroy may look at the world
+    World* previous = *g_current;
+    *g_current = this;  // components' OnDestroy may look at the world
     for (auto& e : _sequences) e.handle.destroy();
     _sequences.clear();
     while (!_roots.empty()) RemoveNow(_roots.back().get());
     for (auto& e : _sequences) e.handle.destroy();  // started by OnDestroy, never run
     _sequences.clear();
     _graveyard.clear();
-    g_current = previous == this ? nullptr : previous;
+    *g_current = previous == this ? nullptr : previous;
 }
 
 World* World::Current() {
-    return g_current;
+    return *g_current;
 }
 void World::MakeCurrent() {
-    g_current = this;
+    *g_current = this;
 }
 
 Node* World::CreateNode(const std::string& name, Node* parent) {
@@ -284,7 +286,7 @@ void World::RunStarts() {
 }
 
 void World::Step(float frameSeconds) {
-    g_current = this;
+    *g_current = this;
     _inFrame = true;
     float dt = std::isfinite(frameSeconds) ? frameSeconds : 0.0f;
     _delta = std::clamp(dt * _timeScale, 0.0f, _maxDelta);

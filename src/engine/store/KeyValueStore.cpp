@@ -1,15 +1,19 @@
 #include "engine/store/KeyValueStore.h"
 
 #include "engine/store/MemoryStore.h"
+#include "engine/system/ContextValue.h"
 
 namespace eng {
 
 Event<const std::string&, const StoreValue&> KeyValueStore::Written;
 
 namespace {
+// In the current context: a fresh MemoryStore until the platform sets another.
+ContextValue<std::shared_ptr<KeyValueStore>> g_current([] {
+    return std::make_shared<std::shared_ptr<KeyValueStore>>(std::make_shared<MemoryStore>());
+});
 std::shared_ptr<KeyValueStore>& CurrentSlot() {
-    static std::shared_ptr<KeyValueStore> current = std::make_shared<MemoryStore>();
-    return current;
+    return g_current.Get();
 }
 
 // The value when it is there with the asked type, else the default.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/render/Texture.h"
+#include "engine/system/ContextValue.h"
 #include "engine/system/Log.h"
 
 namespace eng {
@@ -34,9 +35,11 @@ struct State {
     std::function<void(const std::string&)> clipboardSet;
 };
 
+// In the current context: a game session starts from these defaults.
+ContextValue<State> g_state;
+
 State& S() {
-    static State state;
-    return state;
+    return g_state.Get();
 }
 
 bool HasControlCharacters(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "engine/system/ContextValue.h"
+
 namespace eng {
 namespace {
 // xoshiro256** seeded through splitmix64
@@ -29,14 +31,15 @@ struct Gen {
         return result;
     }
 };
-Gen& G() {
-    static Gen g = [] {
-        Gen x;
-        std::random_device rd;
-        x.Seed((uint64_t(rd()) << 32) ^ rd());
-        return x;
-    }();
+// In the current context; each context starts unseeded, from the system's entropy.
+ContextValue<Gen> g_gen([] {
+    auto g = std::make_shared<Gen>();
+    std::random_device rd;
+    g->Seed((uint64_t(rd()) << 32) ^ rd());
     return g;
+});
+Gen& G() {
+    return g_gen.Get();
 }
 }  // namespace
 

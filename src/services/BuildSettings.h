@@ -3,7 +3,7 @@
 // Identifiers that belong to this build of the game rather than to its code: advert
 // network accounts, store identifiers, web addresses and the game-services prefix. They are
 // gathered here so a differently branded or differently published build changes one file.
-namespace QorBuildSettings {
+namespace BuildSettings {
 
 // Advert network: the application identifier given at initialisation and the banner unit.
 // These are the network's published sample identifiers, which serve test adverts only; a
@@ -37,4 +37,4 @@ inline constexpr const char* GAME_SERVICES_PREFIX = "com.solvane.zindle.";
 // The house advert service of the desktop and web builds: seconds a "video" card counts down.
 inline constexpr float HOUSE_VIDEO_SECONDS = 5.0f;
 
-}  // namespace QorBuildSettings
+}  // namespace BuildSettings
