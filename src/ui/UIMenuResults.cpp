@@ -188,7 +188,7 @@ void UIMenu::PlayedMenuShareButtonPressed() {
     // happened, or where the picture is; a share sheet speaks for itself.
     const auto platform = eng::Platform::Current();
     const bool sheet = platform == eng::RuntimePlatform::Android ||
-                       (platform == eng::RuntimePlatform::Web && QorShare::ShareSheet);
+                       (platform == eng::RuntimePlatform::Web && QorShare::ShareSheet());
     if (!shared)
         UIToast::Show("share_failed");
     else if (!sheet)
