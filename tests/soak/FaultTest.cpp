@@ -66,11 +66,13 @@ class Game {
     std::ostream _out;
 };
 
-// A folder of the test's own, gone afterwards.
+// A folder of the test's own, gone afterwards. The process id keeps two test runs on one
+// machine (two build trees) out of each other's files.
 class Scratch {
   public:
     explicit Scratch(const std::string& name)
-        : path(fs::path(::testing::TempDir()) / ("zindle-fault-" + name)) {
+        : path(fs::path(::testing::TempDir()) /
+               ("zindle-fault-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(path);
         fs::create_directories(path);
     }
