@@ -1,5 +1,7 @@
 #include "ui/UITimeText.h"
 
+#include <cmath>
+
 #include "engine/scene/Node.h"
 #include "engine/ui/Label.h"
 #include "ui/UIScene.h"
@@ -25,11 +27,13 @@ void UITimeText::_UpdateText() {
 }
 
 std::string UITimeText::_ConvertTime(float seconds) {
-    // Added in single precision on purpose: the last bits decide what 59.99999 shows.
-    const volatile float sum = seconds + 0.9999999f;
-    // Out-of-range values (and NaN) would make the conversion undefined; clamp them.
-    const float clamped =
-        sum > 2.0e9f ? 2.0e9f : (sum < -2.0e9f ? -2.0e9f : (sum == sum ? float(sum) : 0.0f));
+    // A partial second rounds up, so the clock reads 0:00 only when the time is gone: 29.2
+    // shows 0:30 and 30 shows 0:30. (Adding 0.9999999 and truncating, in single precision,
+    // rounded every whole value from 2 on up to the next second as well: a 30 s level read
+    // 0:31 before it began.) Negative times show 0:00; out-of-range values and NaN are
+    // clamped before the conversion, which would otherwise be undefined.
+    const double up = std::ceil(double(seconds));
+    const double clamped = up > 2.0e9 ? 2.0e9 : (up > 0.0 ? up : 0.0);
     const int s = int(clamped);
     const int minutes = s / 60;
     const int rest = s % 60;

@@ -19,7 +19,8 @@ class UITimeText : public eng::Component {
     void Awake() override;
     void Update() override;
 
-    // Rounds up to whole seconds: 4.2 shows 0:05, and anything from -1 to 0 shows 0:00.
+    // Rounds a partial second up exactly: 4.2 shows 0:05, 30 shows 0:30, and no time left
+    // (or a negative time) shows 0:00.
     static std::string _ConvertTime(float seconds);
 
   private:

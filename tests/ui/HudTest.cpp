@@ -50,7 +50,7 @@ TEST_F(Hud, TimebarFillsAndItsMarkersGoAtTheirLimits) {
 TEST_F(Hud, ClockCountsDownAndEndlessCountsUp) {
     core->StartLevel(core->Levels[1].get());
     Frames(1);
-    EXPECT_EQ(Text("TimeText"), "0:31");  // 30 whole seconds left round up in single precision
+    EXPECT_EQ(Text("TimeText"), "0:30");  // 30 whole seconds left show as themselves
     core->CurrentLevel->SecondsLeft = 29.5f;
     Frames(1);
     EXPECT_EQ(Text("TimeText"), "0:30");

@@ -2,6 +2,8 @@
 // the safe-area margins and the centring of rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Level.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
@@ -24,7 +26,7 @@ TEST(ClockText, WholeSecondsAsMinutesAndSeconds) {
     for (const auto& c : cases) EXPECT_EQ(UIMenu::_ConvertElapsed(c.seconds), c.text) << c.seconds;
 }
 
-TEST(ClockText, CountdownRoundsUpToTheNextWholeSecond) {
+TEST(ClockText, CountdownRoundsAPartialSecondUp) {
     const struct {
         float seconds;
         const char* text;
@@ -32,14 +34,23 @@ TEST(ClockText, CountdownRoundsUpToTheNextWholeSecond) {
                  {0.01f, "0:01"},
                  {59.5f, "1:00"},
                  {60.2f, "1:01"},
+                 {29.2f, "0:30"},
                  {0.0f, "0:00"},
                  {-0.5f, "0:00"},
                  {-1.0f, "0:00"},
+                 {-75.0f, "0:00"},
+                 // Whole seconds show as themselves (single-precision addition of 0.9999999
+                 // used to carry them to the next second from 2 on).
                  {1.0f, "0:01"},
-                 // The sum is taken in single precision, where x + 0.9999999 already rounds
-                 // up to x + 1 for whole values from 2 on.
-                 {30.0f, "0:31"},
-                 {60.0f, "1:01"}};
+                 {2.0f, "0:02"},
+                 {30.0f, "0:30"},
+                 {60.0f, "1:00"},
+                 {3599.0f, "59:59"},
+                 // The smallest step above a whole second is a partial second.
+                 {std::nextafter(30.0f, 31.0f), "0:31"},
+                 {std::nextafter(30.0f, 29.0f), "0:30"},
+                 {1.0e12f, "33333333:20"},
+                 {std::nanf(""), "0:00"}};
     for (const auto& c : cases) EXPECT_EQ(UITimeText::_ConvertTime(c.seconds), c.text) << c.seconds;
 }
 
