@@ -54,6 +54,9 @@ const vec4 kPaper{0.97f, 0.96f, 0.93f, 1.0f};
 const vec4 kButton{0.22f, 0.55f, 0.86f, 1.0f};
 const vec4 kButtonSoft{0.90f, 0.92f, 0.95f, 1.0f};
 const vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
+// The pause screen hides the play entirely: whatever stood over the block (the preparation
+// panel, the tutorial's message box) would otherwise show through between its buttons.
+const vec4 kCover{0.085f, 0.125f, 0.2f, 1.0f};
 const vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // ---- pictures made here rather than loaded: a five-pointed star, filled or hollow ----
@@ -175,8 +178,8 @@ struct Builder {
     }
     // A veil that keeps the pointer from whatever lies below it. It reaches well past the
     // safe area, so that the strip kept for the banner and a notch's margin are dimmed too.
-    void Veil(Node* screen) {
-        Image(Rect(screen, "Veil", {0, 0}, {1, 1}, {0, 0}, {4000, 4000}), kDim, true);
+    void Veil(Node* screen, vec4 color = kDim) {
+        Image(Rect(screen, "Veil", {0, 0}, {1, 1}, {0, 0}, {4000, 4000}), color, true);
     }
 
     // A button calling `action`, named for the driver by its handler and key.
@@ -485,7 +488,7 @@ void BuildPrepInstructionsMenu(Builder& b, UIMenu& menu, Node* safe) {
 void BuildPausedMenu(Builder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "PausedMenu");
     menu.PausedMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
-    b.Veil(screen);
+    b.Veil(screen, kCover);
     Node* title = b.Box(screen, "Title", {0.5f, 0.7f}, {0, 0}, {900, 160});
     b.Localized(title, "paused", 100, kWhite);
     b.Landscape(title, {0.5f, 0.83f}, {0, 0}, {900, 150});

@@ -369,6 +369,34 @@ TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvi
     EXPECT_EQ(again.LastState().value("language", ""), "zh-Hans");
 }
 
+// The pause screen pressed while a level's instruction panel is up hides the panel: the
+// screen looks the same as a pause over a level without one, in either orientation.
+TEST_F(WindowTest, PauseScreenHidesTheInstructionPanelUnderIt) {
+    for (const char* size : {"540x960", "960x540"}) {
+        SCOPED_TRACE(size);
+        std::map<int, eng::ImageData> paused;
+        for (int level : {4, 1}) {  // a first Gravity level asks first; level 1 does not
+            const std::string name =
+                std::string("pause-") + size + "-level" + std::to_string(level);
+            GameRun run = Play(name,
+                               "level " + std::to_string(level) +
+                                   "\n"
+                                   "seconds 1\n"
+                                   "button PlayingMenuPauseButtonPressed\n"
+                                   "seconds 1\n" +
+                                   Shot(name) + "state\n",
+                               name + "-data", {"--size", size});
+            ASSERT_EQ(run.status, 0) << run.errors;
+            const Json state = run.LastState();
+            ASSERT_EQ(state.value("game", ""), "Paused");
+            ASSERT_EQ(state.value("prep", ""), level == 4 ? "Instruction" : "Done");
+            paused[level] = Picture(dir / (name + ".png"));
+        }
+        EXPECT_GT(VarietyOf(paused[4]).offBackground, 0.03);  // the pause screen is drawn
+        EXPECT_LT(DifferentShare(paused[4], paused[1]), 0.001);
+    }
+}
+
 TEST_F(WindowTest, LandscapeWindowDrawsTheMainMenu) {
     GameRun run = Play("landscape", "frames 30\n" + Shot("landscape"), "landscape-data",
                        {"--size", "960x540"});
