@@ -4,6 +4,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/World.h"
 
 using namespace eng;
@@ -136,4 +137,35 @@ TEST_F(RaycastFixture, DestroyedCollidersLeaveTheCastAtOnce) {
     auto hit = Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->node->name, "b");
+}
+
+// A node playing a clip is hit where the clip will leave it: a swell does not reach over a
+// neighbour, a turn does not move the box, and after the clip the node's own pose counts.
+TEST_F(RaycastFixture, AnimatedNodesAreHitWhereTheirClipLeavesThem) {
+    BoxCollider* front = Box("front", {0, 0, 3}, 0);
+    Box("behind", {0.9f, 0, 5}, 0);
+    auto* anim = front->node()->AddComponent<Animation>();
+    AnimationClip swell;
+    swell.duration = 1.0f;
+    swell.scale = [](float t) { return glm::vec3(1.0f + std::sin(3.14159265f * t)); };
+    anim->AddClip("Swell", swell);
+    AnimationClip away = AnimationClip::Scale(1.0f, glm::vec3(1), glm::vec3(0));
+    anim->AddClip("Away", away);
+    const Ray grazing({0.9f, 0, 0}, {0, 0, 1});  // misses the front box at rest
+
+    ASSERT_EQ(Physics::Raycast(grazing)->node->name, "behind");
+    anim->Play("Swell");
+    world.Step(0.3f);  // swollen to about 1.8 times its size, it is drawn over the ray
+    EXPECT_GT(front->node()->localScale.x, 1.8f);
+    EXPECT_EQ(Physics::Raycast(grazing)->node->name, "behind");
+    // Still hit at its own place.
+    EXPECT_EQ(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}))->node->name, "front");
+
+    // Shrinking away: already out of the way of the casts.
+    anim->Play("Away");
+    world.Step(0.1f);
+    EXPECT_EQ(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1})), std::nullopt);
+    // Stopped half-way, the node is hit as it stands.
+    anim->Stop();
+    EXPECT_EQ(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}))->node->name, "front");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -10,7 +11,13 @@ namespace eng {
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     Node* n = node();
     if (!n || ray.direction == glm::vec3(0)) return std::nullopt;
-    const glm::mat4 toWorld = n->LocalToWorld();
+    // A node playing a clip is hit where the clip will leave it: a cube swelling as it
+    // turns over must not take a tap meant for its neighbour.
+    glm::mat4 toWorld = n->LocalToWorld();
+    if (const auto* anim = n->GetComponent<Animation>(); anim && anim->IsPlaying()) {
+        const Node* parent = n->Parent();
+        toWorld = (parent ? parent->LocalToWorld() : glm::mat4(1.0f)) * anim->SettledLocalMatrix();
+    }
     const float det = glm::determinant(glm::mat3(toWorld));
     if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
     const glm::mat4 toLocal = glm::inverse(toWorld);

@@ -10,7 +10,9 @@ namespace eng {
 
 // A box in its node's local space (centre and full size), carried by the node's world
 // transform: translation, rotation and (possibly non-uniform) scale. Ray casts see it
-// while the component is enabled and its node is active.
+// while the component is enabled and its node is active. While the node plays an animation
+// clip, the box is where the clip will leave the node (Animation::SettledLocalMatrix), not
+// where the clip has it for the moment.
 class BoxCollider : public Component {
   public:
     glm::vec3 center{0.0f};

@@ -47,6 +47,24 @@ void Animation::Stop() {
     _playing = false;
 }
 
+glm::mat4 Animation::SettledLocalMatrix() const {
+    const Node* n = node();
+    if (!n) return glm::mat4(1.0f);
+    auto it = _playing ? _clips.find(_current) : _clips.end();
+    if (it == _clips.end()) return n->LocalMatrix();
+    const AnimationClip& clip = it->second;
+    const glm::vec3 position = clip.position ? clip.position(1.0f) : n->localPosition;
+    const glm::quat rotation =
+        clip.rotation ? glm::normalize(clip.rotation(1.0f)) : n->localRotation;
+    const glm::vec3 scale = clip.scale ? clip.scale(1.0f) : n->localScale;
+    glm::mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(position, 1.0f);
+    return m;
+}
+
 void Animation::Update() {
     if (!_playing) return;
     World* w = world();

@@ -5,6 +5,7 @@
 #include "engine/scene/AnimationClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 
@@ -34,6 +35,12 @@ class Animation : public Component {
     bool IsPlaying(const std::string& name) const { return _playing && _current == name; }
     const std::string& CurrentClip() const { return _current; }
     void Stop();  // stays where it is
+
+    // The node's local matrix as the clip under way will leave it: the channels it drives
+    // at their end (t = 1), the rest as they are now. Without a clip under way, the node's
+    // own local matrix. Ray casts use it, so that a node is hit where it stands rather than
+    // where a swell or a turn has carried it for the moment.
+    glm::mat4 SettledLocalMatrix() const;
 
     void Update() override;
 
