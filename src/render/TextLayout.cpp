@@ -119,59 +119,77 @@ std::vector<uint32_t> TextLayout::DecodeUtf8(const std::string& s) {
 std::vector<TextLayout::Placed> TextLayout::Layout(const std::string& text, bool rich, float size,
                                                    glm::vec4 color, float lineSpacing, float width,
                                                    float height, HAlign h, VAlign v,
-                                                   const Metrics& m) {
+                                                   const Metrics& m, bool balance) {
     std::vector<Styled> chars = Style(DecodeUtf8(text), rich, size, color);
     // Break into lines of indices.
     struct Line {
         size_t begin, end;
         float width, size;
     };
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (start <= chars.size()) {
-        float w = 0, lineSize = size;
-        size_t i = start, lastBreak = std::string::npos;
-        float widthAtBreak = 0;
-        bool hard = false;
-        for (; i < chars.size(); ++i) {
-            if (chars[i].cp == '\n') {
-                hard = true;
-                break;
-            }
-            float a = m.advance(chars[i].cp, chars[i].size);
-            if (w + a > width + 0.01f && i > start) {
-                if (lastBreak != std::string::npos) {
-                    i = lastBreak;
-                    w = widthAtBreak;
+    auto breakLines = [&](float width) {
+        std::vector<Line> lines;
+        size_t start = 0;
+        while (start <= chars.size()) {
+            float w = 0, lineSize = size;
+            size_t i = start, lastBreak = std::string::npos;
+            float widthAtBreak = 0;
+            bool hard = false;
+            for (; i < chars.size(); ++i) {
+                if (chars[i].cp == '\n') {
+                    hard = true;
+                    break;
                 }
+                float a = m.advance(chars[i].cp, chars[i].size);
+                if (w + a > width + 0.01f && i > start) {
+                    if (lastBreak != std::string::npos) {
+                        i = lastBreak;
+                        w = widthAtBreak;
+                    }
+                    break;
+                }
+                w += a;
+                lineSize = std::max(lineSize, chars[i].size);
+                // A line may end after a blank, and between two characters either of which
+                // is Chinese, unless punctuation holds them together.
+                const bool hasNext = i + 1 < chars.size();
+                const bool cjkJoint = (IsCjk(chars[i].cp) || (hasNext && IsCjk(chars[i + 1].cp))) &&
+                                      !NoBreakAfter(chars[i].cp) &&
+                                      !(hasNext && NoBreakBefore(chars[i + 1].cp));
+                if (chars[i].cp == ' ' || cjkJoint) {
+                    lastBreak = i + 1;
+                    widthAtBreak = w;
+                }
+            }
+            size_t end = i;
+            // Trailing blanks do not count for alignment.
+            float trimmed = w;
+            for (size_t k = end; k > start && chars[k - 1].cp == ' '; --k)
+                trimmed -= m.advance(' ', chars[k - 1].size);
+            lines.push_back({start, end, trimmed, lineSize});
+            if (end >= chars.size()) break;
+            start = hard ? end + 1 : end;
+            while (!hard && start < chars.size() && chars[start].cp == ' ') ++start;
+            if (hard && start == chars.size()) {
+                lines.push_back({start, start, 0, size});
                 break;
             }
-            w += a;
-            lineSize = std::max(lineSize, chars[i].size);
-            // A line may end after a blank, and between two characters either of which
-            // is Chinese, unless punctuation holds them together.
-            const bool hasNext = i + 1 < chars.size();
-            const bool cjkJoint = (IsCjk(chars[i].cp) || (hasNext && IsCjk(chars[i + 1].cp))) &&
-                                  !NoBreakAfter(chars[i].cp) &&
-                                  !(hasNext && NoBreakBefore(chars[i + 1].cp));
-            if (chars[i].cp == ' ' || cjkJoint) {
-                lastBreak = i + 1;
-                widthAtBreak = w;
-            }
         }
-        size_t end = i;
-        // Trailing blanks do not count for alignment.
-        float trimmed = w;
-        for (size_t k = end; k > start && chars[k - 1].cp == ' '; --k)
-            trimmed -= m.advance(' ', chars[k - 1].size);
-        lines.push_back({start, end, trimmed, lineSize});
-        if (end >= chars.size()) break;
-        start = hard ? end + 1 : end;
-        while (!hard && start < chars.size() && chars[start].cp == ' ') ++start;
-        if (hard && start == chars.size()) {
-            lines.push_back({start, start, 0, size});
-            break;
+        return lines;
+    };
+    std::vector<Line> lines = breakLines(width);
+    // Balanced: the narrowest width that still needs no more lines, so that a wrapped
+    // paragraph does not leave one word alone on its last line. The lines are then placed
+    // in the full width.
+    if (balance && lines.size() >= 2) {
+        float lo = 0.0f, hi = width;
+        for (int step = 0; step < 14; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            if (breakLines(mid).size() <= lines.size())
+                hi = mid;
+            else
+                lo = mid;
         }
+        lines = breakLines(hi);
     }
 
     float total = 0;

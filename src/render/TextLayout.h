@@ -11,7 +11,8 @@ namespace render {
 // Lays a label's text out in its rectangle: UTF-8 decoding, the rich-text tags <color>,
 // <size>, <b> and <i> (bold and italic have no face of their own and are dropped), line
 // breaks at '\n', word wrap at blanks and between CJK characters, and the nine
-// alignments. Units are the rectangle's; y grows upwards.
+// alignments. Units are the rectangle's; y grows upwards. With `balance` a wrapped paragraph
+// is broken as evenly as its line count allows (no word left alone on the last line).
 class TextLayout {
   public:
     struct Metrics {  // of the font at a size in layout units
@@ -31,7 +32,7 @@ class TextLayout {
     static std::vector<uint32_t> DecodeUtf8(const std::string& s);
     static std::vector<Placed> Layout(const std::string& text, bool richText, float size,
                                       glm::vec4 color, float lineSpacing, float width, float height,
-                                      HAlign h, VAlign v, const Metrics& m);
+                                      HAlign h, VAlign v, const Metrics& m, bool balance = false);
 };
 
 }  // namespace render

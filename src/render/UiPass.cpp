@@ -208,7 +208,10 @@ void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
     (void)A::UpperLeft;
     auto placed =
         TextLayout::Layout(label->text, label->richText, float(label->fontSize), label->color,
-                           label->lineSpacing, r.width, r.height, h, v, metrics);
+                           label->lineSpacing, r.width, r.height, h, v, metrics,
+                           // Centred text is set in even lines; a ragged left edge would
+                           // show the unevenness balancing takes away.
+                           h == TextLayout::HAlign::Center);
     unsigned tex = _atlas.Texture();
     for (auto& pl : placed) {
         int px = int(std::lround(pl.size * scale));

@@ -39,6 +39,8 @@
 #include "ui/UITimeText.h"
 #include "ui/UITimebar.h"
 #include "ui/UIToast.h"
+#include "ui/UITutorialPanelLayout.h"
+#include "ui/UITutorialTapCaption.h"
 
 namespace {
 
@@ -455,7 +457,9 @@ void BuildTutorialMenu(Builder& b, UIMenu& menu, Node* safe) {
     hint->AddComponent<ScreenHeightAnchor>()->ScreenFraction = 0.48f;
     menu.TutorialTapInstruction = eng::RefOf(hint->GetComponent<eng::RectTransform>());
 
-    Node* box = b.Box(screen, "TutorialDetailInstruction", {0.5f, 1.0f}, {0, -330}, {960, 360});
+    // The box hangs from a top edge below the pause button; its height follows what it
+    // shows (UITutorialPanelLayout), so its lines and Next stay inside it.
+    Node* box = b.Box(screen, "TutorialDetailInstruction", {0.5f, 1.0f}, {0, -380}, {960, 360});
     b.Image(box, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
     b.Landscape(box, {0.0f, 1.0f}, {440, -300}, {760, 420});
     b.Localized(b.Rect(box, "TopTitle", {0.05f, 0.55f}, {0.95f, 0.95f}), "tutorial_two_matches",
@@ -467,6 +471,19 @@ void BuildTutorialMenu(Builder& b, UIMenu& menu, Node* safe) {
                  "TutorialMenuTutorialInstructionWithNextButtonPressed", "",
                  [](UIMenu& m) { m.TutorialMenuTutorialInstructionWithNextButtonPressed(); });
     b.Caption(next, "Text", "next", 46);
+    box->AddComponent<UITutorialPanelLayout>();
+
+    // While the hint points at a cube, a box in the same place says what to do.
+    Node* tapCaption = b.Box(screen, "TutorialTapCaption", {0.5f, 1.0f}, {0, -300}, {960, 200});
+    b.Image(tapCaption, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
+    b.Landscape(tapCaption, {0.0f, 1.0f}, {440, -190}, {760, 200});
+    auto* tapText = b.Localized(b.Rect(tapCaption, "Text", {0.04f, 0.1f}, {0.96f, 0.9f}),
+                                "tutorial_tap_first", 46);
+    auto* captionFollow = screen->AddComponent<UITutorialTapCaption>();
+    captionFollow->Hint = eng::RefOf(hint->GetComponent<eng::RectTransform>());
+    captionFollow->Caption = tapCaption->ref();
+    captionFollow->Text = eng::RefOf(tapText);
+    tapCaption->SetActive(false);
     menu.TutorialDetailInstruction = eng::RefOf(box->GetComponent<eng::RectTransform>());
 }
 

@@ -20,10 +20,10 @@ TextLayout::Metrics UnitFont() {
 }
 
 // The text of each laid-out line, in UTF-8, top line first.
-std::vector<std::string> Lines(const std::string& text, float width) {
-    const auto placed =
-        TextLayout::Layout(text, false, 1.0f, glm::vec4(1), 1.0f, width, 10.0f,
-                           TextLayout::HAlign::Left, TextLayout::VAlign::Upper, UnitFont());
+std::vector<std::string> Lines(const std::string& text, float width, bool balance = false) {
+    const auto placed = TextLayout::Layout(text, false, 1.0f, glm::vec4(1), 1.0f, width, 10.0f,
+                                           TextLayout::HAlign::Left, TextLayout::VAlign::Upper,
+                                           UnitFont(), balance);
     std::vector<std::string> lines;
     float y = 1e9f;
     for (const auto& p : placed) {
@@ -73,6 +73,30 @@ TEST(TextLayout, BreaksLinesAtBlanksAndBetweenChineseCharactersButNotBeforeClosi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Lines(c.text, c.width), c.lines);
+    }
+}
+
+// Balanced breaking keeps the line count of the greedy one but leaves no word (or Chinese
+// character with its punctuation) alone on the last line.
+TEST(TextLayoutBalance, EvenLinesWithTheSameCount) {
+    const struct {
+        const char* text;
+        float width;
+        std::vector<std::string> greedy, balanced;
+    } cases[] = {
+        {"Two cubes of the same color match and disappear!",
+         40,
+         {"Two cubes of the same color match and ", "disappear!"},
+         {"Two cubes of the same ", "color match and disappear!"}},
+        {"aaa bbb ccc", 20, {"aaa bbb ccc"}, {"aaa bbb ccc"}},  // one line stays as it is
+        {"两个颜色相同的方块配对成功，就会消失！",
+         17,
+         {"两个颜色相同的方块配对成功，就会消", "失！"},
+         {"两个颜色相同的方块配", "对成功，就会消失！"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lines(c.text, c.width), c.greedy) << c.text;
+        EXPECT_EQ(Lines(c.text, c.width, true), c.balanced) << c.text;
     }
 }
 
