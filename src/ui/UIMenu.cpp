@@ -364,7 +364,8 @@ void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {
     });
 }
 
-void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd) {
+void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd,
+                        float endAt) {
     eng::Node* n = NodeOf(screen);
     if (!n) {
         if (onEnd) onEnd();
@@ -373,20 +374,28 @@ void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::functio
     const int generation = _BeginScreenAnimation(n);
     auto self = eng::RefOf(this);
     auto target = n->ref();
+    // The end action runs once: when the spring rests, or earlier when it first reaches
+    // endAt (below 1: the screen is then all but gone).
+    auto action = std::make_shared<std::function<void()>>(std::move(onEnd));
+    auto fire = [self, target, generation, action] {
+        auto* menu = self.Get();
+        auto* screenNode = target.Get();
+        if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
+        if (!*action) return;
+        auto run = std::move(*action);
+        *action = nullptr;
+        run();
+    };
     QorSpring::New(n)
         .Damping(QorSpring::NO_BOUNCE_DAMPING)
-        .OnUpdate([self, target, generation](float t) {
+        .OnUpdate([self, target, generation, endAt, fire](float t) {
             auto* menu = self.Get();
             auto* screenNode = target.Get();
             if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
             screenNode->localScale = glm::vec3(1.0f - t);
+            if (endAt < 1.0f && t >= endAt) fire();
         })
-        .OnEnd([self, target, generation, onEnd = std::move(onEnd)] {
-            auto* menu = self.Get();
-            auto* screenNode = target.Get();
-            if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
-            if (onEnd) onEnd();
-        });
+        .OnEnd(fire);
 }
 
 void UIMenu::_MoveCube(int index) {

@@ -143,7 +143,8 @@ class UIMenu : public eng::Component {
     void _UpdateUIStates();
     void _MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd);
     void _PopIn(const eng::Ref<eng::RectTransform>& screen);
-    void _ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd);
+    void _ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd,
+                    float endAt = 1.0f);
     void _GameStateChanged(GameCore::GameStateEnum oldState, GameCore::GameStateEnum newState);
     void _TutorialStateChanged(GameCore::TutorialStateEnum oldState,
                                GameCore::TutorialStateEnum newState);

@@ -45,6 +45,8 @@ std::string ShortPath(const std::string& path) {
     if (path.compare(0, prefix.size(), prefix) == 0) return "~/" + path.substr(prefix.size());
     return path;
 }
+// How far the won screen has shrunk when Next level starts the next play.
+constexpr float kNextLevelOverlap = 0.85f;
 }  // namespace
 
 // The level list is the sub-screen the strip slides to when a play is left. A play started
@@ -136,19 +138,24 @@ void UIMenu::PlayedMenuNextLevelButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Played) return;
     auto self = eng::RefOf(this);
-    _ShrinkOut(PlayedMenu, [self] {
-        auto* menu = self.Get();
-        auto* c = menu ? menu->_gameCore.Get() : nullptr;
-        if (!c) return;
-        if (c->GameState == GameState::Played) menu->_FromMenus([c] { c->StartNextLevel(); });
-        if (c->GameState == GameState::Played) {
-            // Nothing followed: the result stays up rather than closing onto an empty game.
-            menu->_PopIn(menu->PlayedMenu);
-            return;
-        }
-        SetActive(menu->PlayedMenu, false);
-        SetActive(menu->PlayingMenu, true);
-    });
+    _ShrinkOut(
+        PlayedMenu,
+        [self] {
+            auto* menu = self.Get();
+            auto* c = menu ? menu->_gameCore.Get() : nullptr;
+            if (!c) return;
+            if (c->GameState == GameState::Played) menu->_FromMenus([c] { c->StartNextLevel(); });
+            if (c->GameState == GameState::Played) {
+                // Nothing followed: the result stays up rather than closing onto an empty game.
+                menu->_PopIn(menu->PlayedMenu);
+                return;
+            }
+            SetActive(menu->PlayedMenu, false);
+            SetActive(menu->PlayingMenu, true);
+        },
+        // The next block starts to arrive as the result leaves rather than after
+        // its last sliver has gone, so the screen is never empty between the two.
+        kNextLevelOverlap);
 }
 
 void UIMenu::PlayedMenuPlayAgainButtonPressed() {

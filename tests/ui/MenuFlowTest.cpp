@@ -592,6 +592,29 @@ TEST_F(WonScreen, NextLevelStartsTheFollowingLevelOnce) {
     EXPECT_EQ(Text("PlayingMenuLevelNameText"), "Hard 3D Level 1");
 }
 
+// The next block starts to arrive while the won screen is still leaving: at no frame is
+// there neither a result on screen nor a play under way.
+TEST_F(WonScreen, NextLevelOverlapsTheWonScreenLeavingAndTheNextBlockArriving) {
+    Win(2, 20.0f);
+    Settle();
+    ASSERT_TRUE(Click("PlayedMenuNextLevelButtonPressed"));
+    int frames = 0, startedAt = -1, goneAt = -1;
+    for (; frames < 60 && (startedAt < 0 || goneAt < 0); ++frames) {
+        Frames(1);
+        eng::Node* played = menu->PlayedMenu.Get()->node();
+        const bool shown = played->ActiveSelf() && played->localScale.x > 0.02f;
+        if (startedAt < 0 && core->GameState == GS::Playing) startedAt = frames;
+        if (goneAt < 0 && !shown) goneAt = frames;
+    }
+    ASSERT_GE(startedAt, 0);
+    ASSERT_GE(goneAt, 0);
+    EXPECT_LE(startedAt, goneAt);
+    EXPECT_EQ(core->CurrentLevel, core->Levels[3].get());
+    Settle();
+    EXPECT_FALSE(Active(menu->PlayedMenu));
+    EXPECT_TRUE(Active(menu->PlayingMenu));
+}
+
 TEST_F(WonScreen, LastLevelOffersNoNextLevel) {
     Win(24, 30.0f);
     Settle();
