@@ -5,6 +5,7 @@
 #include "core/GameCore.h"
 #include "core/Util.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Input.h"
@@ -14,6 +15,9 @@
 using TS = GameCore::TutorialStateEnum;
 
 void FixedRotate::Start() {
+    if (::GameCore* core = GameCore.Get())
+        _tearDownSubscription =
+            core->PlayTornDown.Subscribe(eng::Bind(this, &FixedRotate::CancelTurn));
     if (!ReferenceCamera.Get()) {
         eng::Camera* main = eng::Camera::Main();
         if (!main) {
@@ -24,12 +28,8 @@ void FixedRotate::Start() {
         }
         ReferenceCamera = main->node()->ref();
     }
-    if (GameCore.Get()) {
-        auto coreRef = GameCore;
-        _listener = RotationChanged.Add([coreRef](const glm::quat& q, bool start) {
-            if (::GameCore* c = coreRef.Get()) c->RotationChangedDelegate(q, start);
-        });
-    }
+    if (::GameCore* core = GameCore.Get())
+        RotationChanged.Add(eng::Bind(core, &::GameCore::RotationChangedDelegate));
 }
 
 FixedRotate::SwipeDirection FixedRotate::Classify(const glm::vec2& d) {

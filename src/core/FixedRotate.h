@@ -2,6 +2,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Subscription.h"
 #include "engine/system/Math.h"
 
 class GameCore;
@@ -30,21 +31,14 @@ class FixedRotate : public eng::Component {
     // cone (boundary included) holds the drag.
     static SwipeDirection Classify(const glm::vec2& d);
 
-    FixedRotate() = default;
-    // A copy keeps the settings, not the listeners or a turn in progress.
-    FixedRotate(const FixedRotate& other)
-        : eng::Component(other),
-          GameCore(other.GameCore),
-          ReferenceCamera(other.ReferenceCamera),
-          swippingTotalTime(other.swippingTotalTime) {}
-
     void Start() override;
     void Update() override;
 
-    // Drops a running turn and the armed press (a play being torn down).
+    // Drops a running turn and the armed press; called when the controller tears its play
+    // down, since a turn still running would otherwise carry on into the next play.
     void CancelTurn();
 
   private:
     void _notifyRotationChanged(const glm::quat& toQuatInWorld, bool isRotationStart);
-    int _listener = 0;
+    eng::Subscription _tearDownSubscription;
 };

@@ -5,12 +5,12 @@
 
 #include "anim/QorTween.h"
 #include "core/Cube.h"
-#include "core/FixedRotate.h"
 #include "core/Storage.h"
 #include "core/Util.h"
 #include "core/WinReport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
@@ -26,7 +26,8 @@ GameCore::GameCore() {
 }
 
 // A copy (a cloned controller) takes the scene settings but builds its own level table and
-// starts with no play and no listeners.
+// starts with no play: the table's levels and the play's grid and counters belong to the
+// original. (Its events, like every copied event, start without listeners.)
 GameCore::GameCore(const GameCore& other)
     : eng::Component(other),
       U_CubeSpawn_MoveTime(other.U_CubeSpawn_MoveTime),
@@ -331,11 +332,8 @@ void GameCore::_DestroyGame() {
     if (eng::Node* root = cubesRoot.Get()) world()->Destroy(root);
     cubesRoot = {};
     cubes.clear();
-    if (eng::Node* rc = RotateCenter.Get()) {
-        // A turn still running would otherwise carry on into the next play.
-        if (auto* rotate = rc->GetComponent<FixedRotate>()) rotate->CancelTurn();
-        rc->SetRotation(eng::math::Identity());
-    }
+    PlayTornDown.Invoke();
+    if (eng::Node* rc = RotateCenter.Get()) rc->SetRotation(eng::math::Identity());
     if (eng::Node* n = ObjectsRoot.Get()) n->SetRotation(eng::math::Identity());
     if (eng::Node* n = ReferenceTransform.Get()) n->SetRotation(eng::math::Identity());
     if (eng::World* w = world()) {
@@ -351,10 +349,8 @@ void GameCore::LevelStartAnimation() {
     const QorInt3 d = CurrentLevel->Dimension;
     const int ticket = ++_startAnimationTicket;
     const float time = U_LevelStart_AnimationTime;
-    auto self = eng::RefOf(this);
-    auto done = [self, ticket] {
-        if (GameCore* core = self.Get()) core->_LevelStartAnimationDone(ticket);
-    };
+    auto done =
+        eng::Bind(this, [ticket](GameCore& core) { core._LevelStartAnimationDone(ticket); });
 
     if (eng::Node* b = Boundary.Get()) {
         QorTween::ScaleTo(b, glm::vec3(float(d.x), float(d.y), float(d.z)) * CUBE_BOUNDARY_SCALE)

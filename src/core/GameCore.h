@@ -66,6 +66,9 @@ class GameCore : public eng::Component {
     eng::Event<TutorialStateEnum, TutorialStateEnum> TutorialStateChanged;
     eng::Event<const CubeGrid&, Level*> CubesChanged;
     eng::Event<> LevelFinishedEvent;
+    // A play is being torn down (a new start, a restart, leaving it, the end of an endless
+    // play); what drives the block drops what it was doing, before the block is turned back.
+    eng::Event<> PlayTornDown;
 
     // ---- state ----
     GameStateEnum GameState = GameStateEnum::Main;

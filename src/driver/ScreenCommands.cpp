@@ -61,10 +61,12 @@ CommandResult ClickThroughUI(HeadlessDriver& d, eng::Button* button, const std::
     const glm::vec2 centre =
         button->node()->GetComponent<eng::RectTransform>()->ScreenRect().center();
     bool clicked = false;
-    auto ref = eng::RefOf(button);
-    const int id = button->onClick.Add([&clicked] { clicked = true; });
-    d.Tap(centre);
-    if (auto* b = ref.Get()) b->onClick.Remove(id);
+    {
+        // Ends here, even if the click destroyed the button.
+        const eng::Subscription listening =
+            button->onClick.Subscribe([&clicked] { clicked = true; });
+        d.Tap(centre);
+    }
     if (!clicked) return CommandResult::Fail(what + ": the press did not click it");
     return CommandResult::Ok();
 }

@@ -1,5 +1,6 @@
 #include "services/BannerAds.h"
 
+#include "engine/scene/Bound.h"
 #include "engine/scene/World.h"
 #include "locale/QorSettings.h"
 #include "services/BuildSettings.h"
@@ -9,10 +10,8 @@
 void BannerAds::Start() {
     Services::Banner().Initialize(BuildSettings::ADMOB_APP_ID_ANDROID);
     _ReloadAd();
-    auto self = eng::RefOf(this);
-    _consentListener = QorSettings::ReceiveAdMobPersonalizedAdsChanged.Add([self] {
-        if (BannerAds* b = self.Get()) b->_ScheduleNewRequest();
-    });
+    _consentSubscription = QorSettings::ReceiveAdMobPersonalizedAdsChanged.Subscribe(
+        eng::Bind(this, &BannerAds::_ScheduleNewRequest));
 }
 
 void BannerAds::Update() {
@@ -26,8 +25,6 @@ void BannerAds::Update() {
 }
 
 void BannerAds::OnDestroy() {
-    if (_consentListener) QorSettings::ReceiveAdMobPersonalizedAdsChanged.Remove(_consentListener);
-    _consentListener = 0;
     if (_bannerView) Services::Banner().DestroyBannerView(_bannerView);
     _bannerView = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Subscription.h"
 #include "services/OutsideServices.h"
 
 // Keeps one banner advert at the bottom of the screen for the life of the scene. A change
@@ -14,7 +15,8 @@ class BannerAds : public eng::Component {
     eng::Event<float> BannerSizeChanged;
 
     BannerAds() = default;
-    // A copy starts with no banner and no listeners of its own.
+    // A copy starts with no banner of its own (the original's banner view stays the
+    // original's to destroy) and, like every copied event, no listeners.
     BannerAds(const BannerAds& other) : eng::Component(other) {}
 
     void Start() override;
@@ -29,5 +31,5 @@ class BannerAds : public eng::Component {
     float _shouldLoadNewRequestTick = 0;
 
   private:
-    int _consentListener = 0;
+    eng::Subscription _consentSubscription;
 };

@@ -5,6 +5,7 @@
 
 #include "core/Cube.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/system/Log.h"
 #include "engine/ui/Image.h"
@@ -25,16 +26,9 @@ void UIColorIndicators::Awake() {
     _rows = {RectOf(row1), RectOf(row2)};
     _columns1 = _GetColumns(row1);
     _columns2 = _GetColumns(row2);
-    if (auto* core = _gameCore.Get()) {
-        auto self = eng::RefOf(this);
-        _listener = core->CubesChanged.Add([self](const GameCore::CubeGrid& cubes, Level* level) {
-            if (auto* panel = self.Get()) panel->_CubesChanged(cubes, level);
-        });
-    }
-}
-
-void UIColorIndicators::OnDestroy() {
-    if (auto* core = _gameCore.Get()) core->CubesChanged.Remove(_listener);
+    if (auto* core = _gameCore.Get())
+        _subscription =
+            core->CubesChanged.Subscribe(eng::Bind(this, &UIColorIndicators::_CubesChanged));
 }
 
 int UIColorIndicators::FirstRowCount(int n) {

@@ -5,6 +5,7 @@
 #include "core/GameCore.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Subscription.h"
 #include "engine/system/Math.h"
 
 namespace eng {
@@ -21,11 +22,7 @@ class UIColorIndicators : public eng::Component {
     };
     using Columns = std::array<eng::Ref<eng::RectTransform>, 4>;
 
-    UIColorIndicators() = default;
-    UIColorIndicators(const UIColorIndicators& other) : eng::Component(other) {}
-
     void Awake() override;
-    void OnDestroy() override;
 
     // How many of n colours go to the first row (the rest go to the second).
     static int FirstRowCount(int colorsCount);
@@ -43,5 +40,5 @@ class UIColorIndicators : public eng::Component {
     std::array<eng::Ref<eng::RectTransform>, 2> _rows;
     Columns _columns1;
     Columns _columns2;
-    int _listener = 0;
+    eng::Subscription _subscription;
 };

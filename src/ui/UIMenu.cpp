@@ -5,6 +5,7 @@
 #include "anim/QorSpring.h"
 #include "core/Storage.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
@@ -53,91 +54,39 @@ void ShowStar(eng::Node* tile, const char* name, bool show,
 
 UIMenu::UIMenu() : GamePageUrl(BuildSettings::GAME_PAGE_URL) {}
 
-// Listener ids and found references belong to the original; a copy finds its own in Awake.
-UIMenu::UIMenu(const UIMenu& other)
-    : eng::Component(other),
-      TapAudio(other.TapAudio),
-      ConnectedMenus(other.ConnectedMenus),
-      AdventuresMenu(other.AdventuresMenu),
-      PlayingMenu(other.PlayingMenu),
-      PausedMenu(other.PausedMenu),
-      PlayedMenu(other.PlayedMenu),
-      PlayingPrepInstructionsMenu(other.PlayingPrepInstructionsMenu),
-      FailedMenu(other.FailedMenu),
-      TutorialMenu(other.TutorialMenu),
-      MoreInfoMenu(other.MoreInfoMenu),
-      LanguagesMenu(other.LanguagesMenu),
-      MainMenuStartCountText(other.MainMenuStartCountText),
-      MainMenuBottomButtonStar(other.MainMenuBottomButtonStar),
-      MainMenuBottomButtonLeaderboard(other.MainMenuBottomButtonLeaderboard),
-      MainMenuBottomButtonLanguage(other.MainMenuBottomButtonLanguage),
-      MainMenuBottomButtonSolvane(other.MainMenuBottomButtonSolvane),
-      MainMenuBottomButtonMore(other.MainMenuBottomButtonMore),
-      PlayingMenuLevelNameText(other.PlayingMenuLevelNameText),
-      PlayingMenuTimeInfo(other.PlayingMenuTimeInfo),
-      PlayingMenuColorIndicators(other.PlayingMenuColorIndicators),
-      PlayedMenuTimeValueText(other.PlayedMenuTimeValueText),
-      PlayedMenuBestLabelText(other.PlayedMenuBestLabelText),
-      PlayedMenuBestValueText(other.PlayedMenuBestValueText),
-      PlayedMenuShareButton(other.PlayedMenuShareButton),
-      PlayedMenuStars(other.PlayedMenuStars),
-      PrepInstructionText(other.PrepInstructionText),
-      MainMenuHardMenu(other.MainMenuHardMenu),
-      TutorialTapInstruction(other.TutorialTapInstruction),
-      TutorialDetailInstruction(other.TutorialDetailInstruction),
-      FailedMenuPlayAdVideoToRecoverButton(other.FailedMenuPlayAdVideoToRecoverButton),
-      FailedMenuPlayAdVideoToRecoverButtonText(other.FailedMenuPlayAdVideoToRecoverButtonText),
-      AdMobReceivePersonalizedAdsSwitchText(other.AdMobReceivePersonalizedAdsSwitchText),
-      AdventuresMenuLevels(other.AdventuresMenuLevels),
-      AdventuresDifficultyTitle(other.AdventuresDifficultyTitle),
-      StarFullSprite(other.StarFullSprite),
-      StarEmptySprite(other.StarEmptySprite),
-      BannerAds(other.BannerAds),
-      AndroidQuitQuestionMenu(other.AndroidQuitQuestionMenu),
-      GamePageUrl(other.GamePageUrl) {}
-
 // ---------------------------------------------------------------------------------------
 // Set-up
 
 void UIMenu::Awake() {
-    auto self = eng::RefOf(this);
-
-    // 1. Fit the layout into the safe area, and again whenever the banner changes height.
+    // The layout fits into the safe area, and again whenever the banner changes height.
     if (auto* scaler = GetComponent<eng::CanvasScaler>())
         _referenceResolution = scaler->referenceResolution;
     _RestrictToSafeArea(0.0f);
-    if (auto* banner = BannerAds.Get()) {
-        _bannerListener = banner->BannerSizeChanged.Add([self](float height) {
-            if (auto* menu = self.Get()) menu->_RestrictToSafeArea(height);
-        });
-    }
+    if (auto* banner = BannerAds.Get())
+        _bannerSubscription =
+            banner->BannerSizeChanged.Subscribe(eng::Bind(this, &UIMenu::_RestrictToSafeArea));
 
-    // 2. What the main camera's node holds.
+    // The controller, the translation table and the shared audio source are found on the
+    // main camera's node.
     _gameCore = eng::RefOf(UIScene::FindGameCore());
     _localizationAsset = QorUmbrella::MainLocalizationAsset();
     _audioSource = eng::RefOf(UIScene::FindAudioSource());
 
-    // 3. Follow the game.
+    // The screens follow the game's three state machines.
     if (auto* core = _gameCore.Get()) {
-        _gameStateListener = core->GameStateChanged.Add([self](GameState o, GameState n) {
-            if (auto* menu = self.Get()) menu->_GameStateChanged(o, n);
-        });
-        _prepStateListener = core->LevelPrepStateChanged.Add(
-            [self](GameCore::LevelPrepStateEnum o, GameCore::LevelPrepStateEnum n) {
-                if (auto* menu = self.Get()) menu->_LevelPrepStateChanged(o, n);
-            });
-        _tutorialStateListener = core->TutorialStateChanged.Add(
-            [self](GameCore::TutorialStateEnum o, GameCore::TutorialStateEnum n) {
-                if (auto* menu = self.Get()) menu->_TutorialStateChanged(o, n);
-            });
+        _gameStateSubscription =
+            core->GameStateChanged.Subscribe(eng::Bind(this, &UIMenu::_GameStateChanged));
+        _prepStateSubscription =
+            core->LevelPrepStateChanged.Subscribe(eng::Bind(this, &UIMenu::_LevelPrepStateChanged));
+        _tutorialStateSubscription =
+            core->TutorialStateChanged.Subscribe(eng::Bind(this, &UIMenu::_TutorialStateChanged));
     }
 
-    // 4. The decoration cube.
     if (eng::World* w = world())
         if (eng::Node* cube = w->FindWithTag("CubeAtMainMenu"))
             _cubeAtMainMenu = eng::RefOf(cube->GetComponent<DecorationCube>());
 
-    // 5. Only the main menu shows.
+    // Only the main menu shows, with the strip at its place.
     SetActive(ConnectedMenus, true);
     SetActive(PlayingMenu, true);
     SetActive(AdventuresMenu, false);
@@ -155,56 +104,43 @@ void UIMenu::Awake() {
     }
     _slideTarget = 1.0f;
 
-    // 6. Sharing only where the platform has a share sheet.
+    // Sharing only where the platform has a share sheet.
     SetActive(PlayedMenuShareButton, QorShare::ShareSupported());
 
-    // 7.
+    // The bottom row closes up over the buttons this platform does not show.
     _LayOutBottomRow();
 
-    // 8. Level tiles start their level of the difficulty shown when clicked.
+    // Level tiles start their level of the difficulty shown when clicked.
     for (size_t i = 0; i < AdventuresMenuLevels.size(); ++i) {
         eng::Node* tile = AdventuresMenuLevels[i].Get();
         eng::Node* buttonNode = UIScene::RequireChild(tile, "Button");
         auto* button = buttonNode ? buttonNode->GetComponent<eng::Button>() : nullptr;
         if (!button) continue;
-        button->onClick.Add([self, i] {
-            auto* menu = self.Get();
-            auto* core = menu ? menu->_gameCore.Get() : nullptr;
+        button->onClick.Add(eng::Bind(this, [i](UIMenu& menu) {
+            auto* core = menu._gameCore.Get();
             if (!core) return;
             const size_t b = core->Difficulty == Level::DifficultyEnum::Hard ? 13 : 0;
             if (b + i >= core->Levels.size()) return;
-            menu->_FromMenus([&] { core->StartLevel(core->Levels[b + i].get()); });
-            menu->_MoveConnectedMenusToMinX(-1.0f, nullptr);
-        });
+            menu._FromMenus([&] { core->StartLevel(core->Levels[b + i].get()); });
+            menu._MoveConnectedMenusToMinX(-1.0f, nullptr);
+        }));
     }
 
-    // 9. Recount stars after every play.
-    if (auto* core = _gameCore.Get()) {
-        _levelFinishedListener = core->LevelFinishedEvent.Add([self] {
-            if (auto* menu = self.Get()) menu->_UpdateUIStates();
-        });
-    }
+    // Stars and unlocked levels are counted again after every play.
+    if (auto* core = _gameCore.Get())
+        _levelFinishedSubscription =
+            core->LevelFinishedEvent.Subscribe(eng::Bind(this, &UIMenu::_UpdateUIStates));
 
-    // 10. Every button clicks audibly.
+    // Every button clicks audibly.
     _AddButtonSFX(node());
 
-    // 11.
+    // The personalised-adverts switch shows the stored consent.
     if (auto* text = AdMobReceivePersonalizedAdsSwitchText.Get())
         text->text = QorSettings::ShouldReceiveAdMobPersonalizedAds() ? "ON" : "OFF";
 }
 
 void UIMenu::Start() {
     _UpdateUIStates();
-}
-
-void UIMenu::OnDestroy() {
-    if (auto* banner = BannerAds.Get()) banner->BannerSizeChanged.Remove(_bannerListener);
-    if (auto* core = _gameCore.Get()) {
-        core->GameStateChanged.Remove(_gameStateListener);
-        core->LevelPrepStateChanged.Remove(_prepStateListener);
-        core->TutorialStateChanged.Remove(_tutorialStateListener);
-        core->LevelFinishedEvent.Remove(_levelFinishedListener);
-    }
 }
 
 void UIMenu::Update() {
@@ -222,11 +158,8 @@ void UIMenu::_RestrictToSafeArea(float bannerHeight) {
 
 void UIMenu::_AddButtonSFX(eng::Node* root) {
     if (!root) return;
-    auto self = eng::RefOf(this);
     for (auto* button : root->GetComponents<eng::Button>()) {
-        button->onClick.Add([self] {
-            if (auto* menu = self.Get()) menu->_ButtonSFX();
-        });
+        button->onClick.Add(eng::Bind(this, &UIMenu::_ButtonSFX));
     }
     for (const auto& child : root->Children()) _AddButtonSFX(child.get());
 }
@@ -321,19 +254,18 @@ void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) 
     const float y0 = strip->anchorMin.y;
     const int generation = ++_slideGeneration;
     _slideTarget = minX;
-    auto self = eng::RefOf(this);
     auto stripRef = ConnectedMenus;
     // A newer slide takes the strip over; the older one still runs its end action.
     QorSpring::New(node())
         .From(x0)
         .To(minX)
-        .OnUpdate([self, stripRef, generation, y0](float t) {
-            auto* menu = self.Get();
-            auto* r = stripRef.Get();
-            if (!menu || !r || menu->_slideGeneration != generation) return;
-            r->anchorMin = {t, y0};
-            r->anchorMax = {t + 1.0f, y0 + 1.0f};
-        })
+        .OnUpdate(eng::Bind(this,
+                            [stripRef, generation, y0](UIMenu& menu, float t) {
+                                auto* r = stripRef.Get();
+                                if (!r || menu._slideGeneration != generation) return;
+                                r->anchorMin = {t, y0};
+                                r->anchorMax = {t + 1.0f, y0 + 1.0f};
+                            }))
         .OnEnd([onEnd = std::move(onEnd)] {
             if (onEnd) onEnd();
         });
@@ -354,14 +286,12 @@ void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {
     n->localScale = glm::vec3(0.0f);
     n->SetActive(true);
     const int generation = _BeginScreenAnimation(n);
-    auto self = eng::RefOf(this);
     auto target = n->ref();
-    QorSpring::New(n).OnUpdate([self, target, generation](float t) {
-        auto* menu = self.Get();
+    QorSpring::New(n).OnUpdate(eng::Bind(this, [target, generation](UIMenu& menu, float t) {
         auto* screenNode = target.Get();
-        if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
+        if (!screenNode || !menu._IsCurrentAnimation(screenNode, generation)) return;
         screenNode->localScale = glm::vec3(t);
-    });
+    }));
 }
 
 void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd,
@@ -372,29 +302,29 @@ void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::functio
         return;
     }
     const int generation = _BeginScreenAnimation(n);
-    auto self = eng::RefOf(this);
     auto target = n->ref();
     // The end action runs once: when the spring rests, or earlier when it first reaches
     // endAt (below 1: the screen is then all but gone).
     auto action = std::make_shared<std::function<void()>>(std::move(onEnd));
-    auto fire = [self, target, generation, action] {
-        auto* menu = self.Get();
+    auto fire = eng::Bind(this, [target, generation, action](UIMenu& menu) {
         auto* screenNode = target.Get();
-        if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
+        if (!screenNode || !menu._IsCurrentAnimation(screenNode, generation)) return;
         if (!*action) return;
         auto run = std::move(*action);
         *action = nullptr;
         run();
-    };
+    });
     QorSpring::New(n)
         .Damping(QorSpring::NO_BOUNCE_DAMPING)
-        .OnUpdate([self, target, generation, endAt, fire](float t) {
-            auto* menu = self.Get();
-            auto* screenNode = target.Get();
-            if (!menu || !screenNode || !menu->_IsCurrentAnimation(screenNode, generation)) return;
-            screenNode->localScale = glm::vec3(1.0f - t);
-            if (endAt < 1.0f && t >= endAt) fire();
-        })
+        .OnUpdate(eng::Bind(this,
+                            [target, generation, endAt, fire](UIMenu& menu, float t) {
+                                auto* screenNode = target.Get();
+                                if (!screenNode ||
+                                    !menu._IsCurrentAnimation(screenNode, generation))
+                                    return;
+                                screenNode->localScale = glm::vec3(1.0f - t);
+                                if (endAt < 1.0f && t >= endAt) fire();
+                            }))
         .OnEnd(fire);
 }
 
@@ -579,12 +509,11 @@ void UIMenu::MoreMenuButtonPressed(const std::string& buttonType) {
     } else if (buttonType == "Back") {
         _MoveCube(0);
         core->BackFromMoreInfo();
-        auto self = eng::RefOf(this);
-        _MoveConnectedMenusToMinX(1.0f, [self] {
-            // Opened again while sliding back: keep it.
-            if (auto* menu = self.Get(); menu && !menu->_InState(GameState::MoreInfo))
-                SetActive(menu->MoreInfoMenu, false);
-        });
+        _MoveConnectedMenusToMinX(1.0f, eng::Bind(this, [](UIMenu& menu) {
+                                      // Opened again while sliding back: keep it.
+                                      if (!menu._InState(GameState::MoreInfo))
+                                          SetActive(menu.MoreInfoMenu, false);
+                                  }));
     }
 }
 
@@ -593,22 +522,20 @@ void UIMenu::LanguagesMenuPressed(const std::string& buttonType) {
     if (!core || core->GameState != GameState::Languages || buttonType != "Back") return;
     _MoveCube(0);
     core->BackFromLanguages();
-    auto self = eng::RefOf(this);
-    _MoveConnectedMenusToMinX(1.0f, [self] {
-        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Languages))
-            SetActive(menu->LanguagesMenu, false);
-    });
+    _MoveConnectedMenusToMinX(1.0f, eng::Bind(this, [](UIMenu& menu) {
+                                  if (!menu._InState(GameState::Languages))
+                                      SetActive(menu.LanguagesMenu, false);
+                              }));
 }
 
 void UIMenu::AdventuresMenuBackButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Adventures) return;
     _MoveCube(0);
-    auto self = eng::RefOf(this);
-    _MoveConnectedMenusToMinX(1.0f, [self] {
-        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Adventures))
-            SetActive(menu->AdventuresMenu, false);
-    });
+    _MoveConnectedMenusToMinX(1.0f, eng::Bind(this, [](UIMenu& menu) {
+                                  if (!menu._InState(GameState::Adventures))
+                                      SetActive(menu.AdventuresMenu, false);
+                              }));
     core->BackToMain();
 }
 
@@ -625,11 +552,10 @@ void UIMenu::CancelAndroidQuit() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::AndroidQuitQuestion) return;
     core->CancelAndroidQuit();
-    auto self = eng::RefOf(this);
-    _ShrinkOut(AndroidQuitQuestionMenu, [self] {
-        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::AndroidQuitQuestion))
-            SetActive(menu->AndroidQuitQuestionMenu, false);
-    });
+    _ShrinkOut(AndroidQuitQuestionMenu, eng::Bind(this, [](UIMenu& menu) {
+                   if (!menu._InState(GameState::AndroidQuitQuestion))
+                       SetActive(menu.AndroidQuitQuestionMenu, false);
+               }));
 }
 
 void UIMenu::BackKeyPressed() {

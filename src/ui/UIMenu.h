@@ -8,6 +8,7 @@
 #include "core/GameCore.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Subscription.h"
 #include "engine/system/Math.h"
 #include "locale/QorLanguage.h"
 
@@ -85,12 +86,10 @@ class UIMenu : public eng::Component {
     static constexpr const char* VIDEO_PLACEMENT = "video";
 
     UIMenu();
-    UIMenu(const UIMenu& other);
 
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     // ---- button handlers (bound in the scene) ----
     void MainMenuLevelButtonPressed(const std::string& difficultyString);
@@ -188,9 +187,10 @@ class UIMenu : public eng::Component {
     // tipping started for an earlier showing may then no longer start a level.
     int _prepPanelSession = 0;
     std::unordered_map<const eng::Node*, int> _screenGenerations;
-    int _bannerListener = 0;
-    int _gameStateListener = 0;
-    int _prepStateListener = 0;
-    int _tutorialStateListener = 0;
-    int _levelFinishedListener = 0;
+    // A copy (a clone of the menu) listens to nothing until its own Awake subscribes it.
+    eng::Subscription _bannerSubscription;
+    eng::Subscription _gameStateSubscription;
+    eng::Subscription _prepStateSubscription;
+    eng::Subscription _tutorialStateSubscription;
+    eng::Subscription _levelFinishedSubscription;
 };

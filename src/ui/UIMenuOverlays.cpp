@@ -1,6 +1,7 @@
 // The overlays over a play: the tutorial's tap hint and message box, and the panel that
 // introduces a new kind of level and starts it when dismissed.
 #include "anim/QorSpring.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -146,29 +147,28 @@ void UIMenu::PlayingPrepInstructionsMenuOKButtonPressed() {
     eng::Node* panelNode = panel->node();
     const int generation = _BeginScreenAnimation(panelNode);
     const int session = _prepPanelSession;
-    auto self = eng::RefOf(this);
     auto target = panelNode->ref();
     QorSpring::New(panelNode)
         .From(0.0f)
         .To(31.0f)
-        .OnUpdate([self, target, generation, session](float t) {
-            auto* menu = self.Get();
+        .OnUpdate(eng::Bind(this,
+                            [target, generation, session](UIMenu& menu, float t) {
+                                auto* n = target.Get();
+                                if (!n) return;
+                                if (menu._IsCurrentAnimation(n, generation))
+                                    n->localRotation =
+                                        eng::math::AngleAxis(t, glm::vec3(0.0f, 0.0f, -1.0f));
+                                auto* c = menu._gameCore.Get();
+                                // The level starts while the panel is still tipping away, and only
+                                // once, however many presses are tipping it.
+                                if (c && t >= 18.0f && menu._prepPanelSession == session &&
+                                    c->LevelPrepState() == PrepState::Instruction) {
+                                    c->LevelPrepState(PrepState::Done);
+                                    c->LevelStartAnimation();
+                                }
+                            }))
+        .OnEnd(eng::Bind(this, [target, generation](UIMenu& menu) {
             auto* n = target.Get();
-            if (!menu || !n) return;
-            if (menu->_IsCurrentAnimation(n, generation))
-                n->localRotation = eng::math::AngleAxis(t, glm::vec3(0.0f, 0.0f, -1.0f));
-            auto* c = menu->_gameCore.Get();
-            // The level starts while the panel is still tipping away, and only once, however
-            // many presses are tipping it.
-            if (c && t >= 18.0f && menu->_prepPanelSession == session &&
-                c->LevelPrepState() == PrepState::Instruction) {
-                c->LevelPrepState(PrepState::Done);
-                c->LevelStartAnimation();
-            }
-        })
-        .OnEnd([self, target, generation] {
-            auto* menu = self.Get();
-            auto* n = target.Get();
-            if (menu && n && menu->_IsCurrentAnimation(n, generation)) n->SetActive(false);
-        });
+            if (n && menu._IsCurrentAnimation(n, generation)) n->SetActive(false);
+        }));
 }

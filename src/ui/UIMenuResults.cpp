@@ -5,6 +5,7 @@
 
 #include "anim/QorSpring.h"
 #include "core/Storage.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
@@ -121,13 +122,11 @@ void UIMenu::PlayedMenuBackButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Played) return;
     _ShowLevelList();
-    auto self = eng::RefOf(this);
-    _MoveConnectedMenusToMinX(0.0f, [self] {
-        auto* menu = self.Get();
-        if (!menu) return;
-        SetActive(menu->PlayingMenu, true);
-        if (!menu->_InState(GameState::Played)) SetActive(menu->PlayedMenu, false);
-    });
+    _MoveConnectedMenusToMinX(0.0f, eng::Bind(this, [](UIMenu& menu) {
+                                  SetActive(menu.PlayingMenu, true);
+                                  if (!menu._InState(GameState::Played))
+                                      SetActive(menu.PlayedMenu, false);
+                              }));
     core->BackToAdventures(core->Difficulty);
 }
 
@@ -137,39 +136,38 @@ void UIMenu::PlayedMenuBackButtonPressed() {
 void UIMenu::PlayedMenuNextLevelButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Played) return;
-    auto self = eng::RefOf(this);
-    _ShrinkOut(
-        PlayedMenu,
-        [self] {
-            auto* menu = self.Get();
-            auto* c = menu ? menu->_gameCore.Get() : nullptr;
-            if (!c) return;
-            if (c->GameState == GameState::Played) menu->_FromMenus([c] { c->StartNextLevel(); });
-            if (c->GameState == GameState::Played) {
-                // Nothing followed: the result stays up rather than closing onto an empty game.
-                menu->_PopIn(menu->PlayedMenu);
-                return;
-            }
-            SetActive(menu->PlayedMenu, false);
-            SetActive(menu->PlayingMenu, true);
-        },
-        // The next block starts to arrive as the result leaves rather than after
-        // its last sliver has gone, so the screen is never empty between the two.
-        kNextLevelOverlap);
+    _ShrinkOut(PlayedMenu,
+               eng::Bind(this,
+                         [](UIMenu& menu) {
+                             auto* c = menu._gameCore.Get();
+                             if (!c) return;
+                             if (c->GameState == GameState::Played)
+                                 menu._FromMenus([c] { c->StartNextLevel(); });
+                             if (c->GameState == GameState::Played) {
+                                 // Nothing followed: the result stays up rather than closing onto
+                                 // an empty game.
+                                 menu._PopIn(menu.PlayedMenu);
+                                 return;
+                             }
+                             SetActive(menu.PlayedMenu, false);
+                             SetActive(menu.PlayingMenu, true);
+                         }),
+               // The next block starts to arrive as the result leaves rather than after
+               // its last sliver has gone, so the screen is never empty between the two.
+               kNextLevelOverlap);
 }
 
 void UIMenu::PlayedMenuPlayAgainButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Played) return;
-    auto self = eng::RefOf(this);
-    _ShrinkOut(PlayedMenu, [self] {
-        auto* menu = self.Get();
-        auto* c = menu ? menu->_gameCore.Get() : nullptr;
-        if (!c) return;
-        if (c->GameState == GameState::Played) menu->_FromMenus([c] { c->StartLevel(nullptr); });
-        SetActive(menu->PlayedMenu, false);
-        SetActive(menu->PlayingMenu, true);
-    });
+    _ShrinkOut(PlayedMenu, eng::Bind(this, [](UIMenu& menu) {
+                   auto* c = menu._gameCore.Get();
+                   if (!c) return;
+                   if (c->GameState == GameState::Played)
+                       menu._FromMenus([c] { c->StartLevel(nullptr); });
+                   SetActive(menu.PlayedMenu, false);
+                   SetActive(menu.PlayingMenu, true);
+               }));
 }
 
 void UIMenu::PlayedMenuShareButtonPressed() {
@@ -185,12 +183,14 @@ void UIMenu::PlayedMenuShareButtonPressed() {
         ShareMessage(language, level, ElapsedWholeSeconds(), typeTranslation) + " " + GamePageUrl;
     std::string picture;
     bool shared = false;
-    const int listener = QorShare::Shared.Add([&](const std::string&, const std::string& path) {
-        picture = path;
-        shared = true;
-    });
-    QorShare::Share(text, "sharing_image");
-    QorShare::Shared.Remove(listener);
+    {
+        const eng::Subscription listening =
+            QorShare::Shared.Subscribe([&](const std::string&, const std::string& path) {
+                picture = path;
+                shared = true;
+            });
+        QorShare::Share(text, "sharing_image");
+    }
     // Where the text went to the clipboard nothing else tells the player that anything
     // happened, or where the picture is; a share sheet speaks for itself.
     const auto platform = eng::Platform::Current();
@@ -228,11 +228,9 @@ void UIMenu::FailedMenuRecoverButtonPressed() {
     }
     // Nothing of the menus is drawn over the video.
     if (auto* canvas = GetComponent<eng::Canvas>()) canvas->SetEnabled(false);
-    auto self = eng::RefOf(this);
     ShowOptions options;
-    options.resultCallback = [self](ShowResult result) {
-        if (auto* menu = self.Get()) menu->_RecoverResult(int(result));
-    };
+    options.resultCallback =
+        eng::Bind(this, [](UIMenu& menu, ShowResult result) { menu._RecoverResult(int(result)); });
     Services::Video().Show(REWARDED_VIDEO_PLACEMENT, std::move(options));
 }
 
@@ -251,43 +249,38 @@ void UIMenu::_RecoverResult(int resultValue) {
     level.HasUsedTheRecoverOption = true;
     level.SecondsLeft += float(level.RecoverSeconds());
     _FromMenus([core] { core->GotoState(GameState::Playing); });
-    auto self = eng::RefOf(this);
-    _ShrinkOut(FailedMenu, [self] {
-        auto* menu = self.Get();
-        auto* c = menu ? menu->_gameCore.Get() : nullptr;
-        if (!c) return;
-        // The clock and the taps resume only now that the screen has gone.
-        c->PlayingLevelShouldHoldOnTimingAndInput = false;
-        SetActive(menu->FailedMenu, false);
-        SetActive(menu->PlayingMenu, true);
-    });
+    _ShrinkOut(FailedMenu, eng::Bind(this, [](UIMenu& menu) {
+                   auto* c = menu._gameCore.Get();
+                   if (!c) return;
+                   // The clock and the taps resume only now that the screen has gone.
+                   c->PlayingLevelShouldHoldOnTimingAndInput = false;
+                   SetActive(menu.FailedMenu, false);
+                   SetActive(menu.PlayingMenu, true);
+               }));
 }
 
 void UIMenu::FailedMenuTryAgainButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Failed) return;
-    auto self = eng::RefOf(this);
-    _ShrinkOut(FailedMenu, [self] {
-        auto* menu = self.Get();
-        auto* c = menu ? menu->_gameCore.Get() : nullptr;
-        if (!c) return;
-        if (c->GameState == GameState::Failed) menu->_FromMenus([c] { c->StartLevel(nullptr); });
-        if (c->GameState != GameState::Failed) SetActive(menu->FailedMenu, false);
-        SetActive(menu->PlayingMenu, true);
-    });
+    _ShrinkOut(FailedMenu, eng::Bind(this, [](UIMenu& menu) {
+                   auto* c = menu._gameCore.Get();
+                   if (!c) return;
+                   if (c->GameState == GameState::Failed)
+                       menu._FromMenus([c] { c->StartLevel(nullptr); });
+                   if (c->GameState != GameState::Failed) SetActive(menu.FailedMenu, false);
+                   SetActive(menu.PlayingMenu, true);
+               }));
 }
 
 void UIMenu::FailedMenuLevelsButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Failed) return;
     _ShowLevelList();
-    auto self = eng::RefOf(this);
-    _MoveConnectedMenusToMinX(0.0f, [self] {
-        auto* menu = self.Get();
-        if (!menu) return;
-        if (!menu->_InState(GameState::Failed)) SetActive(menu->FailedMenu, false);
-        SetActive(menu->PlayingMenu, true);
-    });
+    _MoveConnectedMenusToMinX(0.0f, eng::Bind(this, [](UIMenu& menu) {
+                                  if (!menu._InState(GameState::Failed))
+                                      SetActive(menu.FailedMenu, false);
+                                  SetActive(menu.PlayingMenu, true);
+                              }));
     core->BackToAdventures(core->Difficulty);
 }
 
@@ -305,39 +298,35 @@ void UIMenu::PausedMenuResumeButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Paused) return;
     _FromMenus([core] { core->ResumeFromPaused(); });
-    auto self = eng::RefOf(this);
-    _ShrinkOut(PausedMenu, [self] {
-        auto* menu = self.Get();
-        auto* c = menu ? menu->_gameCore.Get() : nullptr;
-        if (!c) return;
-        // The clock restarts only once the pause screen has gone.
-        c->PlayingLevelShouldHoldOnTimingAndInput = false;
-        SetActive(menu->PausedMenu, false);
-    });
+    _ShrinkOut(PausedMenu, eng::Bind(this, [](UIMenu& menu) {
+                   auto* c = menu._gameCore.Get();
+                   if (!c) return;
+                   // The clock restarts only once the pause screen has gone.
+                   c->PlayingLevelShouldHoldOnTimingAndInput = false;
+                   SetActive(menu.PausedMenu, false);
+               }));
 }
 
 void UIMenu::PausedMenuRestartButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Paused) return;
-    auto self = eng::RefOf(this);
-    _ShrinkOut(PausedMenu, [self] {
-        auto* menu = self.Get();
-        auto* c = menu ? menu->_gameCore.Get() : nullptr;
-        if (!c) return;
-        if (c->GameState == GameState::Paused) menu->_FromMenus([c] { c->StartLevel(nullptr); });
-        SetActive(menu->PausedMenu, false);
-    });
+    _ShrinkOut(PausedMenu, eng::Bind(this, [](UIMenu& menu) {
+                   auto* c = menu._gameCore.Get();
+                   if (!c) return;
+                   if (c->GameState == GameState::Paused)
+                       menu._FromMenus([c] { c->StartLevel(nullptr); });
+                   SetActive(menu.PausedMenu, false);
+               }));
 }
 
 void UIMenu::PausedMenuLevelsButtonPressed() {
     auto* core = _gameCore.Get();
     if (!core || core->GameState != GameState::Paused) return;
     _ShowLevelList();
-    auto self = eng::RefOf(this);
-    _MoveConnectedMenusToMinX(0.0f, [self] {
-        if (auto* menu = self.Get(); menu && !menu->_InState(GameState::Paused))
-            SetActive(menu->PausedMenu, false);
-    });
+    _MoveConnectedMenusToMinX(0.0f, eng::Bind(this, [](UIMenu& menu) {
+                                  if (!menu._InState(GameState::Paused))
+                                      SetActive(menu.PausedMenu, false);
+                              }));
     core->BackToAdventures(core->Difficulty);
 }
 

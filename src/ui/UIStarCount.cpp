@@ -2,6 +2,7 @@
 
 #include "core/GameCore.h"
 #include "core/Storage.h"
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Label.h"
 #include "ui/UIScene.h"
@@ -9,17 +10,10 @@
 void UIStarCount::Awake() {
     _startCount = eng::RefOf(GetComponent<eng::Label>());
     _gameCore = eng::RefOf(UIScene::FindGameCore());
-    if (auto* core = _gameCore.Get()) {
-        auto self = eng::RefOf(this);
-        _listener = core->LevelFinishedEvent.Add([self] {
-            if (auto* count = self.Get()) count->_UpdateStarCount();
-        });
-    }
+    if (auto* core = _gameCore.Get())
+        _subscription =
+            core->LevelFinishedEvent.Subscribe(eng::Bind(this, &UIStarCount::_UpdateStarCount));
     _UpdateStarCount();
-}
-
-void UIStarCount::OnDestroy() {
-    if (auto* core = _gameCore.Get()) core->LevelFinishedEvent.Remove(_listener);
 }
 
 int UIStarCount::TotalStars(const std::vector<std::unique_ptr<Level>>& levels) {

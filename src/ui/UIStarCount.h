@@ -5,6 +5,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Subscription.h"
 
 class GameCore;
 class Level;
@@ -15,12 +16,8 @@ class Label;
 // The main menu's star total: stars earned by the stored best times, out of 78.
 class UIStarCount : public eng::Component {
   public:
-    UIStarCount() = default;
-    UIStarCount(const UIStarCount& other) : eng::Component(other) {}
-
     void Awake() override;
     void Start() override { _UpdateStarCount(); }
-    void OnDestroy() override;
 
     // Stars earned over the table by the stored best times (levels without one count 0).
     static int TotalStars(const std::vector<std::unique_ptr<Level>>& levels);
@@ -30,5 +27,5 @@ class UIStarCount : public eng::Component {
 
     eng::Ref<eng::Label> _startCount;
     eng::Ref<GameCore> _gameCore;
-    int _listener = 0;
+    eng::Subscription _subscription;
 };

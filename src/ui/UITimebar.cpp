@@ -1,5 +1,6 @@
 #include "ui/UITimebar.h"
 
+#include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/UIScene.h"
@@ -13,19 +14,12 @@ eng::Ref<eng::RectTransform> ChildRect(eng::Node* parent, const char* name) {
 
 void UITimebar::Awake() {
     _gameCore = eng::RefOf(UIScene::FindGameCore());
-    if (auto* core = _gameCore.Get()) {
-        auto self = eng::RefOf(this);
-        _listener = core->GameStateChanged.Add([self](auto oldState, auto newState) {
-            if (auto* bar = self.Get()) bar->_StateChanged(oldState, newState);
-        });
-    }
+    if (auto* core = _gameCore.Get())
+        _subscription =
+            core->GameStateChanged.Subscribe(eng::Bind(this, &UITimebar::_StateChanged));
     _whitebar = ChildRect(node(), "Whitebar");
     _2stars = ChildRect(node(), "2Stars");
     _3stars = ChildRect(node(), "3Stars");
-}
-
-void UITimebar::OnDestroy() {
-    if (auto* core = _gameCore.Get()) core->GameStateChanged.Remove(_listener);
 }
 
 void UITimebar::_StateChanged(GameCore::GameStateEnum, GameCore::GameStateEnum newState) {

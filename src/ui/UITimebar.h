@@ -2,6 +2,7 @@
 #include "core/GameCore.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Subscription.h"
 
 namespace eng {
 class RectTransform;
@@ -11,11 +12,7 @@ class RectTransform;
 // two-star and three-star limits that disappear once those limits have passed.
 class UITimebar : public eng::Component {
   public:
-    UITimebar() = default;
-    UITimebar(const UITimebar& other) : eng::Component(other) {}
-
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
 
     static void _SetStarPosition(eng::RectTransform* stars, float anchorX);
@@ -30,5 +27,5 @@ class UITimebar : public eng::Component {
     eng::Ref<eng::RectTransform> _whitebar;
     eng::Ref<eng::RectTransform> _2stars;
     eng::Ref<eng::RectTransform> _3stars;
-    int _listener = 0;
+    eng::Subscription _subscription;
 };
