@@ -1,54 +1,35 @@
+// The menu controller's set-up, its frame update and back key, and the screens that follow
+// the game state. The main menu's contents and buttons are in UIMenuMainMenu.cpp, the screen
+// animations in UIMenuAnimation.cpp, the overlays over a play in UIMenuOverlays.cpp and the
+// end-of-play screens in UIMenuResults.cpp.
 #include "ui/UIMenu.h"
 
-#include <cmath>
-
-#include "anim/QorSpring.h"
-#include "core/Storage.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
-#include "engine/system/Log.h"
-#include "engine/system/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "locale/QorLocalizationAsset.h"
-#include "locale/QorLocalizedText.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 #include "services/BannerAds.h"
 #include "services/BuildSettings.h"
-#include "services/OutsideServices.h"
-#include "services/QorGameCenter.h"
 #include "services/QorShare.h"
-#include "services/QorUtils.h"
-#include "services/Services.h"
 #include "ui/DecorationCube.h"
 #include "ui/QorUI.h"
 #include "ui/UIScene.h"
-#include "ui/UIStarCount.h"
 
 using GameState = GameCore::GameStateEnum;
 
 namespace {
+using UIScene::NodeOf;
 using UIScene::SetActive;
 void SetActive(eng::Node* node, bool active) {
     if (node) node->SetActive(active);
-}
-eng::Node* NodeOf(const eng::Ref<eng::RectTransform>& rect) {
-    auto* r = rect.Get();
-    return r ? r->node() : nullptr;
-}
-void ShowStar(eng::Node* tile, const char* name, bool show,
-              const std::shared_ptr<eng::Sprite>& sprite) {
-    eng::Node* star = UIScene::RequireChild(tile, name);
-    if (!star) return;
-    star->SetActive(show);
-    if (auto* image = star->GetComponent<eng::Image>(); image && show) image->sprite = sprite;
 }
 }  // namespace
 
@@ -168,175 +149,6 @@ void UIMenu::_ButtonSFX() {
     if (auto* source = _audioSource.Get()) source->PlayOneShot(TapAudio);
 }
 
-std::vector<float> UIMenu::BottomRowPositions(int count, float spacing) {
-    std::vector<float> positions;
-    for (int k = 0; k < count; ++k)
-        positions.push_back(-0.5f * spacing * float(count - 1) + float(k) * spacing);
-    return positions;
-}
-
-void UIMenu::_LayOutBottomRow() {
-    std::vector<eng::RectTransform*> row;
-    if (auto* b = MainMenuBottomButtonStar.Get()) row.push_back(b);
-    const auto platform = eng::Platform::Current();
-    const bool hasGameCenter =
-        platform == eng::RuntimePlatform::IOS || platform == eng::RuntimePlatform::MacEditor;
-    if (auto* b = MainMenuBottomButtonLeaderboard.Get()) {
-        if (hasGameCenter) {
-            row.push_back(b);
-        } else {
-            b->node()->SetActive(false);
-        }
-    }
-    if (auto* b = MainMenuBottomButtonLanguage.Get()) row.push_back(b);
-    if (auto* b = MainMenuBottomButtonSolvane.Get()) row.push_back(b);
-    if (auto* b = MainMenuBottomButtonMore.Get()) row.push_back(b);
-
-    auto* more = MainMenuBottomButtonMore.Get();
-    auto* solvane = MainMenuBottomButtonSolvane.Get();
-    if (!more || !solvane) return;
-    const float spacing = std::fabs(more->anchoredPosition.x - solvane->anchoredPosition.x);
-    const auto positions = BottomRowPositions(int(row.size()), spacing);
-    for (size_t k = 0; k < row.size(); ++k) row[k]->anchoredPosition.x = positions[k];
-}
-
-void UIMenu::_UpdateUIStates() {
-    auto* core = _gameCore.Get();
-    if (!core) return;
-
-    if (auto* text = MainMenuStartCountText.Get())
-        text->text = std::to_string(UIStarCount::TotalStars(core->Levels)) + "/78";
-
-    const bool hard = core->Difficulty == Level::DifficultyEnum::Hard;
-    if (auto* title = AdventuresDifficultyTitle.Get())
-        title->TranslationID(hard ? "hard" : "normal");
-
-    const int highest = Storage::HighestLevelEnabled();
-    if (auto* hardMenu = MainMenuHardMenu.Get())
-        if (auto* button = hardMenu->GetComponent<eng::Button>())
-            button->interactable = highest > 12;
-
-    const size_t b = hard ? 13 : 0;
-    for (size_t k = 0; k < AdventuresMenuLevels.size(); ++k) {
-        eng::Node* tile = AdventuresMenuLevels[k].Get();
-        if (!tile) continue;
-        const size_t i = b + k;
-        if (eng::Node* buttonNode = UIScene::RequireChild(tile, "Button"))
-            if (auto* button = buttonNode->GetComponent<eng::Button>())
-                button->interactable = int(i) <= highest;
-        int stars = 0;
-        if (i < core->Levels.size()) {
-            const int best = Storage::GetBestSeconds(*core->Levels[i], -1);
-            if (best >= 0) stars = core->Levels[i]->StarCount(best);
-        }
-        if (stars == 0) {
-            ShowStar(tile, "Star1", false, nullptr);
-            ShowStar(tile, "Star2", false, nullptr);
-            ShowStar(tile, "Star3", false, nullptr);
-        } else {
-            ShowStar(tile, "Star1", true, StarFullSprite);
-            ShowStar(tile, "Star2", true, stars >= 2 ? StarFullSprite : StarEmptySprite);
-            ShowStar(tile, "Star3", true, stars == 3 ? StarFullSprite : StarEmptySprite);
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Animations
-
-void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) {
-    auto* strip = ConnectedMenus.Get();
-    if (!strip) {
-        if (onEnd) onEnd();
-        return;
-    }
-    const float x0 = strip->anchorMin.x;
-    const float y0 = strip->anchorMin.y;
-    const int generation = ++_slideGeneration;
-    _slideTarget = minX;
-    auto stripRef = ConnectedMenus;
-    // A newer slide takes the strip over; the older one still runs its end action.
-    QorSpring::New(node())
-        .From(x0)
-        .To(minX)
-        .OnUpdate(eng::Bind(this,
-                            [stripRef, generation, y0](UIMenu& menu, float t) {
-                                auto* r = stripRef.Get();
-                                if (!r || menu._slideGeneration != generation) return;
-                                r->anchorMin = {t, y0};
-                                r->anchorMax = {t + 1.0f, y0 + 1.0f};
-                            }))
-        .OnEnd([onEnd = std::move(onEnd)] {
-            if (onEnd) onEnd();
-        });
-}
-
-int UIMenu::_BeginScreenAnimation(const eng::Node* screen) {
-    return ++_screenGenerations[screen];
-}
-
-bool UIMenu::_IsCurrentAnimation(const eng::Node* screen, int generation) const {
-    auto it = _screenGenerations.find(screen);
-    return it != _screenGenerations.end() && it->second == generation;
-}
-
-void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {
-    eng::Node* n = NodeOf(screen);
-    if (!n) return;
-    n->localScale = glm::vec3(0.0f);
-    n->SetActive(true);
-    const int generation = _BeginScreenAnimation(n);
-    auto target = n->ref();
-    QorSpring::New(n).OnUpdate(eng::Bind(this, [target, generation](UIMenu& menu, float t) {
-        auto* screenNode = target.Get();
-        if (!screenNode || !menu._IsCurrentAnimation(screenNode, generation)) return;
-        screenNode->localScale = glm::vec3(t);
-    }));
-}
-
-void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd,
-                        float endAt) {
-    eng::Node* n = NodeOf(screen);
-    if (!n) {
-        if (onEnd) onEnd();
-        return;
-    }
-    const int generation = _BeginScreenAnimation(n);
-    auto target = n->ref();
-    // The end action runs once: when the spring rests, or earlier when it first reaches
-    // endAt (below 1: the screen is then all but gone).
-    auto action = std::make_shared<std::function<void()>>(std::move(onEnd));
-    auto fire = eng::Bind(this, [target, generation, action](UIMenu& menu) {
-        auto* screenNode = target.Get();
-        if (!screenNode || !menu._IsCurrentAnimation(screenNode, generation)) return;
-        if (!*action) return;
-        auto run = std::move(*action);
-        *action = nullptr;
-        run();
-    });
-    QorSpring::New(n)
-        .Damping(QorSpring::NO_BOUNCE_DAMPING)
-        .OnUpdate(eng::Bind(this,
-                            [target, generation, endAt, fire](UIMenu& menu, float t) {
-                                auto* screenNode = target.Get();
-                                if (!screenNode ||
-                                    !menu._IsCurrentAnimation(screenNode, generation))
-                                    return;
-                                screenNode->localScale = glm::vec3(1.0f - t);
-                                if (endAt < 1.0f && t >= endAt) fire();
-                            }))
-        .OnEnd(fire);
-}
-
-void UIMenu::_MoveCube(int index) {
-    if (auto* cube = _cubeAtMainMenu.Get()) cube->MoveCube(index);
-}
-
-bool UIMenu::_InState(GameState state) const {
-    auto* core = _gameCore.Get();
-    return core && core->GameState == state;
-}
-
 // ---------------------------------------------------------------------------------------
 // Game state to screens
 
@@ -447,96 +259,6 @@ std::string UIMenu::LevelTitle(const QorLocalizationAsset& table, QorLanguage la
     text += " " + table.GetText(kind, language) + " " + table.GetText("level", language);
     if (level.Type != Level::TypeEnum::Endless) text += " " + std::to_string(level.DisplayIndex);
     return text;
-}
-
-// ---------------------------------------------------------------------------------------
-// Main menu and sub-screens
-
-void UIMenu::MainMenuLevelButtonPressed(const std::string& difficultyString) {
-    auto* core = _gameCore.Get();
-    if (!core || core->GameState != GameState::Main) return;
-    SetActive(AdventuresMenu, true);
-    _MoveCube(1);
-    _MoveConnectedMenusToMinX(0.0f, nullptr);
-    Level::DifficultyEnum difficulty = Level::DifficultyEnum::Normal;
-    if (difficultyString == "Hard") {
-        difficulty = Level::DifficultyEnum::Hard;
-    } else if (difficultyString != "Normal") {
-        eng::Log::Error("Unrecognized difficulty string: " + difficultyString);
-    }
-    core->GotoAdventures(difficulty);
-    _UpdateUIStates();
-}
-
-void UIMenu::MainMenuBottomButtonPressed(const std::string& buttonType) {
-    auto* core = _gameCore.Get();
-    if (!core || core->GameState != GameState::Main) return;
-    if (buttonType == "Star") {
-        QorUtils::OpenProductForReview(QorUtils::StoreProductEnum::Zindle);
-    } else if (buttonType == "Leaderboard") {
-        QorGameCenter::Show();
-    } else if (buttonType == "Languages") {
-        SetActive(LanguagesMenu, true);
-        _MoveCube(1);
-        core->GotoLanguages();
-        _MoveConnectedMenusToMinX(0.0f, nullptr);
-    } else if (buttonType == "Solvane") {
-        QorUtils::PresentSolvaneStore();
-    } else if (buttonType == "More") {
-        SetActive(MoreInfoMenu, true);
-        _MoveCube(1);
-        core->GotoMoreInfo();
-        _MoveConnectedMenusToMinX(0.0f, nullptr);
-    }
-}
-
-void UIMenu::MoreMenuButtonPressed(const std::string& buttonType) {
-    auto* core = _gameCore.Get();
-    if (!core || core->GameState != GameState::MoreInfo) return;
-    if (buttonType == "VelmarPrivacy") {
-        Services::DataPrivacy().FetchPrivacyUrl(
-            [](const std::string& url) { QorUtils::OpenURL(url); },
-            [](const std::string& reason) {
-                eng::Log::Warning("Failed to get data privacy page URL: " + reason);
-            });
-    } else if (buttonType == "AdMobPersonalizedAds") {
-        const bool receive = !QorSettings::ShouldReceiveAdMobPersonalizedAds();
-        QorSettings::SetReceiveAdMobPersonalizedAds(receive);
-        if (auto* text = AdMobReceivePersonalizedAdsSwitchText.Get())
-            text->text = receive ? "ON" : "OFF";
-    } else if (buttonType == "SolvanePrivacy") {
-        QorUtils::OpenURL(QorUtils::SOLVANE_PRIVACY_URL);
-    } else if (buttonType == "Back") {
-        _MoveCube(0);
-        core->BackFromMoreInfo();
-        _MoveConnectedMenusToMinX(1.0f, eng::Bind(this, [](UIMenu& menu) {
-                                      // Opened again while sliding back: keep it.
-                                      if (!menu._InState(GameState::MoreInfo))
-                                          SetActive(menu.MoreInfoMenu, false);
-                                  }));
-    }
-}
-
-void UIMenu::LanguagesMenuPressed(const std::string& buttonType) {
-    auto* core = _gameCore.Get();
-    if (!core || core->GameState != GameState::Languages || buttonType != "Back") return;
-    _MoveCube(0);
-    core->BackFromLanguages();
-    _MoveConnectedMenusToMinX(1.0f, eng::Bind(this, [](UIMenu& menu) {
-                                  if (!menu._InState(GameState::Languages))
-                                      SetActive(menu.LanguagesMenu, false);
-                              }));
-}
-
-void UIMenu::AdventuresMenuBackButtonPressed() {
-    auto* core = _gameCore.Get();
-    if (!core || core->GameState != GameState::Adventures) return;
-    _MoveCube(0);
-    _MoveConnectedMenusToMinX(1.0f, eng::Bind(this, [](UIMenu& menu) {
-                                  if (!menu._InState(GameState::Adventures))
-                                      SetActive(menu.AdventuresMenu, false);
-                              }));
-    core->BackToMain();
 }
 
 // ---------------------------------------------------------------------------------------

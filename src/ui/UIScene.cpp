@@ -40,4 +40,9 @@ void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active) {
     if (auto* r = rect.Get()) r->node()->SetActive(active);
 }
 
+eng::Node* NodeOf(const eng::Ref<eng::RectTransform>& rect) {
+    auto* r = rect.Get();
+    return r ? r->node() : nullptr;
+}
+
 }  // namespace UIScene

@@ -28,5 +28,7 @@ eng::AudioSource* FindAudioSource();
 eng::Node* RequireChild(eng::Node* parent, const std::string& name);
 // Shows or hides the rectangle's node; nothing when the rectangle is gone.
 void SetActive(const eng::Ref<eng::RectTransform>& rect, bool active);
+// The rectangle's node, or null when the rectangle is gone.
+eng::Node* NodeOf(const eng::Ref<eng::RectTransform>& rect);
 
 }  // namespace UIScene
