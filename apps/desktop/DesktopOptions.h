@@ -7,9 +7,6 @@
 
 namespace desktop {
 
-// The store's file in the data folder.
-inline constexpr const char* kStoreFile = "zindle.db";
-
 struct DesktopOptions {
     bool help = false;
     bool version = false;

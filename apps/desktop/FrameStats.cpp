@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "FrameClock.h"
-
 namespace desktop {
 namespace {
 std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();

@@ -7,6 +7,10 @@
 
 namespace desktop {
 
+// Time since main began, for the start-up figure.
+void MarkProcessStart();
+double MillisecondsSinceStart();
+
 // Per-frame costs of the main thread, kept when --stats is given: the CPU time of the
 // world's step (fixed steps, updates, sequences) and of the renderer's submission, and the
 // draw calls. Swapping (waiting for the display and the GPU) is left out.

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "FrameClock.h"
 #include "engine/scene/World.h"
 #include "engine/system/Platform.h"
 #include "platform/desktop/SdlWindow.h"

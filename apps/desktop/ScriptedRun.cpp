@@ -16,7 +16,7 @@
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "locale/QorSettings.h"
-#include "platform/desktop/SdlWindow.h"
+#include "platform/desktop/DesktopBackend.h"
 
 namespace desktop {
 namespace {
@@ -46,8 +46,8 @@ void AddReachable(headless::HeadlessDriver& d, headless::TraceWriter::Json& stat
 
 }  // namespace
 
-int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
-                render::Renderer& renderer, const std::string& dataDir) {
+int RunScripted(const DesktopOptions& options, platform::DesktopBackend& backend,
+                render::Renderer& renderer) {
     // Script and trace are plain files, opened as given: nothing in them is interpreted.
     std::ifstream script(options.script, std::ios::in | std::ios::binary);
     if (!script) {
@@ -70,14 +70,19 @@ int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
     d.tracePath = options.trace;
     d.seed = options.seed;
     d.platform = "Desktop";
-    const glm::ivec2 size = window.DrawableSize();
+    const glm::ivec2 size = backend.DrawableSize();
     d.screenWidth = size.x;
     d.screenHeight = size.y;
-    if (!dataDir.empty()) d.storePath = (std::filesystem::path(dataDir) / kStoreFile).string();
+    d.resourceFolder = backend.ResourceFolder();
+    d.storePath = backend.StorePath();
 
     // Log lines are records in the trace.
     eng::Log::SetEcho(false);
+    // The driver's game session (and its runtime context) starts here; the sound output
+    // opened now plays that game's sounds.
     headless::HeadlessDriver driver(d, *trace);
+    backend.OpenAudio();
+    platform::SdlWindow& window = backend.Window();
     Presenter presenter(window, renderer, options.stats);
     driver.Start();
     if (auto language = LanguageOption(options)) QorSettings::SetLanguage(*language);
@@ -94,7 +99,7 @@ int RunScripted(const DesktopOptions& options, platform::SdlWindow& window,
     driver.OnFrame([&] {
         // The script is the only input: the window's own events are applied (resizes, full
         // screen) but its pointer is not.
-        if (!window.Pump(nullptr)) driver.RequestStop("the window was closed");
+        if (!backend.PumpEvents()) driver.RequestStop("the window was closed");
         if (eng::Platform::QuitRequested()) driver.RequestStop("the game quit");
         presenter.Present(driver.World());
         presenter.BeforeStep();

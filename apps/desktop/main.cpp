@@ -7,21 +7,15 @@
 #include <string>
 
 #include "DesktopOptions.h"
-#include "FrameClock.h"
+#include "FrameStats.h"
 #include "Presenter.h"
 #include "ScriptedRun.h"
 #include "engine/scene/World.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
-#include "engine/system/Random.h"
-#include "locale/QorSettings.h"
-#include "platform/desktop/SdlAudio.h"
-#include "platform/desktop/SdlWindow.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/desktop/DesktopBackend.h"
 #include "render/Renderer.h"
-#include "scene/GameScene.h"
-#include "services/LocalServices.h"
+#include "startup/GameSession.h"
 
 #ifndef ZINDLE_VERSION
 #define ZINDLE_VERSION "0"
@@ -34,7 +28,8 @@ void ResetProgress(const std::string& dataDir) {
     namespace fs = std::filesystem;
     bool any = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        fs::path p = fs::path(dataDir) / (std::string(desktop::kStoreFile) + suffix);
+        fs::path p =
+            fs::path(dataDir) / (std::string(platform::DesktopBackend::kStoreFile) + suffix);
         std::error_code ec;
         if (fs::remove(p, ec)) {
             std::printf("removed %s\n", p.string().c_str());
@@ -48,37 +43,71 @@ void ResetProgress(const std::string& dataDir) {
 }
 
 // Packaged resources (translations) come from ZINDLE_ASSETS, else from the source tree the
-// program was built from, else from ./assets.
-void FindResources() {
-    if (const char* env = std::getenv("ZINDLE_ASSETS"); env && *env) return;
+// program was built from, else from ./assets. "" leaves the choice to the runtime.
+std::string ResourceFolder() {
+    if (const char* env = std::getenv("ZINDLE_ASSETS"); env && *env) return "";
 #ifdef ZINDLE_ASSETS_DIR
     std::error_code ec;
-    if (std::filesystem::is_directory(ZINDLE_ASSETS_DIR, ec))
-        eng::Platform::SetResourceFolder(ZINDLE_ASSETS_DIR);
+    if (std::filesystem::is_directory(ZINDLE_ASSETS_DIR, ec)) return ZINDLE_ASSETS_DIR;
 #endif
+    return "";
 }
 
-int RunInteractive(const desktop::DesktopOptions& options, platform::SdlWindow& window,
-                   render::Renderer& renderer, const std::string& dataDir) {
-    if (!dataDir.empty()) {
-        eng::KeyValueStore::SetCurrent(eng::SqliteStore::Open(
-            (std::filesystem::path(dataDir) / desktop::kStoreFile).string()));
-        InstallLocalServices(dataDir);
-    }
-    if (auto language = desktop::LanguageOption(options)) QorSettings::SetLanguage(*language);
+// Starts the renderer on the window's GL context; says why when it cannot.
+bool InitRenderer(render::Renderer& renderer) {
+    std::string error;
+    if (renderer.Init(render::Renderer::DefaultFontPaths(), error)) return true;
+    std::fprintf(stderr, "zindle: renderer: %s\n", error.c_str());
+    return false;
+}
 
-    eng::World world;
-    BuildGameScene(world);
-    desktop::FrameClock clock;
-    desktop::Presenter presenter(window, renderer, options.stats);
-    while (window.Pump(&world.input()) && !eng::Platform::QuitRequested()) {
-        const float dt = clock.Next();
+void ReportStartup(const desktop::DesktopOptions& options, double windowMs) {
+    if (options.stats)
+        std::fprintf(stderr, "zindle stats: {\"window_ms\":%.1f,\"renderer_ms\":%.1f}\n", windowMs,
+                     desktop::MillisecondsSinceStart());
+}
+
+int RunInteractive(const desktop::DesktopOptions& options, platform::DesktopBackend& backend) {
+    startup::GameSession::Options o;
+    o.seed = options.seed;
+    o.language = desktop::LanguageOption(options);
+    o.localServices = true;
+    startup::GameSession game(backend, std::move(o));
+    std::string error;
+    if (!game.Start(error)) {
+        std::fprintf(stderr, "zindle: %s\n", error.c_str());
+        return 1;
+    }
+    const double windowMs = desktop::MillisecondsSinceStart();
+    render::Renderer renderer;
+    if (!InitRenderer(renderer)) return 1;
+    ReportStartup(options, windowMs);
+
+    eng::World& world = game.World();
+    desktop::Presenter presenter(backend.Window(), renderer, options.stats);
+    while (backend.PumpEvents() && !eng::Platform::QuitRequested()) {
+        const float dt = backend.FrameSeconds();
         presenter.BeforeStep();
         world.Step(dt);
         presenter.Present(world);
     }
     presenter.Report();
     return 0;
+}
+
+// A script drives the game through the headless driver, whose game session is the one the
+// window shows; the window here is only its surface (and sound).
+int RunScript(const desktop::DesktopOptions& options, platform::DesktopBackend& backend) {
+    std::string error;
+    if (!backend.OpenWindow(error)) {
+        std::fprintf(stderr, "zindle: %s\n", error.c_str());
+        return 1;
+    }
+    const double windowMs = desktop::MillisecondsSinceStart();
+    render::Renderer renderer;
+    if (!InitRenderer(renderer)) return 1;
+    ReportStartup(options, windowMs);
+    return desktop::RunScripted(options, backend, renderer);
 }
 
 }  // namespace
@@ -105,40 +134,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);
-    FindResources();
     std::string dataDir = desktop::ResolveDataDir(*options, error);
-    if (dataDir.empty()) {
+    if (dataDir.empty())
         eng::Log::Warning("No data folder (" + error +
                           "): progress is kept for this session only.");
-    } else {
-        eng::Platform::SetPersistentDataPath(dataDir);
-        if (options->resetProgress) ResetProgress(dataDir);
-    }
-    if (options->seed) eng::Random::Seed(*options->seed);
+    else if (options->resetProgress)
+        ResetProgress(dataDir);
 
-    platform::WindowOptions wo;
-    wo.width = options->width;
-    wo.height = options->height;
-    wo.fullscreen = options->fullscreen;
-    wo.hidden = options->hidden;
-    platform::SdlWindow window;
-    if (!window.Open(wo)) {
-        std::fprintf(stderr, "zindle: %s\n", window.LastError().c_str());
-        return 1;
-    }
-    const double windowMs = desktop::MillisecondsSinceStart();
-    platform::SdlAudio audio;
-    if (!options->mute) audio.Open();
-    render::Renderer renderer;
-    if (!renderer.Init(render::Renderer::DefaultFontPaths(), error)) {
-        std::fprintf(stderr, "zindle: renderer: %s\n", error.c_str());
-        return 1;
-    }
-
-    if (options->stats)
-        std::fprintf(stderr, "zindle stats: {\"window_ms\":%.1f,\"renderer_ms\":%.1f}\n", windowMs,
-                     desktop::MillisecondsSinceStart());
-    if (!options->script.empty()) return desktop::RunScripted(*options, window, renderer, dataDir);
-    return RunInteractive(*options, window, renderer, dataDir);
+    platform::DesktopBackend::Settings settings;
+    settings.window.width = options->width;
+    settings.window.height = options->height;
+    settings.window.fullscreen = options->fullscreen;
+    settings.window.hidden = options->hidden;
+    settings.resourceFolder = ResourceFolder();
+    settings.dataFolder = dataDir;
+    settings.mute = options->mute;
+    platform::DesktopBackend backend(std::move(settings));
+    if (!options->script.empty()) return RunScript(*options, backend);
+    return RunInteractive(*options, backend);
 }

@@ -10,27 +10,15 @@
 #include <string>
 
 #include "engine/scene/World.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
-#include "engine/system/Random.h"
 #include "locale/QorLanguage.h"
-#include "locale/QorSettings.h"
-#include "platform/web/WebAudio.h"
-#include "platform/web/WebInput.h"
-#include "platform/web/WebShare.h"
-#include "platform/web/WebStore.h"
-#include "platform/web/WebWindow.h"
+#include "platform/web/WebBackend.h"
 #include "render/Renderer.h"
-#include "scene/GameScene.h"
-#include "services/LocalServices.h"
-#include "services/QorShare.h"
+#include "startup/GameSession.h"
 
 namespace {
 
-// Where the build packs its files in the page's file system (see CMakeLists.txt).
-constexpr const char* kResources = "/assets";
-constexpr const char* kDataFolder = "/data";
 // The Latin font first, then the Chinese one (a TrueType file or collection).
 constexpr const char* kLatinFont = ZINDLE_WEB_FONT_LATIN;
 constexpr const char* kChineseFont = ZINDLE_WEB_FONT_CJK;
@@ -65,12 +53,10 @@ EM_JS(void, zindle_page_status, (const char* state, const char* detail, double f
 // clang-format on
 
 struct WebGame {
-    platform::WebWindow window;
-    platform::WebInput input;
-    platform::WebAudio audio;
+    explicit WebGame(platform::WebBackend::Settings settings) : backend(std::move(settings)) {}
+    platform::WebBackend backend;
+    std::unique_ptr<startup::GameSession> session;  // after the backend, whose pieces it uses
     render::Renderer renderer;
-    std::unique_ptr<eng::World> world;
-    double lastFrameMs = 0;
     long frames = 0;
 };
 
@@ -83,14 +69,11 @@ void Frame() {
         zindle_page_status("ended", "", double(game.frames));
         return;
     }
-    const double now = emscripten_get_now();
-    const float dt = float((now - game.lastFrameMs) / 1000.0);  // the world clamps long gaps
-    game.lastFrameMs = now;
-    game.window.Update();
-    game.input.BeginFrame();
-    game.world->Step(dt);
-    const glm::ivec2 size = game.window.DrawableSize();
-    game.renderer.Draw(*game.world, size.x, size.y);
+    game.backend.PumpEvents();
+    eng::World& world = game.session->World();
+    world.Step(game.backend.FrameSeconds());
+    const glm::ivec2 size = game.backend.DrawableSize();
+    game.renderer.Draw(world, size.x, size.y);
     if (++game.frames == 1) zindle_page_status("running", "", 1);
     // The page's frame counter (its tests read it).
     // clang-format off
@@ -106,48 +89,38 @@ void Fail(const std::string& reason) {
 }  // namespace
 
 int main() {
-    eng::Platform::SetCurrent(eng::RuntimePlatform::Web);
-    eng::Platform::SetResourceFolder(kResources);
-    eng::Platform::SetPersistentDataPath(kDataFolder);
+    startup::GameSession::Options options;
+    options.localServices = true;
     if (const std::string seed = PageParameter("seed"); !seed.empty()) {
         char* end = nullptr;
         const long value = std::strtol(seed.c_str(), &end, 10);
         if (*end == '\0')
-            eng::Random::Seed(int(value));
+            options.seed = uint64_t(int(value));  // as a 32-bit seed, negative ones too
         else
             eng::Log::Warning("Ignoring the seed '" + seed + "': not a whole number");
     }
+    if (const std::string lang = PageParameter("lang"); !lang.empty()) {
+        if (auto language = QorLanguageHelpers::FromKey(lang))
+            options.language = *language;
+        else
+            eng::Log::Warning("Unknown language '" + lang + "' (en, zh-Hans, zh-Hant)");
+    }
+    platform::WebBackend::Settings settings;
+    settings.mute = PageParameter("mute") == "1";
 
     // Lives for as long as the page: the frame loop returns to the browser between frames.
-    g_game = new WebGame();
+    g_game = new WebGame(std::move(settings));
     WebGame& game = *g_game;
-    if (!game.window.Open("#canvas")) {
-        Fail(game.window.LastError());
+    game.session = std::make_unique<startup::GameSession>(game.backend, std::move(options));
+    std::string error;
+    if (!game.session->Start(error)) {
+        Fail(error);
         return 1;
     }
-    std::string error;
     if (!game.renderer.Init({kLatinFont, kChineseFont}, error)) {
         Fail("renderer: " + error);
         return 1;
     }
-    if (PageParameter("mute") != "1") game.audio.Open();
-
-    eng::KeyValueStore::SetCurrent(platform::WebStore::Open());
-    InstallLocalServices(kDataFolder);
-    QorShare::ShareSheet() = [](const std::string& text, const std::string& imagePath) {
-        platform::WebShare::Share(text, imagePath);
-    };
-    if (const std::string lang = PageParameter("lang"); !lang.empty()) {
-        if (auto language = QorLanguageHelpers::FromKey(lang))
-            QorSettings::SetLanguage(*language);
-        else
-            eng::Log::Warning("Unknown language '" + lang + "' (en, zh-Hans, zh-Hant)");
-    }
-
-    game.world = std::make_unique<eng::World>();
-    BuildGameScene(*game.world);
-    game.input.Attach(game.window, game.world->input());
-    game.lastFrameMs = emscripten_get_now();
     // 0: the browser's animation frames, in step with the display. Not simulating an
     // infinite loop lets main return; the runtime stays alive for the callbacks.
     emscripten_set_main_loop(Frame, 0, false);

@@ -5,14 +5,19 @@
 // A subsystem (puzzle core, menus, services, renderer, ...) plugs into zindle-headless from a
 // source file of its own in src/driver/ (every .cpp there is built into the driver; no list
 // to edit). In that file, ZINDLE_DRIVER_EXTENSION(name) defines a function that the driver
-// calls once for every run, after its built-in commands are registered and before the game
-// scene is built. Extensions run in the order of their names, so one may replace a command
-// of another by sorting after it. Through the HeadlessDriver& it is given, an extension can:
+// calls once for every run, once the run's game session has its store and services and
+// before the game scene is built. Extensions run in the order of their names, so one may
+// replace a command of another by sorting after it. The driver's own commands are extensions
+// too: frames, seconds and state (FrameCommands.cpp), press, move, release, tap, drag, swipe
+// and key (InputCommands.cpp), store-set and store-get (StoreCommands.cpp), and the `sound`,
+// `anim` and `url` records (RuntimeRecords.cpp). Through the HeadlessDriver& it is given, an
+// extension can:
 //
 //   (a) add or replace a script command:
 //         driver.RegisterCommand(name, [](HeadlessDriver& d, const Args& args) -> CommandResult)
 //       args are the words after the command name (quotes already removed); check them with
-//       ScriptParser::ToNumber / ToInteger and return CommandResult::Fail(text) to end the run
+//       ScriptParser::ToNumber / ToInteger (CommandArgs::Expect and ::Point check the count
+//       and screen points) and return CommandResult::Fail(text) to end the run
 //       with an `error` record for that line (text is the record's `text`).
 //       Commands the driver knows but cannot run yet (tap-cube, level, button, language,
 //       ad-result, screenshot) fail with a "missing subsystem" error until an extension
@@ -30,7 +35,7 @@
 //       (several drivers run one after another in tests). driver.OnEnd(fn) for other cleanup.
 //   and provide the `--levels` table with driver.SetLevelTable(fn returning a JSON array).
 //
-// Frames and input for commands: driver.RunFrames(n), driver.QueuePress/Move/Release(p),
+// Frames and input for commands: driver.RunFrames(n), driver.QueuePress/Move/Release/Back,
 // driver.Tap(p), driver.Drag(from, to, frames), driver.ScreenSize(), driver.World(),
 // driver.Store(), driver.Options().
 //

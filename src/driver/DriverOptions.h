@@ -27,6 +27,7 @@ struct DriverOptions {
     int screenHeight = 1920;
     std::optional<Rect> safeArea;  // none: the whole screen
     std::string storePath;         // empty: a fresh in-memory store
+    std::string resourceFolder;    // empty: the runtime's default (ZINDLE_ASSETS, ./assets)
     bool levels = false;
     bool help = false;
     bool version = false;

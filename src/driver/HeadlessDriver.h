@@ -20,6 +20,12 @@ namespace eng {
 class World;
 class KeyValueStore;
 }  // namespace eng
+namespace platform {
+class HeadlessBackend;
+}
+namespace startup {
+class GameSession;
+}
 
 namespace headless {
 
@@ -48,8 +54,12 @@ using StateProvider = std::function<void(HeadlessDriver&, TraceWriter::Json& sta
 using StartHook = std::function<void(HeadlessDriver&)>;
 using LevelTableProvider = std::function<TraceWriter::Json(HeadlessDriver&)>;
 
-// Runs the game scene without a window: owns the world, feeds it input from a script, and
-// writes what happens as trace records. Subsystems extend it through DriverExtension.h.
+// Runs the game scene without a window: a game session (startup/GameSession.h) on the
+// headless backend (platform/headless), fed input from a script, with what happens written
+// as trace records. Subsystems extend it through DriverExtension.h.
+//
+// The session, and with it a fresh runtime context, exists from construction to destruction:
+// every driver starts from the same state, and nothing it set outlives it.
 class HeadlessDriver {
   public:
     HeadlessDriver(DriverOptions options, std::ostream& trace);
@@ -57,7 +67,7 @@ class HeadlessDriver {
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
 
-    // Sets the platform facts, opens the store, registers the commands (built-in, then every
+    // Starts the session (platform facts, store, services), registers the commands (every
     // extension), builds the game scene and runs the start hooks. Called once. An exception
     // on the way is kept (StartError) and makes RunScript fail at once with an `error`
     // record for line 0.
@@ -72,7 +82,7 @@ class HeadlessDriver {
     std::optional<TraceWriter::Json> LevelTable();
 
     // ---- for extensions ----
-    eng::World& World() { return *_world; }
+    eng::World& World();
     TraceWriter& Trace() { return _trace; }
     const DriverOptions& Options() const { return _options; }
     eng::KeyValueStore& Store();
@@ -113,6 +123,7 @@ class HeadlessDriver {
     void QueuePress(glm::vec2 p);
     void QueueMove(glm::vec2 p);
     void QueueRelease(glm::vec2 p);
+    void QueueBack();
     // Press in one frame, release in the next (runs both frames).
     void Tap(glm::vec2 p);
     // Press at `from` in one frame, move in `frames` frames to `to`, release there in the
@@ -125,13 +136,13 @@ class HeadlessDriver {
 
   private:
     void StartUp();
-    void RegisterBuiltins();
-    bool TouchPlatform() const;
+    void RegisterPending();
 
     DriverOptions _options;
     TraceWriter _trace;
-    std::unique_ptr<eng::World> _world;
-    std::shared_ptr<eng::KeyValueStore> _store;
+    // The session goes before the backend whose pieces it installed.
+    std::unique_ptr<platform::HeadlessBackend> _backend;
+    std::unique_ptr<startup::GameSession> _session;
     std::map<std::string, CommandHandler> _commands;
     std::set<std::string> _pending;
     std::vector<StateProvider> _stateProviders;
@@ -141,7 +152,6 @@ class HeadlessDriver {
     std::vector<std::function<void()>> _frameHooks;
     std::string _stopReason;
     std::string _startError;
-    std::string _scratchFolder;  // the data folder when there is no store file
     bool _started = false;
     int _logSink = -1;
 };

@@ -14,11 +14,10 @@
 namespace headless {
 
 ZINDLE_DRIVER_EXTENSION(services) {
-    // Every run starts from fresh recording services and the language as stored.
-    Services::Reset();
+    // The run's context starts with recording services and no language chosen yet; the
+    // video service is kept here so that `ad-result` can choose its next result.
     auto video = std::make_shared<RecordingVideoAdService>();
     Services::SetVideo(video);
-    QorSettings::_language().reset();
     QorAlerts::HookUmbrella();
 
     // The events are static: the listeners go when the driver does, so nothing is written to

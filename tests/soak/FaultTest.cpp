@@ -337,9 +337,10 @@ TEST_P(FaultTranslations, OneClearErrorAndTheGameRunsOn) {
         fs::create_directory(table);
     else if (c.content)
         std::ofstream(table, std::ios::binary) << c.content;
-    eng::Platform::SetResourceFolder(dir.path.string());
+    headless::DriverOptions options;
+    options.resourceFolder = dir.path.string();
 
-    Game game;
+    Game game(options);
     EXPECT_EQ(game.Run(std::string(kPlay) + "language zh-Hans\nframes 10\nkey back\nseconds 1\n"),
               0)
         << game.Last().dump();
@@ -349,8 +350,6 @@ TEST_P(FaultTranslations, OneClearErrorAndTheGameRunsOn) {
     EXPECT_NE(text.find(table.string()), std::string::npos) << text;
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_TRUE(game.badLines.empty());
-    game.driver.reset();
-    eng::Platform::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(

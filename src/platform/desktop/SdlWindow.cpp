@@ -4,7 +4,6 @@
 
 #include "engine/system/Input.h"
 #include "engine/system/Log.h"
-#include "engine/system/Platform.h"
 #include "engine/system/Screen.h"
 
 namespace platform {
@@ -43,20 +42,6 @@ bool SdlWindow::Open(const WindowOptions& o) {
     if (SDL_GL_SetSwapInterval(1) != 0) eng::Log::Message("vsync is not available");
     _fullscreen = o.fullscreen;
     UpdateScreenSize();
-
-    eng::Platform::SetClipboardBackend(
-        [] {
-            char* t = SDL_GetClipboardText();
-            std::string s = t ? t : "";
-            SDL_free(t);
-            return s;
-        },
-        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
-    // SDL hands the address to the desktop's opener as a single argument, without a shell.
-    eng::Platform::SetUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0)
-            eng::Log::Warning(std::string("Cannot open ") + url + ": " + SDL_GetError());
-    });
     return true;
 }
 

@@ -21,8 +21,7 @@ struct WindowOptions {
 
 // The desktop window with its GLES 3.0 context. Pump() turns SDL events into the
 // runtime's queued input (pixels, origin bottom left, y up), keeps the screen size in
-// step with the drawable size, maps Escape to the back key and F11 to full screen, and
-// serves the clipboard and the address opener.
+// step with the drawable size, and maps Escape to the back key and F11 to full screen.
 class SdlWindow {
   public:
     SdlWindow() = default;

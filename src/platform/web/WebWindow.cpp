@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "engine/system/Log.h"
-#include "engine/system/Platform.h"
 #include "engine/system/Screen.h"
 #include "engine/ui/Rect.h"
 
@@ -40,30 +39,6 @@ EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
 });
 // clang-format on
 
-// clang-format off
-EM_JS(void, zindle_open_url, (const char* url), {
-    // A new browsing context without a way back to this page.
-    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-});
-// clang-format on
-
-// clang-format off
-EM_JS(void, zindle_clipboard_write, (const char* text), {
-    const t = UTF8ToString(text);
-    if (navigator.clipboard && navigator.clipboard.writeText)
-        navigator.clipboard.writeText(t).catch(function(e) {
-            console.warn("Zindle: clipboard write refused: " + e);
-        });
-});
-// clang-format on
-
-// What the game last put on the clipboard: the browser reads its clipboard only
-// asynchronously and after asking the user, so reads answer the game's own copy.
-std::string& ClipboardCopy() {
-    static std::string text;
-    return text;
-}
-
 }  // namespace
 
 namespace platform {
@@ -94,12 +69,6 @@ bool WebWindow::Open(const std::string& canvas) {
     emscripten_webgl_make_context_current(_context);
     Update();
 
-    eng::Platform::SetClipboardBackend([] { return ClipboardCopy(); },
-                                       [](const std::string& text) {
-                                           ClipboardCopy() = text;
-                                           zindle_clipboard_write(text.c_str());
-                                       });
-    eng::Platform::SetUrlOpener([](const std::string& url) { zindle_open_url(url.c_str()); });
     return true;
 }
 
@@ -107,8 +76,6 @@ void WebWindow::Close() {
     if (!_context) return;
     emscripten_webgl_destroy_context(_context);
     _context = 0;
-    eng::Platform::SetClipboardBackend(nullptr, nullptr);
-    eng::Platform::SetUrlOpener(nullptr);
 }
 
 void WebWindow::Update() {

@@ -8,8 +8,7 @@ namespace platform {
 // The page's canvas with its WebGL 2 context. The canvas is laid out by the page (CSS);
 // Update() gives it as many drawing pixels as it has device pixels (CSS size times
 // devicePixelRatio), keeps the screen size in step, and turns the page's safe-area insets
-// (notches, rounded corners, home bar) into the screen's safe area. Also serves the
-// clipboard and the address opener.
+// (notches, rounded corners, home bar) into the screen's safe area.
 class WebWindow {
   public:
     WebWindow() = default;

@@ -1,0 +1,29 @@
+#include "platform/headless/ScriptedInput.h"
+
+#include "engine/system/Input.h"
+
+namespace platform {
+
+void ScriptedInput::Press(glm::vec2 at) {
+    if (!_input) return;
+    _input->QueuePointerDown(at);
+    if (_touch) _input->QueueTouch(0, eng::TouchPhase::Began, at);
+}
+
+void ScriptedInput::Move(glm::vec2 at) {
+    if (!_input) return;
+    _input->QueuePointerMove(at);
+    if (_touch) _input->QueueTouch(0, eng::TouchPhase::Moved, at);
+}
+
+void ScriptedInput::Release(glm::vec2 at) {
+    if (!_input) return;
+    _input->QueuePointerUp(at);
+    if (_touch) _input->QueueTouch(0, eng::TouchPhase::Ended, at);
+}
+
+void ScriptedInput::Back() {
+    if (_input) _input->QueueBack();
+}
+
+}  // namespace platform

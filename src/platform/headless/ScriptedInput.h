@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/system/Math.h"
+
+namespace eng {
+class Input;
+}
+
+namespace platform {
+
+// The headless backend's input: a script's presses, moves and releases, queued for the next
+// frame as the pointer's. On a touch platform (Android, iOS) the first finger moves with the
+// pointer, as a phone's touchscreen drives both.
+class ScriptedInput {
+  public:
+    explicit ScriptedInput(bool touch) : _touch(touch) {}
+
+    void Attach(eng::Input& input) { _input = &input; }
+    bool Touch() const { return _touch; }
+
+    // Nothing happens before Attach.
+    void Press(glm::vec2 at);
+    void Move(glm::vec2 at);
+    void Release(glm::vec2 at);
+    void Back();
+
+  private:
+    bool _touch;
+    eng::Input* _input = nullptr;
+};
+
+}  // namespace platform
