@@ -14,6 +14,7 @@
 #include "driver/ScriptParser.h"
 #include "driver/TraceWriter.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Subscription.h"
 #include "engine/system/Math.h"
 
 namespace eng {
@@ -103,8 +104,8 @@ class HeadlessDriver {
     // runs. Events of the scene's components need no such care: they go with the scene.
     template <class... A, class F>
     void Listen(eng::Event<A...>& event, F&& fn) {
-        auto id = event.Add(std::forward<F>(fn));
-        OnEnd([&event, id] { event.Remove(id); });
+        auto listening = std::make_shared<eng::Subscription>(event.Subscribe(std::forward<F>(fn)));
+        OnEnd([listening] { listening->Reset(); });
     }
     void SetLevelTable(LevelTableProvider provider) { _levelTable = std::move(provider); }
     // Runs after every frame the driver steps; a window build draws and shows the frame here.

@@ -1,6 +1,7 @@
 #include "services/QorAlerts.h"
 
 #include "engine/android/AndroidBridge.h"
+#include "engine/scene/Subscription.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/ContextValue.h"
 #include "engine/system/Platform.h"
@@ -78,20 +79,11 @@ void QorAlerts::ShowAlert(const std::string& title, const std::string& message,
 namespace {
 // The umbrella hook of one game session: it stops listening when the session's context ends,
 // so a game that never asked for the notice does not get it from an earlier one.
-struct UmbrellaHook {
-    int id = 0;
-    UmbrellaHook() = default;
-    UmbrellaHook(const UmbrellaHook&) = delete;
-    UmbrellaHook& operator=(const UmbrellaHook&) = delete;
-    ~UmbrellaHook() {
-        if (id) QorUmbrella::FirstFrame.Remove(id);
-    }
-};
-eng::ContextValue<UmbrellaHook> g_umbrellaHook;
+eng::ContextValue<eng::Subscription> g_umbrellaHook;
 }  // namespace
 
 void QorAlerts::HookUmbrella() {
-    UmbrellaHook& hook = g_umbrellaHook.Get();
-    if (hook.id) return;
-    hook.id = QorUmbrella::FirstFrame.Add([](QorUmbrella&) { MaybePromptPrivacyPolicy(); });
+    eng::Subscription& hook = g_umbrellaHook.Get();
+    if (hook.Active()) return;
+    hook = QorUmbrella::FirstFrame.Subscribe([](QorUmbrella&) { MaybePromptPrivacyPolicy(); });
 }
