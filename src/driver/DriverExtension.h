@@ -81,30 +81,11 @@
 // Listeners on the scene's components live as long as the scene, which the driver owns, so
 // capturing the driver by reference in them is safe. UiCommands.cpp is a complete extension.
 
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "driver/ExtensionRegistry.h"
 #include "driver/HeadlessDriver.h"
-
-namespace headless {
-
-// Holds every extension linked into the driver; filled before main by
-// ZINDLE_DRIVER_EXTENSION.
-class DriverExtension {
-  public:
-    using Setup = void (*)(HeadlessDriver&);
-
-    // Returns true so that it can initialise a static.
-    static bool Add(std::string name, Setup setup);
-    // Name order; a repeated name is a build mistake and is reported by the driver.
-    static std::vector<std::pair<std::string, Setup>> All();
-};
-
-}  // namespace headless
 
 #define ZINDLE_DRIVER_EXTENSION(name)                                             \
     static void ZindleDriverExtension_##name(::headless::HeadlessDriver& driver); \
     [[maybe_unused]] static const bool zindleDriverExtensionAdded_##name =        \
-        ::headless::DriverExtension::Add(#name, &ZindleDriverExtension_##name);   \
+        ::headless::ExtensionRegistry::Add(#name, &ZindleDriverExtension_##name); \
     static void ZindleDriverExtension_##name([[maybe_unused]] ::headless::HeadlessDriver& driver)

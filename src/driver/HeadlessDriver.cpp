@@ -3,7 +3,7 @@
 #include <exception>
 #include <set>
 
-#include "driver/DriverExtension.h"
+#include "driver/ExtensionRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
@@ -44,7 +44,7 @@ HeadlessDriver::HeadlessDriver(DriverOptions options, std::ostream& trace)
     o.beforeScene = [this](startup::GameSession&) {
         RegisterPending();
         std::set<std::string> seen;
-        for (auto& [name, setup] : DriverExtension::All()) {
+        for (auto& [name, setup] : ExtensionRegistry::All()) {
             if (!seen.insert(name).second)
                 eng::Log::Error("The driver extension " + name + " is linked in twice.");
             setup(*this);

@@ -1,15 +1,35 @@
 #include "engine/android/RecordingAndroidBridge.h"
 
+#include "engine/system/ContextValue.h"
 #include "engine/system/Log.h"
 
 namespace eng {
 namespace {
+
+// The bridge in use (AndroidBridge::Current) lives here, with the default it starts as.
+// In the current context: a fresh recording bridge until another is set.
+ContextValue<std::shared_ptr<AndroidBridge>> g_current([] {
+    return std::make_shared<std::shared_ptr<AndroidBridge>>(
+        std::make_shared<RecordingAndroidBridge>());
+});
+std::shared_ptr<AndroidBridge>& CurrentSlot() {
+    return g_current.Get();
+}
+
 std::string Join(const std::vector<std::string>& parts) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
     return out;
 }
 }  // namespace
+
+AndroidBridge& AndroidBridge::Current() {
+    return *CurrentSlot();
+}
+
+void AndroidBridge::SetCurrent(std::shared_ptr<AndroidBridge> bridge) {
+    CurrentSlot() = bridge ? std::move(bridge) : std::make_shared<RecordingAndroidBridge>();
+}
 
 std::string RecordingAndroidBridge::Entry::Text() const {
     std::string args = "(";

@@ -1,21 +1,10 @@
 #include "engine/store/KeyValueStore.h"
 
-#include "engine/store/MemoryStore.h"
-#include "engine/system/ContextValue.h"
-
 namespace eng {
 
 Event<const std::string&, const StoreValue&> KeyValueStore::Written;
 
 namespace {
-// In the current context: a fresh MemoryStore until the platform sets another.
-ContextValue<std::shared_ptr<KeyValueStore>> g_current([] {
-    return std::make_shared<std::shared_ptr<KeyValueStore>>(std::make_shared<MemoryStore>());
-});
-std::shared_ptr<KeyValueStore>& CurrentSlot() {
-    return g_current.Get();
-}
-
 // The value when it is there with the asked type, else the default.
 template <class T>
 T ValueOr(const std::optional<StoreValue>& v, const T& defaultValue) {
@@ -52,16 +41,6 @@ void KeyValueStore::Set(const std::string& key, const StoreValue& value) {
     if (Write(key, value)) Written.Invoke(key, value);
 }
 
-KeyValueStore& KeyValueStore::Current() {
-    return *CurrentSlot();
-}
-
-std::shared_ptr<KeyValueStore> KeyValueStore::CurrentShared() {
-    return CurrentSlot();
-}
-
-void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) {
-    CurrentSlot() = store ? std::move(store) : std::make_shared<MemoryStore>();
-}
+// Current, CurrentShared and SetCurrent are in MemoryStore.cpp, beside the default they make.
 
 }  // namespace eng
