@@ -107,13 +107,7 @@ eng::Node* BuildStore(eng::World& world, eng::Node* parent, std::shared_ptr<eng:
     eng::Node* store = world.CreateNode(name, parent);
     store->SetActive(false);  // templates are not drawn; their clones are
     for (char c : Characters()) {
-        QorMeshBuilder mb = BuildGlyph(c, style);
-        auto mesh = std::make_shared<eng::Mesh>();
-        mesh->name = std::string("glyph ") + c;
-        mesh->vertices = std::move(mb._vertices);
-        mesh->triangles = std::move(mb._indices);
-        mesh->RecalculateBounds();
-        mesh->RecalculateNormals();
+        auto mesh = BuildGlyph(c, style).ToMesh(std::string("glyph ") + c);
         eng::Node* letter = world.CreateNode("ord_" + std::to_string(static_cast<int>(c)), store);
         letter->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
         letter->AddComponent<eng::MeshRenderer>()->material = material;

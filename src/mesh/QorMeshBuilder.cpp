@@ -5,7 +5,27 @@
 #include <optional>
 #include <string>
 
+#include "engine/render/Mesh.h"
 #include "engine/system/Log.h"
+
+void QorMeshBuilder::MoveInto(eng::Mesh& mesh) {
+    mesh.Clear();
+    mesh.vertices = std::move(_vertices);
+    mesh.triangles = std::move(_indices);
+    if (_uvs.size() == mesh.vertices.size()) mesh.uv = std::move(_uvs);
+    _vertices.clear();
+    _indices.clear();
+    _uvs.clear();
+    mesh.RecalculateNormals();
+    mesh.RecalculateBounds();
+}
+
+std::shared_ptr<eng::Mesh> QorMeshBuilder::ToMesh(const std::string& name) {
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->name = name;
+    MoveInto(*mesh);
+    return mesh;
+}
 
 void QorMeshBuilder::_addTriangle(int i0, int i1, int i2) {
     _indices.push_back(i0);

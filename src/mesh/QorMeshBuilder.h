@@ -1,7 +1,13 @@
 #pragma once
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/system/Math.h"
+
+namespace eng {
+class Mesh;
+}
 
 // Accumulates a triangle mesh: positions, triangle indices and (optionally) texture
 // coordinates. Operations never share vertices with earlier ones, so normals derived
@@ -51,6 +57,13 @@ class QorMeshBuilder {
     QorMeshBuilder& ExtendRing(const std::vector<glm::vec3>& ring, const glm::vec3& center,
                                const glm::vec3& centerMovement, float extendSize,
                                std::vector<glm::vec3>& newRing, glm::vec3& newRingCenter);
+
+    // Replaces `mesh`'s contents with the builder's lists (texture coordinates only when
+    // there is one per vertex) and recalculates its normals and bounds; the builder is left
+    // empty. Every mesh the game shows goes through here, whatever built it.
+    void MoveInto(eng::Mesh& mesh);
+    // A new mesh called `name` with the builder's lists, as MoveInto.
+    std::shared_ptr<eng::Mesh> ToMesh(const std::string& name);
 
     QorMeshBuilder Clone() const;
     // Appends copies of mb's lists, its indices shifted past this builder's vertices.

@@ -29,15 +29,9 @@ void QorProceduralModel::BuildMesh(bool isEditor) {
         return;
     }
     std::shared_ptr<eng::Mesh> mesh = isEditor ? filter->sharedMesh() : filter->mesh();
-    if (mesh) {
-        mesh->Clear();
-    } else {
+    if (!mesh) {
         mesh = std::make_shared<eng::Mesh>();
         filter->SetMesh(mesh);
     }
-    mesh->vertices = std::move(mb._vertices);
-    mesh->triangles = std::move(mb._indices);
-    if (mb._uvs.size() == mesh->vertices.size()) mesh->uv = std::move(mb._uvs);
-    mesh->RecalculateBounds();
-    mesh->RecalculateNormals();
+    mb.MoveInto(*mesh);
 }

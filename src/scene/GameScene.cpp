@@ -3,8 +3,6 @@
 #include "engine/scene/World.h"
 #include "scene/MenuScene.h"
 #include "scene/PuzzleScene.h"
-#include "scene/SceneLook.h"
-#include "scene/SceneSounds.h"
 
 void BuildGameScene(eng::World& world) {
     world.MakeCurrent();
@@ -13,10 +11,8 @@ void BuildGameScene(eng::World& world) {
     world.BeginLoad();
     // Each part of the scene is built by its own function (one file per part in this folder),
     // called here in order: camera and light, game controller, cube templates, canvas and menus.
+    // Each piece is made once, with its final look and sounds (colours in ScenePalette.h).
     BuildPuzzleScene(world);
     BuildMenuScene(world);
-    // The look and the sounds go over the parts once they are all in place.
-    ApplySceneLook(world);
-    ApplySceneSounds(world);
     world.EndLoad();
 }

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "core/CameraFit.h"
 #include "core/Cube.h"
 #include "core/FixedRotate.h"
 #include "core/GameCore.h"
-#include "engine/audio/AudioClip.h"
+#include "core/PuzzleCameraAim.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -21,145 +21,81 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "mesh/QorCubeModel.h"
+#include "mesh/QorMeshBuilder.h"
+#include "scene/ScenePalette.h"
+#include "scene/SceneSounds.h"
 
 namespace {
 
-// Keeps the camera looking at the block's centre wherever the controller puts it.
-class PuzzleCameraAim : public eng::Component {
-  public:
-    glm::vec3 target{0.0f};
-    void Start() override { Aim(); }
-    void Update() override { Aim(); }
-    void Aim() {
-        const glm::vec3 forward = target - node()->Position();
-        if (glm::length(forward) > 1e-4f) node()->SetRotation(eng::math::LookRotation(forward));
-    }
-};
+using glm::vec3;
+namespace palette = scene_palette;
 
-constexpr int kSampleRate = 22050;
-
-// A short tone with a soft attack and decay; the placeholder voice of each colour.
-std::shared_ptr<eng::AudioClip> Tone(const std::string& name, std::vector<float> freqs,
-                                     float seconds, float level) {
-    const int frames = int(seconds * float(kSampleRate));
-    std::vector<float> pcm(size_t(frames), 0.0f);
-    for (int i = 0; i < frames; ++i) {
-        const float t = float(i) / float(kSampleRate);
-        const float envelope = std::min(1.0f, t * 200.0f) * std::exp(-4.0f * t / seconds);
-        float v = 0.0f;
-        for (float f : freqs) v += std::sin(2.0f * eng::math::kPi * f * t);
-        pcm[size_t(i)] = level * envelope * v / float(freqs.size());
-    }
-    return std::make_shared<eng::AudioClip>(name, kSampleRate, 1, std::move(pcm));
+// The cube: a rounded box a little smaller than its grid place, so that neighbours show
+// a gap; two facets on each fillet keep it soft without many triangles.
+std::shared_ptr<eng::Mesh> CubeMesh() {
+    QorCubeModel model;
+    model.Size = vec3(0.88f);
+    model.FilletRadius = 0.14f;
+    model.FilletSubdivision = 3;
+    return model.CreateMeshBuilder().ToMesh("Cube");
 }
+// A tap takes a cube within this box about its centre: a little wider than the drawn cube,
+// less than its grid place. A cube that swells or turns in its clip then takes taps about
+// where it is drawn over a neighbour, not in a margin the player cannot see.
+constexpr float kCubeColliderSize = 0.9f;
 
-// A burst of filtered noise that swells and fades: a placeholder applause.
-std::shared_ptr<eng::AudioClip> Applause(const std::string& name, float seconds) {
-    const int frames = int(seconds * float(kSampleRate));
-    std::vector<float> pcm(size_t(frames), 0.0f);
-    uint32_t state = 0x2545F491u;  // fixed, so the clip is the same on every run
-    float smooth = 0.0f;
-    for (int i = 0; i < frames; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        const float noise = float(state) / 4294967295.0f * 2.0f - 1.0f;
-        smooth = smooth * 0.6f + noise * 0.4f;
-        const float t = float(i) / float(frames);
-        pcm[size_t(i)] = 0.5f * smooth * std::sin(eng::math::kPi * t);
-    }
-    return std::make_shared<eng::AudioClip>(name, kSampleRate, 1, std::move(pcm));
-}
-
-void AppendBox(eng::Mesh& mesh, const glm::vec3& c, const glm::vec3& size) {
-    const glm::vec3 h = size * 0.5f;
-    // Six faces, each two triangles facing outwards.
-    const glm::vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const glm::vec3& normal : n) {
-        glm::vec3 u = std::fabs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        glm::vec3 v = glm::cross(normal, u);
-        const int base = int(mesh.vertices.size());
-        const glm::vec3 centre = c + normal * h;
-        const glm::vec3 du = u * h, dv = v * h;
-        mesh.vertices.push_back(centre - du - dv);
-        mesh.vertices.push_back(centre + du - dv);
-        mesh.vertices.push_back(centre + du + dv);
-        mesh.vertices.push_back(centre - du + dv);
-        // Orient each triangle so that cross(b - a, c - a) points along the normal.
-        const bool flip = glm::dot(glm::cross(du, dv), normal) < 0;
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k = 0; k < 6; k += 3) {
-            mesh.triangles.push_back(base + order[k]);
-            mesh.triangles.push_back(base + (flip ? order[k + 2] : order[k + 1]));
-            mesh.triangles.push_back(base + (flip ? order[k + 1] : order[k + 2]));
-        }
-    }
-}
-
-// The frame: the twelve edges of a unit box as thin bars (the controller scales it to the
-// block).
+// The frame around the block: the twelve edges of the unit box as thin bars with a small
+// cube at each corner. The game scales it to the block.
 std::shared_ptr<eng::Mesh> FrameMesh() {
-    auto mesh = std::make_shared<eng::Mesh>();
-    mesh->name = "BoundaryFrame";
-    const float t = 0.04f;
+    QorMeshBuilder mb;
+    const float t = 0.03f;
     for (int a = 0; a < 3; ++a)
         for (int s1 = -1; s1 <= 1; s1 += 2)
             for (int s2 = -1; s2 <= 1; s2 += 2) {
-                glm::vec3 c(0.0f), size(t);
-                size[a] = 1.0f + t;
+                vec3 c(0.0f), size(t);
+                size[a] = 1.0f - 2.0f * t;
                 c[(a + 1) % 3] = 0.5f * float(s1);
                 c[(a + 2) % 3] = 0.5f * float(s2);
-                AppendBox(*mesh, c, size);
+                mb.AddCube(c, size, glm::vec2(0));
             }
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
+    for (int i = 0; i < 8; ++i) {
+        const vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        mb.AddCube(corner, vec3(2.4f * t), glm::vec2(0));
+    }
+    return mb.ToMesh("BoundaryFrame");
 }
 
-// The drawn cube is a little smaller than its grid place, so neighbours show a gap.
-constexpr float kCubeSize = 0.9f;
-
-std::shared_ptr<eng::Mesh> RoundedCubeMesh() {
-    QorCubeModel model;
-    model.Size = glm::vec3(kCubeSize);
-    model.FilletRadius = 0.1f;
-    model.FilletSubdivision = 3;
-    QorMeshBuilder mb = model.CreateMeshBuilder();
-    auto mesh = std::make_shared<eng::Mesh>();
-    mesh->name = "Cube";
-    mesh->vertices = std::move(mb._vertices);
-    mesh->triangles = std::move(mb._indices);
-    if (mb._uvs.size() == mesh->vertices.size()) mesh->uv = std::move(mb._uvs);
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
+float EaseOutBack(float t) {
+    const float c1 = 1.70158f, c3 = c1 + 1.0f;
+    const float u = t - 1.0f;
+    return 1.0f + c3 * u * u * u + c1 * u * u;
 }
 
-// "Flip": a quick half turn about the vertical axis, easing out. "Matched": a small swell,
-// then shrinking away before the cube is removed.
+// "Flip": the cube turns a half turn about its vertical axis, overshooting a little and
+// settling, with a small swell at the middle, so the eye catches the colour it shows.
+// "Matched": a quick swell with a quarter twist, then it shrinks away (the game removes it
+// 0.15 s after the clip starts).
 void AddCubeClips(eng::Animation& anim) {
     eng::AnimationClip flip;
-    flip.duration = 0.3f;
+    flip.duration = 0.32f;
     flip.rotation = [](float t) {
-        const float e = 1.0f - (1.0f - t) * (1.0f - t);
-        return eng::math::AngleAxis(180.0f * e, glm::vec3(0, 1, 0));
+        return eng::math::AngleAxis(180.0f * EaseOutBack(t), vec3(0, 1, 0));
     };
+    flip.scale = [](float t) { return vec3(1.0f + 0.12f * std::sin(eng::math::kPi * t)); };
     anim.AddClip("Flip", flip);
+
     eng::AnimationClip matched;
     matched.duration = 0.15f;
     matched.scale = [](float t) {
-        const float s = t < 0.3f ? 1.0f + t : 1.3f * (1.0f - (t - 0.3f) / 0.7f);
-        return glm::vec3(std::max(0.0f, s));
+        const float s =
+            t < 0.35f ? 1.0f + 0.25f * (t / 0.35f) : 1.25f * (1.0f - (t - 0.35f) / 0.65f);
+        return vec3(std::max(0.0f, s));
+    };
+    matched.rotation = [](float t) {
+        return eng::math::AngleAxis(90.0f * t * t, glm::normalize(vec3(1, 1, 0)));
     };
     anim.AddClip("Matched", matched);
 }
-
-// Nine colours, one material each: cubes match when they share the material object.
-const glm::vec4 kColours[9] = {
-    {0.93f, 0.26f, 0.24f, 1}, {0.20f, 0.60f, 0.95f, 1}, {0.99f, 0.80f, 0.18f, 1},
-    {0.30f, 0.78f, 0.35f, 1}, {0.64f, 0.36f, 0.86f, 1}, {0.98f, 0.55f, 0.16f, 1},
-    {0.16f, 0.80f, 0.78f, 1}, {0.95f, 0.45f, 0.70f, 1}, {0.55f, 0.40f, 0.28f, 1},
-};
 
 }  // namespace
 
@@ -186,8 +122,7 @@ void BuildPuzzleScene(eng::World& world) {
     eng::Node* boundary = objects->CreateChild("Boundary");
     boundary->AddComponent<eng::MeshFilter>()->SetSharedMesh(FrameMesh());
     auto* frameRenderer = boundary->AddComponent<eng::MeshRenderer>();
-    frameRenderer->material =
-        std::make_shared<eng::Material>("Boundary", glm::vec4(0.85f, 0.88f, 0.95f, 1));
+    frameRenderer->material = std::make_shared<eng::Material>("Boundary", palette::kFrame);
     frameRenderer->SetEnabled(false);
     boundary->localScale = glm::vec3(0.0f);
     eng::Node* collision = objects->CreateChild("BoundaryForCollision");
@@ -201,15 +136,12 @@ void BuildPuzzleScene(eng::World& world) {
     templates->SetActive(false);
     eng::Node* cubeTemplate = templates->CreateChild("Cube");
     cubeTemplate->layer = PUZZLE_CUBE_LAYER;
-    cubeTemplate->AddComponent<eng::MeshFilter>()->SetSharedMesh(RoundedCubeMesh());
-    auto normal = std::make_shared<eng::Material>("CubeNormal", glm::vec4(0.92f, 0.92f, 0.90f, 1));
-    cubeTemplate->AddComponent<eng::MeshRenderer>()->material = normal;
-    // The collider fits the drawn cube rather than the whole grid place: a cube that swells
-    // or turns in its clip then only takes taps where it is actually drawn over a
-    // neighbour, not in a margin the player cannot see.
-    cubeTemplate->AddComponent<eng::BoxCollider>()->size = glm::vec3(kCubeSize);
+    cubeTemplate->AddComponent<eng::MeshFilter>()->SetSharedMesh(CubeMesh());
+    auto hidden = std::make_shared<eng::Material>("CubeNormal", palette::kHidden);
+    cubeTemplate->AddComponent<eng::MeshRenderer>()->material = hidden;
+    cubeTemplate->AddComponent<eng::BoxCollider>()->size = glm::vec3(kCubeColliderSize);
     AddCubeClips(*cubeTemplate->AddComponent<eng::Animation>());
-    cubeTemplate->AddComponent<Cube>()->NormalMaterial = normal;
+    cubeTemplate->AddComponent<Cube>()->NormalMaterial = hidden;
 
     auto* core = cameraNode->AddComponent<GameCore>();
     core->Mask = 1 << PUZZLE_CUBE_LAYER;
@@ -219,19 +151,22 @@ void BuildPuzzleScene(eng::World& world) {
     core->BoundaryForCollision = collision->ref();
     core->ReferenceTransform = reference->ref();
     core->ObjectsRoot = objects->ref();
-    static const float kPitches[9] = {523.25f, 587.33f, 659.25f, 698.46f, 783.99f,
-                                      880.00f, 987.77f, 1046.5f, 1174.7f};
+    // One material and one voice per colour; the trace names the sounds by these clips.
     for (int i = 0; i < 9; ++i) {
+        const std::string n = std::to_string(i);
         core->CubeFlippedMaterials.push_back(
-            std::make_shared<eng::Material>("CubeColor" + std::to_string(i), kColours[i]));
-        core->ColoredAudios.push_back(
-            Tone("ColoredAudio" + std::to_string(i), {kPitches[i]}, 0.18f, 0.5f));
+            std::make_shared<eng::Material>("CubeColor" + n, palette::kCubeColours[i]));
+        core->ColoredAudios.push_back(scene_sounds::ColourTone(i, "ColoredAudio" + n));
     }
-    core->MatchedAudio = Tone("MatchedAudio", {523.25f, 659.25f, 783.99f}, 0.35f, 0.5f);
-    core->ApplauseAudio = Applause("ApplauseAudio", 1.5f);
+    core->MatchedAudio = scene_sounds::Matched("MatchedAudio");
+    core->ApplauseAudio = scene_sounds::Applause("ApplauseAudio");
 
     auto* rotate = center->AddComponent<FixedRotate>();
     rotate->GameCore = eng::RefOf(core);
+
+    // Last of the puzzle's components: a tap in the frame the window turns is still aimed
+    // through the view that frame began with.
+    cameraNode->AddComponent<CameraFit>();
 
     world.EndLoad();
 }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "core/GameCore.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/World.h"
 #include "engine/system/Math.h"
-#include "ui/UIMenu.h"
 
 namespace scene_sounds {
 namespace {
@@ -136,29 +132,3 @@ std::shared_ptr<eng::AudioClip> Tap(const std::string& name) {
 }
 
 }  // namespace scene_sounds
-
-namespace {
-// Replaces a clip's sound, keeping the object (shared by whoever holds it) and its name.
-void Refill(std::shared_ptr<eng::AudioClip>& clip, const std::string& fallbackName,
-            const std::function<std::shared_ptr<eng::AudioClip>(const std::string&)>& make) {
-    const std::string name = clip && !clip->name.empty() ? clip->name : fallbackName;
-    auto made = make(name);
-    if (clip)
-        *clip = std::move(*made);
-    else
-        clip = std::move(made);
-}
-}  // namespace
-
-void ApplySceneSounds(eng::World& world) {
-    if (auto* core = world.FindComponent<GameCore>(true)) {
-        if (core->ColoredAudios.size() < 9) core->ColoredAudios.resize(9);
-        for (int i = 0; i < 9; ++i)
-            Refill(core->ColoredAudios[size_t(i)], "ColoredAudio" + std::to_string(i),
-                   [i](const std::string& n) { return scene_sounds::ColourTone(i, n); });
-        Refill(core->MatchedAudio, "MatchedAudio", scene_sounds::Matched);
-        Refill(core->ApplauseAudio, "ApplauseAudio", scene_sounds::Applause);
-    }
-    if (auto* menu = world.FindComponent<UIMenu>(true))
-        Refill(menu->TapAudio, "Tap", scene_sounds::Tap);
-}

@@ -53,13 +53,3 @@ class ScreenFit : public eng::Component {
     std::vector<Entry> _entries;
     int _landscape = -1;  // orientation of the placements applied; -1 before the first
 };
-
-// Holds a rectangle's anchors at a fixed height of the whole screen, whatever margins its
-// parent has from the screen's edges: for a hint that points at the block, which the
-// camera centres on the screen rather than on the safe area above the banner.
-class ScreenHeightAnchor : public eng::Component {
-  public:
-    float ScreenFraction = 0.49f;  // of the screen's height, from the bottom
-
-    void Update() override;
-};

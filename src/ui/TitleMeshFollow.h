@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace eng {
+class Material;
+class RectTransform;
+}  // namespace eng
+
+// Keeps the block-letter title over the rectangle of the main menu's title label: it moves
+// with the menu when the screens slide and scales with the window, always facing the
+// camera. The label itself stays (its text is what a screen reader or the trace sees) but
+// is not drawn. Goes on the node of the string whose letters it colours.
+class TitleMeshFollow : public eng::Component {
+  public:
+    eng::Ref<eng::RectTransform> Anchor;
+    float Depth = 7.0f;
+    float TextWidth = 1.0f;   // of the laid-out letters, local units
+    float TextHeight = 1.4f;  // 7 cells of 0.2
+    // One material per letter, in order, repeated when the text is longer.
+    std::vector<std::shared_ptr<eng::Material>> LetterMaterials;
+
+    void Start() override { LateAlign(); }
+    void Update() override;
+    void LateAlign();
+
+  private:
+    bool _coloured = false;
+};
