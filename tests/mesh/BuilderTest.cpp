@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MeshTestUtil.h"
+#include "engine/render/Mesh.h"
 #include "mesh/QorMeshBuilder.h"
 
 using meshtest::Near;
@@ -309,4 +310,42 @@ TEST(MeshBuilder, SignHelpers) {
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_TRUE(log.Has(eng::LogLevel::Error, "unexpected input to Map2DSignIndex: (0, 1)"));
     EXPECT_TRUE(log.Has(eng::LogLevel::Error, "unexpected input to StartRadForXYSigns: (2, -5)"));
+}
+
+// Writing a builder into a mesh replaces all it held: a mesh rebuilt from a builder whose
+// texture coordinates do not cover every vertex keeps none of its old ones (nor its
+// colours), and gets normals and bounds for the new shape.
+TEST(MeshBuilder, MoveIntoReplacesTheMeshAndToMeshNamesIt) {
+    struct Case {
+        const char* name;
+        bool uvForEveryVertex;
+    } cases[] = {{"uv for every vertex", true}, {"uv for some vertices", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Mesh mesh;
+        mesh.vertices = V(6, glm::vec3(5.0f));
+        mesh.uv.assign(6, glm::vec2(0.5f));
+        mesh.colors.assign(6, glm::vec4(1.0f));
+        mesh.triangles = {0, 1, 2, 3, 4, 5};
+        QorMeshBuilder mb;
+        mb.AddTriangle({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0}, {1, 0}, {0, 1});
+        if (!c.uvForEveryVertex) mb.AddTriangle({0, 0, 1}, {2, 0, 1}, {0, 2, 1});
+        const size_t vertices = mb._vertices.size();
+        mb.MoveInto(mesh);
+        EXPECT_TRUE(mb._vertices.empty() && mb._indices.empty() && mb._uvs.empty());
+        ASSERT_EQ(mesh.vertices.size(), vertices);
+        EXPECT_EQ(mesh.uv.size(), c.uvForEveryVertex ? vertices : 0u);
+        EXPECT_TRUE(mesh.colors.empty());
+        ASSERT_EQ(mesh.normals.size(), vertices);
+        EXPECT_TRUE(Near(mesh.normals[0], {0, 0, 1}));
+        EXPECT_TRUE(Near(mesh.GetBounds().Min(), {0, 0, 0}));
+        EXPECT_TRUE(Near(mesh.GetBounds().Max(), {2, 2, c.uvForEveryVertex ? 0.0f : 1.0f}));
+        EXPECT_TRUE(mesh.Valid());
+    }
+    QorMeshBuilder mb;
+    mb.AddCube({0, 0, 0}, {1, 1, 1}, {0, 0});
+    auto mesh = mb.ToMesh("Box");
+    EXPECT_EQ(mesh->name, "Box");
+    EXPECT_EQ(mesh->vertices.size(), 24u);
+    EXPECT_EQ(mesh->TriangleCount(), 12u);
 }

@@ -1082,6 +1082,28 @@ TEST_F(MenuFixture, DecorationCubeGlidesBackFromWhereverItWas) {
     EXPECT_LT(glm::length(cube->Position() - home), 1e-4f);
 }
 
+// The cube's places come from the screen from the moment the scene is built, so a glide
+// asked for before the first frame has somewhere to go, and the first frame keeps them.
+TEST_F(MenuFixture, DecorationCubeIsPlacedFromTheScreenBeforeTheFirstFrame) {
+    for (glm::ivec2 size : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080)}) {
+        SCOPED_TRACE(size.x > size.y ? "landscape" : "portrait");
+        eng::Screen::SetSize(size.x, size.y);
+        world.reset();
+        world = std::make_unique<eng::World>();
+        BuildGameScene(*world);
+        eng::Node* cube = world->FindWithTag("CubeAtMainMenu");
+        auto* decoration = cube->GetComponent<DecorationCube>();
+        ASSERT_EQ(decoration->TargetPositions.size(), 2u);
+        const std::vector<glm::vec3> built = decoration->TargetPositions;
+        EXPECT_LT(glm::length(cube->Position() - built[0]), 1e-5f);
+        Frames(1);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_LT(glm::length(decoration->TargetPositions[i] - built[i]), 1e-4f) << i;
+        EXPECT_LT(glm::length(cube->Position() - built[0]), 1e-4f);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(MenuFixture, DecorationCubeScalesWithoutBounceOnlyWhenShrinkingToNothing) {
     eng::Node* cube = world->FindWithTag("CubeAtMainMenu");
     auto* decoration = cube->GetComponent<DecorationCube>();
