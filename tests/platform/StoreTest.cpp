@@ -308,6 +308,169 @@ TEST_F(SqliteFile, DamagedFileIsSetAsideAndAFreshStoreStarts) {
     }
 }
 
+// Files that pass a quick look at open but cannot keep a write, each made from a real store
+// holding `kept`.
+void MarkReadOnlyForThisVersion(const std::string& path) {
+    // Byte 18 is the file format version needed to write; a later one lets this SQLite read
+    // the file but refuse every write.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);
+    f.put('\x03');
+}
+
+// A table with rowids whose key index has lost its entries: a lookup by key misses rows that
+// are there, so an upsert would add a second row for a key.
+void EmptyTheKeyIndex(const std::string& path, const std::string& spare = "spare") {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "PRAGMA journal_mode = DELETE;"
+        "CREATE TABLE " +
+        spare +
+        " (key TEXT PRIMARY KEY NOT NULL, t, v);"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM "
+        " sqlite_schema WHERE name = 'sqlite_autoindex_" +
+        spare + "_1') WHERE name = 'sqlite_autoindex_kv_1';";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Rows of one key in the file itself, counted past any index.
+int RowsOf(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM kv NOT INDEXED WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+TEST_F(SqliteFile, FileThatCannotKeepAWriteIsSetAsideWithItsValues) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"read-only for this version",
+         [](const std::string& p) {
+             {
+                 auto s = SqliteStore::Open(p);
+                 s->SetInt("Highest Level Enabled", 3);
+                 s->SetString("qor_settings_language", "ChineseSimplified");
+             }
+             MarkReadOnlyForThisVersion(p);
+         }},
+        {"key index missing rows",
+         [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                          " value);"
+                          "INSERT INTO kv VALUES ('Highest Level Enabled', 'int', 3),"
+                          " ('qor_settings_language', 'string', 'ChineseSimplified');",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             EmptyTheKeyIndex(p);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
+        c.make(path);
+        const std::string damaged = ReadBytes(path);
+        {
+            LogCapture log;
+            auto s = Open();
+            ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+            auto aside = AsideFiles();
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(ReadBytes(aside[0]) == damaged);
+            EXPECT_EQ(s->Status(), eng::StoreStatus::SetAside);
+            EXPECT_EQ(s->StatusPath(), aside[0].string());
+            ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+            EXPECT_NE(log.Of(LogLevel::Warning)[0].find("2 values"), std::string::npos)
+                << log.Of(LogLevel::Warning)[0];
+            EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+            // The values the damage spared are there, and the progress made now stays.
+            EXPECT_EQ(s->GetString("qor_settings_language"), "ChineseSimplified");
+            EXPECT_EQ(s->GetInt("Highest Level Enabled"), 3);
+            s->SetInt("Highest Level Enabled", 5);
+        }
+        LogCapture log;
+        auto s = Open();
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_EQ(s->Status(), eng::StoreStatus::Durable);
+        EXPECT_EQ(s->GetInt("Highest Level Enabled"), 5);
+        EXPECT_EQ(s->GetString("qor_settings_language"), "ChineseSimplified");
+        EXPECT_EQ(RowsOf(path, "Highest Level Enabled"), 1);
+        EXPECT_EQ(AsideFiles().size(), 1u);
+    }
+}
+
+TEST_F(SqliteFile, KeyInTwoRowsIsNotCarriedWhateverTheOrder) {
+    // Two rows for one key can only come from damage; which one is newer is unknown, so the
+    // key starts over rather than take whichever row the file happens to list last.
+    for (const bool newFirst : {false, true}) {
+        SCOPED_TRACE(newFirst ? "newer row first" : "older row first");
+        for (auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+                     "INSERT INTO kv VALUES ('other', 'int', 8);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        // Each row goes in while the index misses the rows before it.
+        const char* values[] = {newFirst ? "9" : "4", newFirst ? "4" : "9"};
+        for (int i = 0; i < 2; ++i) {
+            EmptyTheKeyIndex(path, "spare" + std::to_string(i));
+            sqlite3_open(path.c_str(), &db);
+            const std::string row =
+                std::string("INSERT INTO kv VALUES ('Highest Level Enabled', 'int', ") + values[i] +
+                ")";
+            ASSERT_EQ(sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        ASSERT_EQ(RowsOf(path, "Highest Level Enabled"), 2);
+
+        LogCapture log;
+        auto s = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+        EXPECT_EQ(AsideFiles().size(), 1u);
+        EXPECT_FALSE(s->HasKey("Highest Level Enabled"));
+        EXPECT_EQ(s->GetInt("other"), 8);
+        s->SetInt("Highest Level Enabled", 6);
+        s.reset();
+        EXPECT_EQ(Open()->GetInt("Highest Level Enabled"), 6);
+        EXPECT_EQ(RowsOf(path, "Highest Level Enabled"), 1);
+    }
+}
+
+TEST_F(SqliteFile, StartUpKilledDuringItsTestWriteLeavesNothingVisible) {
+    Open()->SetInt("Highest Level Enabled", 2);
+    // What a kill between the test write and its removal leaves in the file.
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "INSERT INTO kv VALUES (char(0) || 'zindle write probe', 'string', '1')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(RowsOf(path, std::string("\0zindle write probe", 19)), 1);
+
+    LogCapture log;
+    auto s = Open();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(s->GetInt("Highest Level Enabled"), 2);
+    EXPECT_FALSE(s->HasKey(std::string("\0zindle write probe", 19)));
+    s.reset();
+    EXPECT_EQ(RowsOf(path, std::string("\0zindle write probe", 19)), 0);
+}
+
 TEST_F(SqliteFile, LeftoverLogGoesAsideWithTheDamagedFile) {
     // A crash leaves writes in the log; then the main file is damaged. None of the old pages
     // may reach the fresh file.

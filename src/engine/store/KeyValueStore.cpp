@@ -1,5 +1,7 @@
 #include "engine/store/KeyValueStore.h"
 
+#include "engine/system/Log.h"
+
 namespace eng {
 
 Event<const std::string&, const StoreValue&> KeyValueStore::Written;
@@ -37,8 +39,32 @@ std::string KeyValueStore::GetString(const std::string& key,
     return ValueOr(Read(key), defaultValue);
 }
 
-void KeyValueStore::Set(const std::string& key, const StoreValue& value) {
-    if (Write(key, value)) Written.Invoke(key, value);
+std::string KeyValueStore::Refusal(const std::string& key, const StoreValue& value) {
+    if (key.size() > kMaxKeyBytes)
+        return "the key is " + std::to_string(key.size()) + " bytes long, more than the " +
+               std::to_string(kMaxKeyBytes) + " a key may have";
+    if (auto* s = std::get_if<std::string>(&value); s && s->size() > kMaxValueBytes)
+        return "the value is " + std::to_string(s->size()) + " bytes long, more than the " +
+               std::to_string(kMaxValueBytes) + " a value may have";
+    return {};
+}
+
+bool KeyValueStore::Set(const std::string& key, const StoreValue& value) {
+    if (std::string why = Refusal(key, value); !why.empty()) {
+        // The key itself may be the long part: only its start goes into the line.
+        const std::string shown = key.size() > 64 ? key.substr(0, 64) + "..." : key;
+        Log::Error("Key-value store " + Describe() + ": not stored \"" + shown + "\": " + why);
+        return false;
+    }
+    if (!Write(key, value)) return false;
+    Written.Invoke(key, value);
+    return true;
+}
+
+void KeyValueStore::SetStatus(StoreStatus status, const std::string& path) {
+    if (_status == StoreStatus::SessionOnly && status != StoreStatus::SessionOnly) return;
+    _status = status;
+    _statusPath = path;
 }
 
 // Current, CurrentShared and SetCurrent are in MemoryStore.cpp, beside the default they make.

@@ -1,6 +1,8 @@
 #include "platform/store/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -9,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "engine/store/MemoryStore.h"
 #include "engine/system/Log.h"
@@ -21,12 +25,26 @@ namespace fs = std::filesystem;
 
 enum class Outcome { Ok, Damaged, Unusable };
 
+// Whether the process may change the file (and make the log beside it): a read-only
+// answer from SQLite then comes from the file's own bytes, not from where it lives. Asks the
+// system rather than the permission bits, so a read-only mount counts for root too.
+bool PlaceWritable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
 // Damage is something in the file's bytes; every other failure is about the place it lives in
-// (missing folder, no permission, locked, I/O) and must never cost the player the file.
-Outcome Classify(int rc) {
+// (missing folder, no permission, locked, full, I/O) and must never cost the player the file.
+Outcome Classify(int rc, const std::string& path) {
     const int primary = rc & 0xff;
-    return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? Outcome::Damaged
-                                                                   : Outcome::Unusable;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Outcome::Damaged;
+    // A header this SQLite may read but not write, for one.
+    if (primary == SQLITE_READONLY && PlaceWritable(path)) return Outcome::Damaged;
+    return Outcome::Unusable;
 }
 
 std::string Errmsg(sqlite3* db, int rc) {
@@ -44,16 +62,48 @@ constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeString = "string";
 
-// Reads every row of the table. Rows whose type tag or value cannot be read (the file was edited
-// by hand, or written by something else) are skipped and counted in `skipped`.
-int LoadRows(sqlite3* db, const std::function<void(std::string, StoreValue)>& put, int& skipped) {
+// A key the game never uses: open writes it, reads it back and deletes it, to prove the file
+// keeps writes. A start-up killed in between leaves it behind; loading skips it and the next
+// open deletes it.
+const std::string kProbeKey("\0zindle write probe", 19);
+
+// What a scan of the table found.
+struct Rows {
+    std::map<std::string, StoreValue, std::less<>> values;
+    int skipped = 0;     // rows whose type tag or value cannot be read, or that are too long
+    int duplicates = 0;  // keys found in more than one row
+};
+
+// Reads every row of the table, in whatever order the file holds them. Rows whose type tag or
+// value cannot be read (the file was edited by hand, or written by something else) are
+// skipped. A key in two rows can only come from damage; which row is newer is unknown, so
+// such a key keeps no value at all rather than one that depends on the order of the rows.
+int LoadRows(sqlite3* db, Rows& rows) {
     Statement st;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st.s, nullptr);
+    // NOT INDEXED: the rows themselves, not an index that may disagree with them.
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv NOT INDEXED", -1, &st.s, nullptr);
     if (rc != SQLITE_OK) return rc;
+    std::set<std::string, std::less<>> doubled;
+    auto put = [&](std::string key, StoreValue value) {
+        if (key == kProbeKey) return;
+        if (!KeyValueStore::Refusal(key, value).empty()) {
+            ++rows.skipped;
+            return;
+        }
+        if (doubled.count(key)) return;
+        if (rows.values.count(key)) {
+            ++rows.duplicates;
+            rows.values.erase(key);
+            doubled.insert(std::move(key));
+            return;
+        }
+        rows.values.emplace(std::move(key), std::move(value));
+    };
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         if (sqlite3_column_type(st.s, 0) != SQLITE_TEXT ||
             sqlite3_column_type(st.s, 1) != SQLITE_TEXT) {
-            ++skipped;
+            ++rows.skipped;
             continue;
         }
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)),
@@ -64,7 +114,7 @@ int LoadRows(sqlite3* db, const std::function<void(std::string, StoreValue)>& pu
         if (type == kTypeInt && valueType == SQLITE_INTEGER) {
             sqlite3_int64 v = sqlite3_column_int64(st.s, 2);
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                ++skipped;
+                ++rows.skipped;
                 continue;
             }
             put(std::move(key), StoreValue(static_cast<int>(v)));
@@ -75,18 +125,38 @@ int LoadRows(sqlite3* db, const std::function<void(std::string, StoreValue)>& pu
             // SQLite keeps a NaN as NULL.
             put(std::move(key), StoreValue(std::numeric_limits<float>::quiet_NaN()));
         } else if (type == kTypeString && (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB)) {
+            const int n = sqlite3_column_bytes(st.s, 2);
+            if (size_t(n) > KeyValueStore::kMaxValueBytes) {
+                ++rows.skipped;
+                continue;
+            }
             const void* bytes = valueType == SQLITE_TEXT
                                     ? static_cast<const void*>(sqlite3_column_text(st.s, 2))
                                     : sqlite3_column_blob(st.s, 2);
-            const int n = sqlite3_column_bytes(st.s, 2);
-            put(std::move(key), StoreValue(n > 0 ? std::string(static_cast<const char*>(bytes), n)
-                                                 : std::string()));
+            put(std::move(key),
+                StoreValue(n > 0 && bytes ? std::string(static_cast<const char*>(bytes), n)
+                                          : std::string()));
         } else {
-            ++skipped;
+            ++rows.skipped;
         }
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+// Runs a statement that answers one text row (a pragma's verdict); "" when it fails.
+int Verdict(sqlite3* db, const char* sql, std::string& out) {
+    Statement st;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW) return rc;
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+    out = text ? text : "";
+    return SQLITE_OK;
+}
+
+// Files up to this size (with their log) get the full integrity check, which also compares
+// every index with its table; a store is a few kilobytes. Larger ones get the quick check.
+constexpr std::uintmax_t kFullCheckBytes = 4u << 20;
 
 std::string UtcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -123,23 +193,28 @@ bool SetAside(const std::string& path, const std::string& aside, std::string& re
     return true;
 }
 
-// Fills `memory` from a store file that cannot be opened for writing. A plain read-only open
-// needs the shared-memory file of the log, which a read-only folder may lack; without a log
-// whose content would be missed, the file can be read as immutable instead.
-void LoadReadOnly(const std::string& path, MemoryStore& memory) {
-    auto put = [&](std::string k, StoreValue v) { memory.Load(k, std::move(v)); };
+// Reads what can still be read of a store file without changing it: the values of a file
+// that cannot be opened for writing, or of a damaged one being set aside. A plain read-only
+// open needs the shared-memory file of the log, which a read-only folder may lack; without a
+// log whose content would be missed, the file can be read as immutable instead. Rows before
+// a damaged page are kept.
+Rows ReadWhatCan(const std::string& path) {
+    Rows rows;
     auto load = [&](const std::string& name, int flags) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
-        int skipped = 0;
-        if (rc == SQLITE_OK) rc = LoadRows(db, put, skipped);
+        Rows attempt;
+        if (rc == SQLITE_OK) rc = LoadRows(db, attempt);
         sqlite3_close(db);
+        if (attempt.values.size() + size_t(attempt.skipped) >
+            rows.values.size() + size_t(rows.skipped))
+            rows = std::move(attempt);
         return rc == SQLITE_OK;
     };
-    if (load(path, SQLITE_OPEN_READONLY)) return;
+    if (load(path, SQLITE_OPEN_READONLY)) return rows;
     std::error_code ec;
     const auto walSize = fs::file_size(path + "-wal", ec);
-    if (!ec && walSize > 0) return;
+    if (!ec && walSize > 0) return rows;
     std::string uri = "file:";
     for (char c : path) {
         if (c == '%' || c == '?' || c == '#') {
@@ -151,6 +226,11 @@ void LoadReadOnly(const std::string& path, MemoryStore& memory) {
         }
     }
     load(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    return rows;
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -194,7 +274,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
     // From here the store owns the handle, so every early return closes it.
     std::shared_ptr<SqliteStore> store(new SqliteStore(path, db));
     auto fail = [&](int code, const std::string& why) {
-        a.outcome = Classify(code);
+        a.outcome = Classify(code, path);
         a.reason = why;
         return a;
     };
@@ -204,14 +284,16 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     {
-        Statement st;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-        if (rc != SQLITE_ROW) return fail(rc, Errmsg(db, rc));
-        const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
-        if (!verdict || std::string(verdict) != "ok")
+        std::error_code ec, walEc;
+        const std::uintmax_t size = fs::file_size(path, ec);
+        const std::uintmax_t wal = fs::file_size(path + "-wal", walEc);
+        const bool full = !ec && (walEc ? 0 : wal) + size <= kFullCheckBytes;
+        std::string verdict;
+        rc = Verdict(db, full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", verdict);
+        if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
+        if (verdict != "ok")
             return fail(SQLITE_CORRUPT,
-                        std::string("integrity check: ") + (verdict ? verdict : "no answer"));
+                        "integrity check: " + (verdict.empty() ? "no answer" : verdict));
     }
     {
         // A table of this name with other columns: a database, but not a store. Checked
@@ -228,39 +310,69 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
             if ((rc & 0xff) == SQLITE_ERROR)
                 return fail(SQLITE_CORRUPT, "unexpected table layout: " + Errmsg(db, rc));
             if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
+            // The key alone must be the primary key, or two rows could hold one key.
+            Statement pk;
+            rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('kv') WHERE pk > 0", -1,
+                                    &pk.s, nullptr);
+            if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
+            std::vector<std::string> keys;
+            while ((rc = sqlite3_step(pk.s)) == SQLITE_ROW)
+                keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(pk.s, 0)));
+            if (rc != SQLITE_DONE) return fail(rc, Errmsg(db, rc));
+            if (keys != std::vector<std::string>{"key"})
+                return fail(SQLITE_CORRUPT,
+                            "unexpected table layout: the key is not the primary key");
         }
     }
     {
-        Statement st;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &st.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-        if (rc != SQLITE_ROW) return fail(rc, Errmsg(db, rc));
-        const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
-        if (!mode || std::string(mode) != "wal")
+        std::string mode;
+        rc = Verdict(db, "PRAGMA journal_mode = WAL", mode);
+        if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
+        if (mode != "wal")
             return fail(SQLITE_CANTOPEN, "cannot keep a write-ahead log next to the file");
     }
     rc = sqlite3_exec(db,
                       "PRAGMA synchronous = FULL;"
                       "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL,"
-                      " type TEXT NOT NULL, value) WITHOUT ROWID;"
-                      "BEGIN IMMEDIATE; COMMIT;",
+                      " type TEXT NOT NULL, value) WITHOUT ROWID;",
                       nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return fail(rc, Errmsg(db, rc));
-    }
+    if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
     std::string error;
     // The right columns without the key constraint the writes rely on.
     if (!store->Prepare(error)) return fail(SQLITE_CORRUPT, "unexpected table layout: " + error);
 
-    int skipped = 0;
-    rc = LoadRows(
-        db, [&](std::string k, StoreValue v) { store->_values.insert_or_assign(k, std::move(v)); },
-        skipped);
+    // A file can pass both checks and still refuse or lose writes (a header that marks it
+    // read-only for this SQLite, an index that misses rows): make a real write, read it back
+    // and remove it, each step committed to the file as the game's writes are.
+    {
+        const std::string token =
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        rc = store->Step(store->_upsert, kProbeKey, StoreValue(token));
+        if (rc != SQLITE_DONE) return fail(rc, "a test write failed: " + Errmsg(db, rc));
+        Statement back;
+        rc = sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &back.s, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(back.s, 1, kProbeKey.data(), int(kProbeKey.size()), SQLITE_STATIC);
+            rc = sqlite3_step(back.s);
+        }
+        if (rc != SQLITE_ROW)
+            return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc, "a test write did not read back");
+        const char* got = reinterpret_cast<const char*>(sqlite3_column_text(back.s, 0));
+        if (!got || token != got) return fail(SQLITE_CORRUPT, "a test write read back wrong");
+        rc = store->Step(store->_delete, kProbeKey, std::nullopt);
+        if (rc != SQLITE_DONE) return fail(rc, "removing a test write failed: " + Errmsg(db, rc));
+    }
+
+    Rows rows;
+    rc = LoadRows(db, rows);
     if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
-    if (skipped > 0)
-        Log::Warning("Key-value store " + path + ": ignored " + std::to_string(skipped) +
+    if (rows.duplicates > 0)
+        return fail(SQLITE_CORRUPT,
+                    Count(size_t(rows.duplicates), "key is", "keys are") + " stored twice");
+    if (rows.skipped > 0)
+        Log::Warning("Key-value store " + path + ": ignored " + std::to_string(rows.skipped) +
                      " unreadable entries");
+    store->_values = std::move(rows.values);
     a.outcome = Outcome::Ok;
     a.store = std::move(store);
     return a;
@@ -268,28 +380,48 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
 
 std::shared_ptr<KeyValueStore> SqliteStore::Open(const std::string& path) {
     Attempt a = TryOpen(path);
+    std::string aside;
+    Rows carried;
     if (a.outcome == Outcome::Damaged) {
-        const std::string aside = AsideName(path);
+        a.store.reset();  // closes the file before it moves
+        aside = AsideName(path);
         std::string why;
         if (SetAside(path, aside, why)) {
+            // The values that can still be read go into the fresh store, so the player keeps
+            // what the damage spared. Reading makes a shared-memory file for the log; it goes.
+            carried = ReadWhatCan(aside);
+            std::error_code ec;
+            fs::remove(aside + "-shm", ec);
+            std::string kept = carried.values.empty()
+                                   ? "no values could be read from it"
+                                   : Count(carried.values.size(), "value", "values") +
+                                         " that could still be read carried over";
             Log::Warning("Key-value store " + path + " is damaged (" + a.reason +
-                         "); moved it to " + aside + " and started a fresh store");
+                         "); moved it to " + aside + " and started a fresh store, " + kept);
             a = TryOpen(path);
         } else {
+            aside.clear();
             a.outcome = Outcome::Unusable;
             a.reason += "; could not move it aside: " + why;
         }
     }
-    if (a.outcome == Outcome::Ok) return a.store;
+    if (a.outcome == Outcome::Ok) {
+        if (!aside.empty()) {
+            a.store->Carry(carried.values);
+            a.store->SetStatus(StoreStatus::SetAside, aside);
+        }
+        return a.store;
+    }
 
     // The folder or file cannot be written: run on memory, keeping what can still be read so
     // the session starts from the player's progress.
     auto memory = std::make_shared<MemoryStore>();
     std::error_code ec;
-    if (a.outcome == Outcome::Unusable && fs::is_regular_file(path, ec))
-        LoadReadOnly(path, *memory);
+    if (aside.empty() && fs::is_regular_file(path, ec)) carried = ReadWhatCan(path);
+    for (auto& [key, value] : carried.values) memory->Load(key, value);
     Log::Warning("Key-value store " + path + " cannot be used (" + a.reason +
                  "); values are kept in memory for this session only");
+    memory->SetStatus(StoreStatus::SessionOnly, path);
     return memory;
 }
 
@@ -299,44 +431,71 @@ std::optional<StoreValue> SqliteStore::Read(const std::string& key) const {
     return it->second;
 }
 
-bool SqliteStore::Run(sqlite3_stmt* statement, const std::string& what) {
+int SqliteStore::Step(sqlite3_stmt* statement, const std::string& key,
+                      const std::optional<StoreValue>& value) {
+    if (statement != _deleteAll)
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value) {
+        sqlite3_bind_text(statement, 2, StoreValueTypeName(*value), -1, SQLITE_STATIC);
+        if (auto* i = std::get_if<int>(&*value)) {
+            sqlite3_bind_int64(statement, 3, *i);
+        } else if (auto* f = std::get_if<float>(&*value)) {
+            if (std::isnan(*f))
+                sqlite3_bind_null(statement, 3);
+            else
+                sqlite3_bind_double(statement, 3, *f);
+        } else {
+            const auto& s = std::get<std::string>(*value);
+            sqlite3_bind_text(statement, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        }
+    }
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
+    return rc;
+}
+
+void SqliteStore::Run(sqlite3_stmt* statement, const std::string& key,
+                      const std::optional<StoreValue>& value, const std::string& what) {
+    const int rc = Step(statement, key, value);
+    if (rc == SQLITE_DONE) return;
     ++_failedWrites;
+    SetStatus(StoreStatus::SessionOnly, _path);
     Log::Error("Key-value store " + _path + ": could not " + what + " (" + Errmsg(_db, rc) +
                "); the change holds for this session only");
-    return false;
+}
+
+void SqliteStore::Carry(const std::map<std::string, StoreValue, std::less<>>& values) {
+    if (values.empty()) return;
+    // One transaction: a kill part-way leaves the fresh file as it was, not half filled.
+    const bool began = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    int failed = 0;
+    for (auto& [key, value] : values) {
+        if (Step(_upsert, key, value) != SQLITE_DONE) ++failed;
+        _values.insert_or_assign(key, value);
+    }
+    const int rc = began ? sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) : SQLITE_ERROR;
+    if (failed == 0 && rc == SQLITE_OK) return;
+    if (began && rc != SQLITE_OK) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    ++_failedWrites;
+    SetStatus(StoreStatus::SessionOnly, _path);
+    Log::Error("Key-value store " + _path + ": could not save the values carried over (" +
+               Errmsg(_db, rc) + "); they hold for this session only");
 }
 
 bool SqliteStore::Write(const std::string& key, const StoreValue& value) {
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(_upsert, 2, StoreValueTypeName(value), -1, SQLITE_STATIC);
-    if (auto* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int64(_upsert, 3, *i);
-    } else if (auto* f = std::get_if<float>(&value)) {
-        if (std::isnan(*f))
-            sqlite3_bind_null(_upsert, 3);
-        else
-            sqlite3_bind_double(_upsert, 3, *f);
-    } else {
-        const auto& s = std::get<std::string>(value);
-        sqlite3_bind_text(_upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    Run(_upsert, "save \"" + key + "\"");
+    Run(_upsert, key, value, "save \"" + key + "\"");
     _values.insert_or_assign(key, value);
     return true;
 }
 
 void SqliteStore::Erase(const std::string& key) {
-    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    Run(_delete, "delete \"" + key + "\"");
+    Run(_delete, key, std::nullopt, "delete \"" + key + "\"");
     _values.erase(key);
 }
 
 void SqliteStore::EraseAll() {
-    Run(_deleteAll, "delete every key");
+    Run(_deleteAll, {}, std::nullopt, "delete every key");
     _values.clear();
 }
 

@@ -15,10 +15,13 @@ namespace eng {
 // touch the file, and a write the file refuses (disk full) still holds for the session.
 class SqliteStore : public KeyValueStore {
   public:
-    // Opens or creates the store at `path`. A file that is not a database, or fails the
-    // integrity check, is renamed to "<path>.damaged-<UTC time>" and a fresh store is started.
-    // When the folder or file cannot be used at all, the result is a MemoryStore (holding what
-    // could still be read from the file) so the game runs on. Both cases log a warning.
+    // Opens or creates the store at `path`, and proves it keeps a write (a test value is
+    // written, read back and removed). A file that is not a database, fails the integrity
+    // check, holds a key twice or refuses the test write for a reason of its own is renamed to
+    // "<path>.damaged-<UTC time>" and a fresh store is started from the values that could still
+    // be read from it (status SetAside). When the folder or file cannot be used at all (no
+    // permission, read-only place, full disk, locked), the result is a MemoryStore holding what
+    // could still be read (status SessionOnly) so the game runs on. Both cases log a warning.
     static std::shared_ptr<KeyValueStore> Open(const std::string& path);
 
     ~SqliteStore() override;
@@ -43,7 +46,14 @@ class SqliteStore : public KeyValueStore {
 
     SqliteStore(std::string path, sqlite3* db);
     bool Prepare(std::string& error);
-    bool Run(sqlite3_stmt* statement, const std::string& what);
+    // Binds the key (and value) and runs one statement: SQLite's answer.
+    int Step(sqlite3_stmt* statement, const std::string& key,
+             const std::optional<StoreValue>& value);
+    // Step, logging a refusal and counting it in FailedWrites.
+    void Run(sqlite3_stmt* statement, const std::string& key,
+             const std::optional<StoreValue>& value, const std::string& what);
+    // Writes values read from a damaged file into this fresh one.
+    void Carry(const std::map<std::string, StoreValue, std::less<>>& values);
 
     std::string _path;
     sqlite3* _db = nullptr;
