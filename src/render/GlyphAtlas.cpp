@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/system/Log.h"
+#include "render/FontFile.h"
+
 // The font rasteriser's implementation lives in this one file, kept private to it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -19,9 +22,20 @@
 namespace render {
 
 struct GlyphAtlas::Font {
+    std::string path;
     std::vector<uint8_t> data;
+    FontFile file;
     stbtt_fontinfo info{};
+    bool warned = false;
 };
+
+namespace {
+// Fonts larger than this are refused before they are read.
+constexpr long kMaxFontBytes = 64L << 20;
+// A glyph drawn larger than this many pixels either way is left blank: only a damaged
+// font asks for it, and the rasteriser's work grows with it.
+constexpr float kMaxGlyphPixels = 4096.0f;
+}  // namespace
 
 GlyphAtlas::GlyphAtlas() {
     _pixels.assign(size_t(_size) * size_t(_size), 0);
@@ -37,25 +51,41 @@ bool GlyphAtlas::AddFont(const std::string& path, std::string& error) {
         error = "cannot open font " + path;
         return false;
     }
-    auto font = std::make_unique<Font>();
+    std::vector<uint8_t> data;
     std::fseek(f, 0, SEEK_END);
-    long len = std::ftell(f);
+    const long len = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
-    if (len <= 0) {
+    if (len > kMaxFontBytes) {
         std::fclose(f);
-        error = "empty font file " + path;
+        error = "font " + path + " is larger than " + std::to_string(kMaxFontBytes >> 20) + " MB";
         return false;
     }
-    font->data.resize(size_t(len));
-    size_t got = std::fread(font->data.data(), 1, size_t(len), f);
+    if (len > 0) {
+        data.resize(size_t(len));
+        data.resize(std::fread(data.data(), 1, size_t(len), f));
+    }
+    const bool readError = std::ferror(f) != 0;
     std::fclose(f);
-    if (got != size_t(len)) {
+    if (len < 0 || readError) {
         error = "cannot read font " + path;
         return false;
     }
-    int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
-        error = "not a TrueType font: " + path;
+    return AddFontData(path, std::move(data), error);
+}
+
+bool GlyphAtlas::AddFontData(const std::string& name, std::vector<uint8_t> data,
+                             std::string& error) {
+    auto font = std::make_unique<Font>();
+    font->path = name;
+    font->data = std::move(data);
+    std::string why;
+    // The rasteriser trusts every offset in the file: nothing reaches it unchecked.
+    if (!font->file.Parse(font->data.data(), font->data.size(), why)) {
+        error = "unusable font " + name + ": " + why;
+        return false;
+    }
+    if (!stbtt_InitFont(&font->info, font->data.data(), font->file.FaceOffset())) {
+        error = "unusable font " + name + ": not a TrueType font";
         return false;
     }
     _fonts.push_back(std::move(font));
@@ -114,13 +144,26 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(uint32_t cp, int px) {
     Glyph g{};
     Font* font = nullptr;
     int index = 0;
-    for (auto& f : _fonts)
-        if ((index = stbtt_FindGlyphIndex(&f->info, int(cp))) != 0) {
+    FontFile::Extent extent;
+    // A glyph of a damaged part of a font is taken from the next font, as a missing one is.
+    auto usable = [&](Font& f, int i) {
+        if (f.file.GlyphUsable(i, extent)) return true;
+        if (!f.warned) {
+            f.warned = true;
+            eng::Log::Warning("Font " + f.path + " has damaged glyphs; they are drawn from the " +
+                              "next font or left blank");
+        }
+        return false;
+    };
+    for (auto& f : _fonts) {
+        index = stbtt_FindGlyphIndex(&f->info, int(cp));
+        if (index != 0 && usable(*f, index)) {
             font = f.get();
             break;
         }
-    if (!font && !_fonts.empty()) {  // draw the first font's missing-glyph box
-        font = _fonts[0].get();
+    }
+    if (!font && !_fonts.empty() && usable(*_fonts[0], 0)) {
+        font = _fonts[0].get();  // draw the first font's missing-glyph box
         index = 0;
     }
     if (!font) return _glyphs[key] = g;
@@ -133,7 +176,9 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(uint32_t cp, int px) {
     int w = x1 - x0, h = y1 - y0;
     g.advance = float(adv) * scale;
     g.valid = true;
-    if (w > 0 && h > 0) {
+    const bool drawable = float(extent.xMax - extent.xMin) * scale <= kMaxGlyphPixels &&
+                          float(extent.yMax - extent.yMin) * scale <= kMaxGlyphPixels;
+    if (w > 0 && h > 0 && drawable) {
         int ax, ay;
         if (!Place(w, h, ax, ay)) {
             Clear();

@@ -24,8 +24,12 @@ class GlyphAtlas {
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Adds a font file to the chain (TrueType or the first face of a collection).
+    // Adds a font file to the chain (TrueType or the first face of a collection). A file that
+    // is damaged, truncated or of a form the rasteriser cannot take is refused, with the
+    // reason naming the file, and the chain goes on without it.
     bool AddFont(const std::string& path, std::string& error);
+    // The same for a font already in memory; `name` goes into the reason.
+    bool AddFontData(const std::string& name, std::vector<uint8_t> data, std::string& error);
     size_t FontCount() const { return _fonts.size(); }
     // Adds fonts from `path` (tried first) or the given fallbacks.
     const Glyph& Get(uint32_t codepoint, int pixelSize);
