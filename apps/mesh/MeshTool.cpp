@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "MeshAuthoring.h"
+#include "MeshLimits.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
@@ -64,6 +65,29 @@ bool Readable(mesh_authoring::FieldKind kind, const std::string& text) {
     return mesh_authoring::ParseValue(kind, text, target);
 }
 
+// Refuses a count outside its range, and a list of curve points past its ceiling, before
+// anything is built.
+void CheckBounds(const ComponentType& type, const std::string& name, const std::string& text,
+                 mesh_authoring::FieldKind kind) {
+    using K = mesh_authoring::FieldKind;
+    if (kind == K::Int) {
+        const mesh_limits::CountRange* range = mesh_limits::RangeOf(type.className, name);
+        int v = 0;
+        mesh_authoring::ParseValue(kind, text, &v);
+        if (range && (v > range->hi || (v < range->lo && !range->below)))
+            throw UsageError{"--" + name + " of " + type.menuPath + " must be " +
+                             mesh_limits::Describe(*range) + ", got " + text};
+    } else if (kind == K::Vec2List) {
+        std::vector<glm::vec2> list;
+        mesh_authoring::ParseValue(kind, text, &list);
+        const int64_t most =
+            name == "Handles" ? 2 * mesh_limits::kMaxCurvePoints : mesh_limits::kMaxCurvePoints;
+        if (int64_t(list.size()) > most)
+            throw UsageError{"--" + name + " of " + type.menuPath + " lists at most " +
+                             std::to_string(most) + " points, got " + std::to_string(list.size())};
+    }
+}
+
 Request ParseArgs(const std::vector<std::string>& args) {
     Request req;
     auto startSection = [&](const std::string& path, std::optional<Role> want) {
@@ -101,6 +125,7 @@ Request ParseArgs(const std::vector<std::string>& args) {
             const std::string& value = next();
             if (!Readable(field->kind, value))
                 throw UsageError{ValueError(name, value, field->kind)};
+            CheckBounds(*s.type, name, value, field->kind);
             req.sections.back().values.emplace_back(name, value);
         } else {
             startSection(a, std::nullopt);
@@ -245,9 +270,18 @@ std::string MeshToolUsage() {
          "Components and fields:\n";
     for (const ComponentType& t : mesh_authoring::Types()) {
         u << "  " << t.menuPath << " (" << t.className << ")\n";
-        for (auto& f : t.fields)
-            u << "      --" << f.name << " " << mesh_authoring::KindHint(f.kind) << "\n";
+        for (auto& f : t.fields) {
+            u << "      --" << f.name << " " << mesh_authoring::KindHint(f.kind);
+            if (const auto* range = mesh_limits::RangeOf(t.className, f.name))
+                u << ", " << mesh_limits::Describe(*range);
+            if (f.name == "Points") u << ", at most " << mesh_limits::kMaxCurvePoints << " points";
+            if (f.name == "Handles")
+                u << ", at most " << 2 * mesh_limits::kMaxCurvePoints << " handles";
+            u << "\n";
+        }
     }
+    u << "A mesh has at most " << mesh_limits::kMaxVertices
+      << " vertices: counts whose product would pass that are refused.\n";
     return u.str();
 }
 
@@ -301,6 +335,8 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
     eng::Component* model = nullptr;
     QorVerticesProvider* provider = nullptr;
     json before;
+    std::vector<mesh_limits::Part> parts;
+    std::vector<QorVerticesProvider*> providers;
     try {
         world.BeginLoad();
         // Providers first, so models and modifiers can be pointed at them.
@@ -312,7 +348,8 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
             if (auto* bezier = dynamic_cast<QorBezierCurve*>(c);
                 bezier && req.applyRoundedRectangle)
                 bezier->RoundedRectangle.Apply(*bezier);
-            provider->RecalculateDirectedVertexes();
+            parts.push_back({&s.type->className, c});
+            providers.push_back(provider);
         }
         for (const Section& s : req.sections) {
             if (s.type->role == Role::Provider) continue;
@@ -322,6 +359,7 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
             }
             eng::Component* c = s.type->add(node);
             ApplyFields(s, c);
+            parts.push_back({&s.type->className, c});
             if (s.type->role == Role::Model) {
                 model = c;
                 modelSection = &s;
@@ -334,8 +372,24 @@ int RunMeshTool(const std::vector<std::string>& args, std::ostream& out, std::os
                     copy->VerticesProvider = eng::RefOf(provider);
             }
         }
+        // The size of the mesh follows from the counts alone: it is checked before anything
+        // is made, so no command line can make the tool run out of memory.
+        for (const auto& p : parts)
+            if (mesh_limits::ProviderVertices(p) > mesh_limits::kMaxVertices)
+                throw UsageError{"the vertex provider would make more than " +
+                                 std::to_string(mesh_limits::kMaxVertices) +
+                                 " vertices; give it a larger spacing or fewer points"};
+        const int64_t vertices = mesh_limits::EstimateVertices(parts);
+        if (vertices > mesh_limits::kMaxVertices)
+            throw UsageError{"the mesh would have more than " +
+                             std::to_string(mesh_limits::kMaxVertices) +
+                             " vertices, the most the tool builds; lower the counts of the "
+                             "model and its modifiers"};
+        for (QorVerticesProvider* p : providers) p->RecalculateDirectedVertexes();
         QuietWake(world).EndLoad();
     } catch (const UsageError& e) {
+        // Nothing may be built from refused values: the components go before they wake.
+        world.DestroyImmediate(node);
         world.EndLoad();
         err << "zindle-mesh: " << e.text << "\n" << MeshToolUsage();
         return 2;

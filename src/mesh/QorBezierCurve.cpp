@@ -1,6 +1,7 @@
 #include "mesh/QorBezierCurve.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/system/Log.h"
 
@@ -40,16 +41,17 @@ std::vector<QorDirectedVertex> QorBezierCurve::CalculateDirectedVertexes() {
     const size_t n = Points.size(), h = Handles.size();
     const glm::quat toNormal = TangentToNormal();
     const int s = Subdivision;
-    const float steps = static_cast<float>(s + 1);
+    // Counted in 64 bits: the largest count must not overflow the loop or the step.
+    const float steps = static_cast<float>(s) + 1.0f;
     for (size_t i = 0; i + 1 < n; ++i) {
         result.emplace_back(To3(Points[i]), toNormal * To3(Handles[2 * i] - Points[i]));
-        for (int j = 1; j <= s; ++j)
+        for (int64_t j = 1; j <= s; ++j)
             result.push_back(Bezier(Points[i], Handles[2 * i], Handles[2 * i + 1], Points[i + 1],
                                     static_cast<float>(j) / steps));
     }
     result.emplace_back(To3(Points[n - 1]), toNormal * To3(Handles[h - 2] - Points[n - 1]));
     if (IsCircle)
-        for (int j = 1; j <= s; ++j)
+        for (int64_t j = 1; j <= s; ++j)
             result.push_back(Bezier(Points[n - 1], Handles[h - 2], Handles[h - 1], Points[0],
                                     static_cast<float>(j) / steps));
     return result;

@@ -153,6 +153,65 @@ TEST(MeshTool, UsageErrorsExitWithStatusTwo) {
     EXPECT_NE(help.out.find("Solvane/Modifiers/Bulge"), std::string::npos);
 }
 
+// Counts past their range, and counts whose product makes too large a mesh, are refused
+// before anything is allocated, naming the option and its range.
+TEST(MeshTool, CountsOutsideTheirRangeAreRefusedBeforeAnythingIsBuilt) {
+    const std::string bezier = "Solvane/Providers/Bezier Curve";
+    std::string manyPoints;
+    for (int i = 0; i <= 10000; ++i) manyPoints += (i ? ";" : "") + std::to_string(i) + ",0";
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"Solvane/Models/Cube", "--FilletSubdivision", "2000000000"},
+         "--FilletSubdivision of Solvane/Models/Cube must be at most 128 (below 1 builds as 1), "
+         "got 2000000000"},
+        {{"Solvane/Models/Cone", "--Subdivision", "-1"},
+         "--Subdivision of Solvane/Models/Cone must be from 0 to 4096, got -1"},
+        {{"Solvane/Models/Cylinder", "--RotationSegments", "4097"},
+         "--RotationSegments of Solvane/Models/Cylinder must be at most 4096"},
+        {{"Solvane/Models/Cube", "--modifier", "Solvane/Modifiers/Array", "--InstancesY",
+          "2147483647"},
+         "--InstancesY of Solvane/Modifiers/Array must be at most 1000"},
+        {{"Solvane/Models/Lathe", "--provider", bezier, "--Subdivision", "2147483647"},
+         "--Subdivision of Solvane/Providers/Bezier Curve must be from 0 to 1024"},
+        {{"Solvane/Models/Lathe", "--provider", bezier, "--Points", manyPoints},
+         "--Points of Solvane/Providers/Bezier Curve lists at most 10000 points, got 10001"},
+        // Each count in range, their product not.
+        {{"Solvane/Models/Cylinder", "--RotationSegments", "4096", "--HeightSegments", "4096"},
+         "the mesh would have more than 2000000 vertices"},
+        {{"Solvane/Models/Cube", "--FilletSubdivision", "128", "--modifier",
+          "Solvane/Modifiers/Array", "--InstancesX", "10"},
+         "the mesh would have more than 2000000 vertices"},
+        {{"Solvane/Models/Lathe", "--Subdivision", "4096", "--provider",
+          "Solvane/Providers/Rounded Rectangle", "--Size", "10,10", "--SubdivisionUnitLength",
+          "0.00001"},
+         "the vertex provider would make more than 2000000 vertices"},
+        {{"Solvane/Models/Cube", "--modifier", "Solvane/Modifiers/Copy", "--provider",
+          "Solvane/Providers/Rounded Rectangle", "--Size", "1000,1000", "--SubdivisionUnitLength",
+          "0.01"},
+         "the mesh would have more than 2000000 vertices"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Result r = RunTool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(std::string("zindle-mesh: ") + c.says, 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    // The ends of the ranges build, and the help tells the ranges.
+    Result top =
+        RunTool({"Solvane/Models/Cube", "--FilletRadius", "0.1", "--FilletSubdivision", "128"});
+    EXPECT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(top.summary["vertices"], 32 * 128 * 128 + 40 * 128 + 24);
+    Result help = RunTool({"--help"});
+    EXPECT_NE(help.out.find("--FilletSubdivision integer, at most 128 (below 1 builds as 1)"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("--InstancesZ integer, at most 1000"), std::string::npos);
+    EXPECT_NE(help.out.find("A mesh has at most 2000000 vertices"), std::string::npos);
+}
+
 TEST(MeshTool, WritesObjFilesOtherToolsCanRead) {
     const std::vector<std::vector<std::string>> cases = {
         {"Solvane/Models/Cube", "--FilletRadius", "0.2", "--FilletSubdivision", "3"},
