@@ -1,7 +1,13 @@
 #include "services/QorShare.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/android/AndroidBridge.h"
 #include "engine/system/ContextValue.h"
@@ -34,6 +40,28 @@ bool QorShare::ShareSupported() {
 
 namespace {
 
+// Writes the bytes to `file` by way of a new file beside it, renamed into place: a reader
+// never sees half a picture, and whatever was at the name (a link planted there, say) is
+// replaced, never followed. Returns "" or why it failed.
+std::string WriteReplacing(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::string temp = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());  // a name no one else has, made only by us
+    if (fd < 0) return std::strerror(errno);
+    ::fchmod(fd, 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    std::string why = done == bytes.size() ? "" : std::strerror(errno ? errno : EIO);
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    if (why.empty() && ::rename(temp.c_str(), file.c_str()) != 0) why = std::strerror(errno);
+    if (!why.empty()) ::unlink(temp.c_str());
+    return why;
+}
+
 // Full path of the picture, or "" after logging why it could not be written.
 std::string WritePicture(const std::string& resource) {
     auto image = eng::Platform::LoadResourceImage(resource);
@@ -46,10 +74,8 @@ std::string WritePicture(const std::string& resource) {
     const std::filesystem::path file =
         std::filesystem::absolute(folder / QorShare::SHARE_FILE_NAME, ec);
     const std::string path = file.string();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!out) {
-        eng::Log::Error("Cannot write the shared picture to " + path);
+    if (std::string why = WriteReplacing(file, png); !why.empty()) {
+        eng::Log::Error("Cannot write the shared picture to " + path + ": " + why);
         return {};
     }
     return path;

@@ -180,6 +180,40 @@ TEST_F(ShareTest, MissingPictureSharesNothing) {
     EXPECT_FALSE(log.Of(eng::LogLevel::Error).empty());
 }
 
+// The picture's place in the data folder may hold anything by the time of a share: a link
+// planted there is replaced and its target left alone; a folder there fails the share. No
+// half-written file is left either way.
+TEST_F(ShareTest, PictureReplacesWhatIsAtItsPlaceAndNeverFollowsALink) {
+    namespace fs = std::filesystem;
+    eng::Platform::SetCurrent(P::Desktop);
+    const fs::path data = dir / "data", picture = data / "tmp.png";
+    fs::create_directories(data);
+    const fs::path precious = dir / "precious.txt";
+    std::ofstream(precious) << "keep me";
+    fs::create_symlink(precious, picture);
+
+    QorShare::Share("linked", "sharing_image");
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(precious), "keep me");
+    EXPECT_FALSE(fs::is_symlink(picture));
+    EXPECT_TRUE(eng::Platform::LoadImage(picture.string()).has_value());
+    ASSERT_EQ(shared.size(), 1u);
+
+    fs::remove(picture);
+    fs::create_directory(picture);
+    LogCapture log;
+    QorShare::Share("folder", "sharing_image");
+    EXPECT_EQ(shared.size(), 1u);
+    ASSERT_EQ(log.Of(eng::LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Of(eng::LogLevel::Error)[0].find(picture.string()), std::string::npos);
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(data)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"tmp.png"});
+}
+
 TEST(ShareSupport, ByPlatform) {
     const std::pair<P, bool> cases[] = {
         {P::Android, true}, {P::IOS, true},      {P::MacEditor, true},    {P::Desktop, true},
