@@ -63,6 +63,10 @@ using LevelTableProvider = std::function<TraceWriter::Json(HeadlessDriver&)>;
 // every driver starts from the same state, and nothing it set outlives it.
 class HeadlessDriver {
   public:
+    // The longest waits one `frames` or `seconds` line may ask for.
+    static constexpr int64_t kMaxFrames = 10000000;
+    static constexpr double kMaxSeconds = 86400;
+
     HeadlessDriver(DriverOptions options, std::ostream& trace);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;

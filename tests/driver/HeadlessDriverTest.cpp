@@ -158,6 +158,26 @@ TEST_F(HeadlessDriverTest, SecondsFailsWhenGameTimeStandsStill) {
     EXPECT_NE(errors[0]["text"].get<std::string>().find("does not advance"), std::string::npos);
 }
 
+TEST_F(HeadlessDriverTest, AStopDuringAWaitEndsTheRunSayingWhy) {
+    // The window closing in the middle of a long wait: the run stops with the reason, as it
+    // does during `frames`, and not with a complaint about the clock.
+    for (const char* wait : {"seconds 100", "frames 6000"}) {
+        SCOPED_TRACE(wait);
+        out.str("");
+        driver.reset();
+        Make();
+        driver->OnFrame([this] {
+            if (driver->World().FrameCount() == 30) driver->RequestStop("the window was closed");
+        });
+        EXPECT_EQ(Run(std::string(wait) + "\nframes 1\n"), 1);
+        auto errors = Records("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0]["text"], "stopped: the window was closed");
+        EXPECT_EQ(errors[0]["line"], 1);
+        EXPECT_EQ(driver->World().FrameCount(), 30);
+    }
+}
+
 TEST_F(HeadlessDriverTest, PointerCommandsQueueForTheNextFrameOnly) {
     ASSERT_EQ(Run("press 10 20\nmove 30 40\n"), 0);
     EXPECT_TRUE(samples->empty());  // nothing ran yet
@@ -324,8 +344,11 @@ TEST(HeadlessDriverErrorTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
         {"frames", "frames N"},
         {"frames -1", "whole number of frames"},
         {"frames 1.5", "whole number of frames"},
+        {"frames 10000001", "whole number of frames from 0 to 10000000, got '10000001'"},
+        {"frames 99999999999999999999", "whole number of frames"},
         {"seconds soon", "number of seconds"},
         {"seconds -1", "number of seconds"},
+        {"seconds 86400.5", "number of seconds from 0 to 86400 (a day of game time)"},
         {"tap 1", "tap X Y"},
         {"tap a b", "tap X Y"},
         {"press 1 2 3", "press X Y"},
@@ -336,22 +359,33 @@ TEST(HeadlessDriverErrorTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
         {"store-set k int 1.5", "32-bit whole number"},
         {"store-set k int 3000000000", "32-bit whole number"},
         {"store-set k float 1e400", "expected a number"},
+        {"store-set k string 1", nullptr},  // the value: 1 MiB and a byte
+        {"store-set 1 int 1", nullptr},     // the key: 1 KiB and a byte
         {"store-get", "store-get KEY"},
         {"state now", "state"},
         {"store-set \"k int 1", "cannot parse the line: unterminated quote"},
     };
-    for (auto [line, reason] : cases) {
+    for (auto [shown, expected] : cases) {
+        std::string line = shown;
+        std::string reason = expected ? expected : "";
+        if (line == "store-set k string 1") {
+            line = "store-set k string " + std::string(1024 * 1024 + 1, 'v');
+            reason = "the value is 1048577 bytes long, more than the 1048576 a value may have";
+        } else if (line == "store-set 1 int 1") {
+            line = "store-set " + std::string(1025, 'k') + " int 1";
+            reason = "the key is 1025 bytes long, more than the 1024 a key may have";
+        }
         std::ostringstream out;
         HeadlessDriver d(Bare(), out);
         std::istringstream in(std::string("frames 1\n# comment\n") + line + "\nframes 5\n");
-        EXPECT_EQ(d.RunScript(in), 1) << line;
-        EXPECT_EQ(d.World().FrameCount(), 1) << line << ": lines after the error ran";
+        EXPECT_EQ(d.RunScript(in), 1) << shown;
+        EXPECT_EQ(d.World().FrameCount(), 1) << shown << ": lines after the error ran";
         Json r = LastRecord(out.str());
-        EXPECT_EQ(r["type"], "error") << line;
-        EXPECT_EQ(r["line"], 3) << line;
+        EXPECT_EQ(r["type"], "error") << shown;
+        EXPECT_EQ(r["line"], 3) << shown;
         EXPECT_EQ(r["source"], line);
         EXPECT_NE(r["text"].get<std::string>().find(reason), std::string::npos)
-            << line << ": " << r["text"];
+            << shown << ": " << r["text"];
     }
 }
 
