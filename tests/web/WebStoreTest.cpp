@@ -111,8 +111,8 @@ TEST_F(WebStoreTest, ValuesComeBackWithTheirTypeInANewStore) {
 }
 
 TEST_F(WebStoreTest, UnreadableEntriesAreSkippedWithAWarningAndTheRestLoads) {
-    const std::vector<std::string> bad = {"",   "i",       "i:",  "i:12x", "i:99999999999",
-                                          "f:", "f:1.5.2", "x:1", "plain"};
+    const std::vector<std::string> bad = {
+        "", "i", "i:", "i:12x", "i:99999999999", "f:", "f:1.5.2", "x:1", "plain", "i: 3", "f:1e99"};
     for (size_t i = 0; i < bad.size(); ++i) {
         EXPECT_FALSE(WebStore::Decode(bad[i]).has_value()) << bad[i];
         SetLocalItem("zindle/bad" + std::to_string(i), bad[i]);
@@ -123,8 +123,10 @@ TEST_F(WebStoreTest, UnreadableEntriesAreSkippedWithAWarningAndTheRestLoads) {
     EXPECT_EQ(store->GetInt("good"), 42);
     EXPECT_FALSE(store->HasKey("unrelated"));
     EXPECT_FALSE(store->HasKey("bad0"));
-    ASSERT_EQ(warnings.size(), bad.size());
-    EXPECT_NE(warnings[0].find("'bad"), std::string::npos) << warnings[0];
+    // One line for all of them, naming them.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("11 keys"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("'bad0'"), std::string::npos) << warnings[0];
 }
 
 TEST_F(WebStoreTest, DeletesReachLocalStorageAndLeaveOtherPagesEntries) {

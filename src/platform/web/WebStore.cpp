@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/system/Log.h"
+#include "platform/web/WebStoreCodec.h"
 
 namespace {
 
@@ -70,38 +72,11 @@ EM_JS(int, zindle_ls_remove, (const char* key), {
 namespace platform {
 
 std::string WebStore::Encode(const eng::StoreValue& value) {
-    switch (value.index()) {
-        case 0:
-            return "i:" + std::to_string(std::get<int>(value));
-        case 1: {
-            // Nine significant digits bring every float back to the same bits.
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "f:%.9g", double(std::get<float>(value)));
-            return buffer;
-        }
-        default:
-            return "s:" + std::get<std::string>(value);
-    }
+    return WebStoreCodec::Encode(value);
 }
 
 std::optional<eng::StoreValue> WebStore::Decode(const std::string& text) {
-    if (text.size() < 2 || text[1] != ':') return std::nullopt;
-    const std::string body = text.substr(2);
-    if (text[0] == 's') return eng::StoreValue(body);
-    if (body.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    if (text[0] == 'i') {
-        const long v = std::strtol(body.c_str(), &end, 10);
-        if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-        return eng::StoreValue(int(v));
-    }
-    if (text[0] == 'f') {
-        const float v = std::strtof(body.c_str(), &end);
-        if (*end != '\0') return std::nullopt;
-        return eng::StoreValue(v);
-    }
-    return std::nullopt;
+    return WebStoreCodec::Decode(text);
 }
 
 std::shared_ptr<WebStore> WebStore::Open() {
@@ -110,24 +85,40 @@ std::shared_ptr<WebStore> WebStore::Open() {
     if (!store->_available) {
         eng::Log::Warning(
             "Local storage is not available: progress is kept for this session only.");
+        store->SetStatus(eng::StoreStatus::SessionOnly, "localStorage");
         return store;
     }
     char* raw = zindle_ls_entries(kPrefix);
     const auto entries = nlohmann::json::parse(raw, nullptr, false);
     std::free(raw);
     if (!entries.is_object()) return store;
+    // Entries edited by hand or damaged read as absent; one line says which.
+    std::vector<std::string> unreadable;
     for (const auto& [key, text] : entries.items()) {
-        auto value = text.is_string() ? Decode(text.get<std::string>()) : std::nullopt;
+        auto value = text.is_string() && key.size() <= kMaxKeyBytes
+                         ? Decode(text.get<std::string>())
+                         : std::nullopt;
         if (value)
             store->_values.insert_or_assign(key, std::move(*value));
         else
-            eng::Log::Warning("Stored value of '" + key + "' is not readable; it is ignored.");
+            unreadable.push_back(key.size() > 64 ? "'" + key.substr(0, 64) + "...'"
+                                                 : "'" + key + "'");
+    }
+    if (!unreadable.empty()) {
+        std::string names;
+        for (size_t i = 0; i < unreadable.size() && i < 10; ++i)
+            names += (i ? ", " : "") + unreadable[i];
+        if (unreadable.size() > 10) names += ", ...";
+        eng::Log::Warning("Stored values of " + std::to_string(unreadable.size()) +
+                          (unreadable.size() == 1 ? " key" : " keys") +
+                          " are not readable; they are ignored: " + names);
     }
     return store;
 }
 
 void WebStore::Refused(const std::string& what) {
     ++_failedWrites;
+    SetStatus(eng::StoreStatus::SessionOnly, "localStorage");
     if (_warned) return;
     _warned = true;
     eng::Log::Warning("Local storage refused " + what +
