@@ -16,10 +16,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Log::SetEcho(false);
-    static const std::string cache =
-        (std::filesystem::temp_directory_path() /
-         ("zindle-mesh-fuzz-" + std::to_string(::getpid()) + ".json"))
-            .string();
+    static const std::string cache = (std::filesystem::temp_directory_path() /
+                                      ("zindle-mesh-fuzz-" + std::to_string(::getpid()) + ".json"))
+                                         .string();
     std::vector<std::string> args;
     std::string arg;
     for (size_t i = 0; i <= size; ++i) {

@@ -19,8 +19,8 @@ namespace {
 // A folder in memory when the machine has one: the store syncs every write.
 fs::path Scratch() {
     std::error_code ec;
-    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                     : fs::temp_directory_path();
+    fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path dir = base / ("zindle-store-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir;

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto table = QorLocalizationAsset::LoadFromText(text, "fuzz.json", "/nonexistent");
     if (!table) return 0;
     for (const auto& record : table->Records)
-        for (QorLanguage language :
-             {QorLanguage::English, QorLanguage::ChineseSimplified, QorLanguage::ChineseTraditional})
+        for (QorLanguage language : {QorLanguage::English, QorLanguage::ChineseSimplified,
+                                     QorLanguage::ChineseTraditional})
             (void)table->GetText(record.ID, language);
     (void)table->GetText("normal", QorLanguage(7));
     return 0;
