@@ -38,8 +38,7 @@ ZINDLE_DRIVER_EXTENSION(store) {
         const std::string& type = a[1];
         const std::string& text = a[2];
         // Sizes the store refuses are refused here too, as an error of the line.
-        if (std::string why = eng::KeyValueStore::Refusal(key, eng::StoreValue(text));
-            !why.empty())
+        if (std::string why = eng::KeyValueStore::Refusal(key, eng::StoreValue(text)); !why.empty())
             return CommandResult::Fail(why);
         // The store's Written event writes the `store` record, as for the game's own writes.
         if (type == "int") {
