@@ -27,6 +27,7 @@
 #include "ui/DecorationVisibility.h"
 #include "ui/ScreenFit.h"
 #include "ui/UIMenu.h"
+#include "ui/UIStoreNotice.h"
 #include "ui/UIToast.h"
 
 namespace {
@@ -111,7 +112,9 @@ void BuildMenuScene(eng::World& world) {
     BuildFailedMenu(b, *menu, safe);
     BuildQuitQuestion(b, *menu, safe);
     // Notices go over every screen, the quit question included.
-    b.Fill(safe, "ToastLayer")->AddComponent<UIToast>();
+    eng::Node* notices = b.Fill(safe, "ToastLayer");
+    notices->AddComponent<UIToast>();
+    notices->AddComponent<UIStoreNotice>();
 
     // Last of the menus' components, after the menu controller: when the window changes
     // size in a frame in which the menus start the cube's glide, the glide is kept rather
