@@ -37,14 +37,28 @@ bool PlaceWritable(const std::string& path) {
     return ::access(folder.c_str(), W_OK) == 0;
 }
 
-// Damage is something in the file's bytes; every other failure is about the place it lives in
-// (missing folder, no permission, locked, full, I/O) and must never cost the player the file.
+// Damage is something in the file's bytes; a failure that comes from the place the file lives
+// in (missing folder, no permission, read-only mount, locked, full, I/O) must never cost the
+// player the file. So: a file SQLite calls damaged is; in a place the process may write, any
+// failure but those of the place is the file's (a read-only or newer format in its header,
+// for one); elsewhere the place is the cause.
 Outcome Classify(int rc, const std::string& path) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Outcome::Damaged;
-    // A header this SQLite may read but not write, for one.
-    if (primary == SQLITE_READONLY && PlaceWritable(path)) return Outcome::Damaged;
-    return Outcome::Unusable;
+    switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+        case SQLITE_CANTOPEN:
+            return Outcome::Unusable;
+        default:
+            return PlaceWritable(path) ? Outcome::Damaged : Outcome::Unusable;
+    }
 }
 
 std::string Errmsg(sqlite3* db, int rc) {
