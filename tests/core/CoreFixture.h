@@ -22,6 +22,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/system/Context.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
@@ -41,9 +42,8 @@ struct Recorded {
 class CoreFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Platform::Reset();
-        eng::KeyValueStore::SetCurrent(nullptr);  // a fresh in-memory store
-        eng::Screen::SetSize(1080, 1920);
+        // The test's own runtime context (member `context`): a fresh in-memory store, the
+        // default platform and screen, all gone again after the test.
         eng::Random::Seed(1234);
         eng::Log::SetEcho(false);
         world = std::make_unique<eng::World>();
@@ -127,7 +127,6 @@ class CoreFixture : public ::testing::Test {
         for (int id : animListeners) eng::Animation::Played.Remove(id);
         eng::Log::RemoveSink(logSink);
         world.reset();
-        eng::Platform::Reset();
     }
 
     static std::shared_ptr<eng::AudioClip> Clip(const std::string& name) {
@@ -249,6 +248,7 @@ class CoreFixture : public ::testing::Test {
         Drag(mid, mid + delta);
     }
 
+    eng::Context context;  // before the world, which is current in it
     std::unique_ptr<eng::World> world;
     GameCore* core = nullptr;
     FixedRotate* rotate = nullptr;

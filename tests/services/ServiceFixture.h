@@ -9,6 +9,7 @@
 #include "engine/android/RecordingAndroidBridge.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/system/Context.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Screen.h"
 #include "locale/QorSettings.h"
@@ -39,8 +40,10 @@ inline std::vector<std::string> CallLines(const eng::RecordingAndroidBridge& bri
     return out;
 }
 
-// Fresh store, platform, bridge and recording services for every test.
+// Fresh store, platform, bridge and recording services for every test: its own runtime
+// context, gone with the test.
 struct ServiceFixture : ::testing::Test {
+    eng::Context context;
     std::shared_ptr<eng::MemoryStore> store = std::make_shared<eng::MemoryStore>();
     std::shared_ptr<eng::RecordingAndroidBridge> bridge =
         std::make_shared<eng::RecordingAndroidBridge>();
@@ -53,15 +56,12 @@ struct ServiceFixture : ::testing::Test {
     int urlListener = 0;
 
     void SetUp() override {
-        eng::Platform::Reset();
         eng::KeyValueStore::SetCurrent(store);
         eng::AndroidBridge::SetCurrent(bridge);
         Services::SetBanner(banner);
         Services::SetVideo(video);
         Services::SetAnalytics(analytics);
         Services::SetGameService(games);
-        QorSettings::_language().reset();
-        eng::Screen::SetSize(1080, 1920);
         eng::Platform::SetUrlOpener([](const std::string&) {});
         urlListener =
             eng::Platform::UrlOpened.Add([this](const std::string& u) { opened.push_back(u); });
@@ -69,10 +69,5 @@ struct ServiceFixture : ::testing::Test {
     void TearDown() override {
         eng::Platform::UrlOpened.Remove(urlListener);
         QorSettings::ReceiveAdMobPersonalizedAdsChanged.Clear();
-        QorSettings::_language().reset();
-        Services::Reset();
-        eng::AndroidBridge::SetCurrent(nullptr);
-        eng::KeyValueStore::SetCurrent(nullptr);
-        eng::Platform::Reset();
     }
 };

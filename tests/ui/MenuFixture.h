@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/system/Context.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
@@ -42,21 +43,19 @@ class MenuFixture : public ::testing::Test {
     void SetUp() override { Build(eng::RuntimePlatform::Headless); }
     void TearDown() override {
         world.reset();
+        _context.reset();
         if (_sink >= 0) eng::Log::RemoveSink(_sink);
-        Services::Reset();
     }
 
     void Build(eng::RuntimePlatform platform) {
         world.reset();
-        eng::Platform::Reset();
+        // A fresh runtime context: the store, platform, screen, services and language of a
+        // previous build go with the old one.
+        _context.reset();
+        _context.emplace();
         eng::Platform::SetCurrent(platform);
-        eng::KeyValueStore::SetCurrent(nullptr);  // a fresh in-memory store
-        QorSettings::_language().reset();
-        eng::Screen::SetSize(1080, 1920);
-        eng::Screen::ResetSafeArea();
         eng::Random::Seed(7);
         eng::Log::SetEcho(false);
-        Services::Reset();
         video = std::make_shared<RecordingVideoAdService>();
         Services::SetVideo(video);
         games = std::make_shared<RecordingGameService>();
@@ -145,6 +144,7 @@ class MenuFixture : public ::testing::Test {
         return n;
     }
 
+    std::optional<eng::Context> _context;  // before the world, which is current in it
     std::unique_ptr<eng::World> world;
     GameCore* core = nullptr;
     UIMenu* menu = nullptr;
