@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
 #include <regex>
+#include <thread>
 
 #include "LogCapture.h"
 #include "engine/store/KeyValueStore.h"
@@ -604,6 +608,142 @@ TEST_F(SqliteFile, RefusedWriteIsLoggedAndHoldsForTheSession) {
     auto s = Open();
     EXPECT_FALSE(s->HasKey("big"));
     EXPECT_EQ(s->GetInt("small"), 2);
+}
+
+// A read-only place, made so that root is stopped too: the folder bind-mounted read-only in a
+// mount namespace of a child process. The game runs on memory from the stored values, says so,
+// and leaves the file as it was.
+TEST_F(SqliteFile, ReadOnlyMountRunsOnMemoryAndLeavesTheFile) {
+    Open()->SetInt("Highest Level Enabled", 6);
+    const std::string before = ReadBytes(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+        if (uid != 0) {
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+        }
+        const std::string folder = dir.Path().string();
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        if (std::ofstream(dir.File("probe"))) _exit(78);  // the mount did not take
+        LogCapture log;
+        auto s = SqliteStore::Open(path);
+        int failures = 0;
+        if (!dynamic_cast<MemoryStore*>(s.get())) failures |= 1;
+        if (s->GetInt("Highest Level Enabled") != 6) failures |= 2;
+        if (s->Status() != eng::StoreStatus::SessionOnly || s->StatusPath() != path) failures |= 4;
+        if (log.Of(LogLevel::Warning).size() != 1) failures |= 8;
+        s->SetInt("Highest Level Enabled", 7);
+        if (s->GetInt("Highest Level Enabled") != 7) failures |= 16;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_NE(WEXITSTATUS(status), 78);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+    EXPECT_TRUE(ReadBytes(path) == before);
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(Open()->GetInt("Highest Level Enabled"), 6);
+}
+
+// Killed while opening (the integrity check, the test write, its removal) as often as while
+// writing: no kill may make the next start set the file aside or lose a write that returned.
+TEST_F(SqliteFile, KilledDuringStartUpKeepsTheFileAndEveryWrite) {
+    Open()->SetInt("count", 0);
+    std::mt19937 rng(11);
+    int reached = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(report[0]);
+            eng::Log::SetEcho(false);
+            // Start-ups one after another, each saving one more: most of the time goes on
+            // opening.
+            for (int i = reached + 1;; ++i) {
+                auto s = SqliteStore::Open(path);
+                s->SetInt("count", i);
+                if (write(report[1], &i, sizeof i) != sizeof i) _exit(2);
+            }
+        }
+        close(report[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int last = reached, value = 0;
+        while (read(report[0], &value, sizeof value) == sizeof value) last = value;
+        close(report[0]);
+
+        LogCapture log;
+        auto s = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(s.get()), nullptr);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
+        EXPECT_GE(s->GetInt("count"), last);  // one more may have landed before its report
+        EXPECT_LE(s->GetInt("count"), last + 1);
+        EXPECT_FALSE(s->HasKey(std::string("\0zindle write probe", 19)));
+        reached = s->GetInt("count");
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_GT(reached, 0);
+}
+
+// Two games on one store file at once (two windows): every write of each, made while the
+// other opens and writes, is in the file afterwards.
+TEST_F(SqliteFile, TwoProcessesWritingOneStoreKeepEveryWrite) {
+    Open()->SetInt("start", 1);
+    constexpr int kWrites = 150;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            eng::Log::SetEcho(false);
+            auto s = SqliteStore::Open(path);
+            auto* sqlite = dynamic_cast<SqliteStore*>(s.get());
+            if (!sqlite) _exit(100);
+            const std::string name = c == 0 ? "a " : "b ";
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                s->SetInt(name + std::to_string(i), i * 10 + c);
+                if (i % 50 == 49) {  // and start again now and then
+                    failed += dynamic_cast<SqliteStore*>(s.get())->FailedWrites();
+                    s = SqliteStore::Open(path);
+                    if (!dynamic_cast<SqliteStore*>(s.get())) _exit(100);
+                }
+            }
+            failed += dynamic_cast<SqliteStore*>(s.get())->FailedWrites();
+            _exit(std::min(99, failed));
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "refused writes (100: not opened on the file)";
+    }
+    LogCapture log;
+    auto s = Open();
+    EXPECT_TRUE(log.lines.empty());
+    int missing = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kWrites; ++i)
+            missing += s->GetInt((c == 0 ? "a " : "b ") + std::to_string(i), -1) != i * 10 + c;
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(s->GetInt("start"), 1);
+    EXPECT_TRUE(AsideFiles().empty());
 }
 
 }  // namespace

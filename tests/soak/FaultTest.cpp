@@ -1,9 +1,11 @@
 // Bad input at the game's edges, through the whole game in the driver: script bytes that are
 // not commands, a store file cut short while the game has it open, a broken translation
 // table, a store that cannot be written. Each must end in its documented way, never a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,6 +311,97 @@ TEST(FaultStore, KilledAtAnyMomentKeepsEveryWriteThatReturned) {
         }
         EXPECT_LE(count, 1) << differing;
     }
+}
+
+// A disk that fills up during a session, through the driver: every write the trace reports
+// without an error before it is in the file afterwards, and the file is not set aside.
+TEST(FaultStore, FullDiskKeepsEveryWriteReportedWithoutError) {
+    eng::Log::SetEcho(false);
+    Scratch dir("full");
+    const fs::path store = dir.path / "progress.db", trace = dir.path / "trace.jsonl";
+    const fs::path script = dir.path / "fill.zscript";
+    {
+        std::ofstream out(script);
+        out << "frames 2\n";
+        for (int i = 0; i < 60; ++i)
+            out << "store-set \"key " << i << "\" string " << std::string(size_t(i + 1) * 900, 'v')
+                << "\nstore-set \"small " << i << "\" int " << i << "\n";
+    }
+    // The trace comes through a pipe: the limit below holds for the driver's own files only.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Files of the driver may not grow past 256 KiB: writes fail as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256 * 1024, 256 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string args[] = {ZINDLE_HEADLESS_BIN, "--store", store.string(),
+                                    script.string()};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        close(pipeFds[0]);
+        dup2(pipeFds[1], 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    {
+        std::ofstream out(trace, std::ios::binary);
+        char buffer[65536];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.write(buffer, n);
+        close(pipeFds[0]);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // A refused write logs its error just before its `store` record.
+    std::map<std::string, Json> kept;
+    int refused = 0;
+    std::string lastError;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        Json r = Json::parse(line, nullptr, false);
+        if (r.is_discarded()) continue;
+        if (r["type"] == "log" && r["level"] == "error") {
+            lastError = r["text"];
+            continue;
+        }
+        if (r["type"] == "store") {
+            const std::string key = r["key"];
+            if (lastError.find("\"" + key + "\"") != std::string::npos)
+                ++refused;
+            else
+                kept[key] = r["value"];
+        }
+        lastError.clear();
+    }
+    EXPECT_GT(refused, 0) << "the disk never filled";
+    EXPECT_GT(kept.size(), 20u);
+
+    std::vector<std::string> logs;
+    const int sink = eng::Log::AddSink([&](eng::LogLevel level, const std::string& text) {
+        if (level != eng::LogLevel::Message) logs.push_back(text);
+    });
+    auto reopened = eng::SqliteStore::Open(store.string());
+    eng::Log::RemoveSink(sink);
+    EXPECT_TRUE(logs.empty()) << logs.front();
+    ASSERT_NE(dynamic_cast<eng::SqliteStore*>(reopened.get()), nullptr);
+    int missing = 0;
+    for (const auto& [key, value] : kept) {
+        const auto v = reopened->Get(key);
+        Json stored = nullptr;
+        if (v && std::holds_alternative<int>(*v)) stored = std::get<int>(*v);
+        if (v && std::holds_alternative<float>(*v))
+            stored = headless::TraceWriter::Number(std::get<float>(*v));
+        if (v && std::holds_alternative<std::string>(*v)) stored = std::get<std::string>(*v);
+        if (stored != value) ++missing;
+    }
+    EXPECT_EQ(missing, 0);
 }
 
 // ---- translations ----
