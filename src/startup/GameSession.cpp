@@ -47,7 +47,7 @@ bool GameSession::Start(std::string& error) {
     if (!backend.OpenWindow(error)) return false;
 
     // 4. Audio out.
-    if (_options.audio) backend.OpenAudio();
+    backend.OpenAudio();
 
     // 5. Store.
     eng::KeyValueStore::SetCurrent(backend.OpenStore());

@@ -26,7 +26,7 @@ namespace startup {
 //      opener, clipboard and quit handler
 //   2. the random generator: seeded, or from the system's entropy
 //   3. the window (or the fixed screen of a backend without one)
-//   4. audio out, unless muted
+//   4. audio out (a backend that is muted, or has no device, opens none)
 //   5. the store
 //   6. the outside services: local ones (house adverts, analytics and game-service files in
 //      the data folder) or recording ones; the backend's share sheet
@@ -40,7 +40,6 @@ class GameSession {
         std::optional<uint64_t> seed;         // none: unseeded
         std::optional<QorLanguage> language;  // none: as stored
         float fixedDeltaTime = 0.02f;
-        bool audio = true;
         // The desktop and web builds' local services; otherwise (tests, the driver) the
         // recording ones, so nothing leaves the process. Local services need a data folder:
         // without one the recording ones stay.
@@ -62,7 +61,6 @@ class GameSession {
 
     eng::World& World() { return *_world; }
     platform::PlatformBackend& Backend() { return _backend; }
-    eng::Context& Context() { return _context; }
 
   private:
     platform::PlatformBackend& _backend;
