@@ -8,11 +8,28 @@ set(ZINDLE_BUILD_TESTS OFF)
 set(ZINDLE_BUILD_BENCH OFF)
 set(ZINDLE_BUILD_DESKTOP OFF)
 
-# Emscripten turns exceptions off by default, which would make every throw an abort; the
-# game catches the few that can happen (a damaged translation table, a failing sequence)
-# and logs them, so they stay on (about 55 KB more, compressed).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are caught only where the game catches them: the translation table's loader
+# (a damaged table is a logged error) and a sequence that throws. Catching everywhere would
+# send every call that may throw through a JavaScript wrapper, a tenth of the download
+# (about 25 KB with brotli); elsewhere a throw still unwinds to those two. The names are
+# the functions' link names; tests/web checks that both still catch.
+set(ZINDLE_WEB_CATCHING
+  _ZN3eng8Sequence12promise_type19unhandled_exceptionEv
+  _ZN20QorLocalizationAsset12LoadFromTextENSt3__217basic_string_viewIcNS0_11char_traitsIcEEEERKNS0_12basic_stringIcS3_NS0_9allocatorIcEEEESA_)
+list(JOIN ZINDLE_WEB_CATCHING "," catching)
+add_compile_options("-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
+add_link_options("-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
+# Built for size: the download is what a phone waits for. -Oz everywhere, and link-time
+# optimisation, which lets the linker drop and merge across the libraries.
+set(ZINDLE_WEB_OPTIMISE "-Oz" CACHE STRING "Optimisation flags of the browser build")
+set(ZINDLE_WEB_LTO ON CACHE BOOL "Link-time optimisation in the browser build")
+set(CMAKE_C_FLAGS_RELEASE "${ZINDLE_WEB_OPTIMISE} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${ZINDLE_WEB_OPTIMISE} -DNDEBUG")
+add_link_options(${ZINDLE_WEB_OPTIMISE})
+if(ZINDLE_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 # This toolchain's libc++ has only <experimental/coroutine> (engine/Coro.h picks it), and its
 # clang warns at every coroutine that those traits are going away.
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ChineseFont.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
@@ -19,8 +21,10 @@
 
 namespace {
 
-// The Latin font first, then the Chinese one (a TrueType file or collection).
+// The Latin font first, then the few Chinese characters of the language names, then the
+// whole Chinese font, which the page fetches only for Chinese (ChineseFont).
 constexpr const char* kLatinFont = ZINDLE_WEB_FONT_LATIN;
+constexpr const char* kNamesFont = ZINDLE_WEB_FONT_NAMES;
 constexpr const char* kChineseFont = ZINDLE_WEB_FONT_CJK;
 
 // A page address parameter, or "" when absent; the result is a malloc'd string.
@@ -57,6 +61,7 @@ struct WebGame {
     platform::WebBackend backend;
     std::unique_ptr<startup::GameSession> session;  // after the backend, whose pieces it uses
     render::Renderer renderer;
+    ChineseFont chineseFont{kChineseFont};
     long frames = 0;
 };
 
@@ -69,9 +74,16 @@ void Frame() {
         zindle_page_status("ended", "", double(game.frames));
         return;
     }
+    // While the Chinese font is on its way the game stands still on its last frame, and
+    // the clock does not count the wait.
+    if (game.chineseFont.Hold(game.renderer)) {
+        game.backend.FrameSeconds();
+        return;
+    }
     game.backend.PumpEvents();
     eng::World& world = game.session->World();
     world.Step(game.backend.FrameSeconds());
+    if (game.chineseFont.Hold(game.renderer)) return;  // this step turned Chinese on
     const glm::ivec2 size = game.backend.DrawableSize();
     game.renderer.Draw(world, size.x, size.y);
     if (++game.frames == 1) zindle_page_status("running", "", 1);
@@ -117,7 +129,12 @@ int main() {
         Fail(error);
         return 1;
     }
-    if (!game.renderer.Init({kLatinFont, kChineseFont}, error)) {
+    std::vector<std::string> fonts{kLatinFont, kNamesFont};
+    if (game.chineseFont.Present()) {
+        fonts.push_back(kChineseFont);
+        game.chineseFont.MarkLoaded();
+    }
+    if (!game.renderer.Init(fonts, error)) {
         Fail("renderer: " + error);
         return 1;
     }

@@ -89,6 +89,8 @@ bool GlyphAtlas::AddFontData(const std::string& name, std::vector<uint8_t> data,
         return false;
     }
     _fonts.push_back(std::move(font));
+    // Characters drawn so far as the missing-glyph box may be in the new font.
+    if (!_glyphs.empty()) Clear();
     return true;
 }
 

@@ -26,7 +26,8 @@ class GlyphAtlas {
 
     // Adds a font file to the chain (TrueType or the first face of a collection). A file that
     // is damaged, truncated or of a form the rasteriser cannot take is refused, with the
-    // reason naming the file, and the chain goes on without it.
+    // reason naming the file, and the chain goes on without it. Glyphs already drawn are
+    // drawn again on their next use.
     bool AddFont(const std::string& path, std::string& error);
     // The same for a font already in memory; `name` goes into the reason.
     bool AddFontData(const std::string& name, std::vector<uint8_t> data, std::string& error);

@@ -27,6 +27,10 @@ bool Renderer::Init(const std::vector<std::string>& fontPaths, std::string& erro
     return true;
 }
 
+bool Renderer::AddFont(const std::string& path, std::string& error) {
+    return _ui.Atlas().AddFont(path, error);
+}
+
 FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     FrameStats s;
     s.meshCalls = _meshes.Draw(world, width, height);

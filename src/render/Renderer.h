@@ -24,6 +24,10 @@ class Renderer {
   public:
     // Fonts are tried in order for every character (Latin first, then Chinese).
     bool Init(const std::vector<std::string>& fontPaths, std::string& error);
+    // A font that arrives after the start (the browser fetches the Chinese one only when it
+    // is needed) joins the end of the chain; glyphs are drawn again, so none keeps the
+    // missing-glyph box it had before.
+    bool AddFont(const std::string& path, std::string& error);
     FrameStats Draw(eng::World& world, int width, int height);
     // The last drawn frame as RGBA rows, top row first.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
