@@ -187,12 +187,12 @@ class Page:
         if wait_load:
             self.take_event("Page.loadEventFired", timeout=60)
 
-    def wait_for(self, expression, timeout=60, interval=0.05):
+    def wait_for(self, expression, timeout=60, interval=0.05, await_promise=False):
         """Polls a page expression until it is truthy; returns its value (None on timeout)."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             try:
-                value = self.evaluate(expression)
+                value = self.evaluate(expression, await_promise)
             except CdpError:
                 value = None
             if value:

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the browser game with Debian's Emscripten into build/web/bin: zindle.html (the
-# page), zindle.js, zindle.wasm and zindle.data (resources and fonts).
+# page), zindle.js, zindle.wasm, zindle.data (resources and fonts), zindle-cjk.ttf (the
+# Chinese font), the manifest, the icons and the offline worker (zindle-sw.js).
 #
 #   tools/web-build.sh                 build (configures once; CMake re-runs itself)
 #   tools/web-build.sh --tests         also build the backend's test page
 #                                      (zindle-web-tests.html, run by tools/web-test.sh)
 #   tools/web-build.sh --serve [PORT]  build, then serve the page on http://127.0.0.1:PORT/
-#                                      (8000 by default; ZINDLE_WEB_HOST=0.0.0.0 to reach it
-#                                      from a phone on the same network)
+#                                      (8000 by default; tools/web-serve.py)
+#   tools/web-build.sh --serve --lan   the same on every interface, printing the address
+#                                      (and a QR code, with qrencode) for a phone on the
+#                                      same network
 #
 # ZINDLE_WEB_DIR overrides the build folder. Missing Debian packages are installed (as
 # root) or the apt-get command to run is printed.
@@ -17,7 +20,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WEB_DIR="${ZINDLE_WEB_DIR:-$ROOT/build/web}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 PACKAGES=(emscripten cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev
-    fonts-dejavu-core fonts-wqy-microhei fonttools python3)
+    fonts-dejavu-core fonts-wqy-microhei fonttools python3 nodejs)
 
 say() { echo "web-build: $*" >&2; }
 
@@ -43,6 +46,7 @@ ensure_packages() {
 }
 
 serve=false
+lan=false
 port=8000
 targets=(zindle)
 while (($# > 0)); do
@@ -54,18 +58,24 @@ while (($# > 0)); do
                 shift
             fi
             ;;
+        --lan) lan=true ;;
         --tests) targets+=(zindle-web-tests) ;;
         -h | --help)
-            sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
-            say "unknown option '$1' (--tests, --serve [PORT], --help)"
+            say "unknown option '$1' (--tests, --serve [PORT], --lan, --help)"
             exit 2
             ;;
     esac
     shift
 done
+
+if $lan && ! $serve; then
+    say "--lan goes with --serve"
+    exit 2
+fi
 
 ensure_packages "${PACKAGES[@]}"
 
@@ -89,14 +99,13 @@ if ! cmake --build "$WEB_DIR" -j"$JOBS" --target "${targets[@]}" >"$WEB_DIR/buil
 fi
 
 OUT="$WEB_DIR/bin"
-for f in zindle.html zindle.js zindle.wasm zindle.data; do
+for f in zindle.html zindle.js zindle.wasm zindle.data zindle-cjk.ttf; do
     printf 'web-build: %-12s %8d KiB\n' "$f" "$(($(stat -c %s "$OUT/$f") / 1024))" >&2
 done
 say "page: $OUT/zindle.html"
 
 if $serve; then
-    host="${ZINDLE_WEB_HOST:-127.0.0.1}"
-    say "serving on http://$host:$port/zindle.html (Ctrl-C stops)"
-    cd "$OUT"
-    exec python3 -m http.server "$port" --bind "$host"
+    serve_args=(--port "$port")
+    $lan && serve_args+=(--lan)
+    exec /usr/bin/python3 "$ROOT/tools/web-serve.py" "$OUT" "${serve_args[@]}"
 fi

@@ -28,7 +28,9 @@ import http.server
 import io
 import json
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 
@@ -45,6 +47,8 @@ DESKTOP = {"width": 1280, "height": 800, "scale": 1.0, "touch": False}
 NORMAL_BUTTON = (0.5, 0.41)
 # The level list's first tile.
 LEVEL_ONE = (60 / 390, 183 / 844)
+# The main menu's star count.
+STAR_ROW = (0.26, 0.32)
 # The top part of the screen: title and menu buttons, or the level list's grid. The
 # decoration cube below it turns all the time.
 TOP = 0.45
@@ -62,7 +66,8 @@ def check(condition, what):
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
 
     def log_message(self, *args):
         pass
@@ -102,6 +107,14 @@ def top_part(image, box):
     left, top = int(box["left"] * r), int(box["top"] * r)
     return image.crop((left, top, left + int(box["width"] * r),
                        top + int(box["height"] * r * TOP)))
+
+
+def band(image, box, top, bottom):
+    """A band of the canvas across its width, top and bottom as fractions of its height."""
+    r = box["ratio"]
+    left, y = int(box["left"] * r), int(box["top"] * r)
+    width, height = int(box["width"] * r), int(box["height"] * r)
+    return image.crop((left, y + int(height * top), left + width, y + int(height * bottom)))
 
 
 def changed_fraction(a, b):
@@ -187,9 +200,9 @@ def phone_and_storage(url, shots):
 
         audio = page.evaluate(
             "(() => { const a = window.zindleAudio; return a && a.ctx ?"
-            " {state: a.ctx.state, blocks: a.blocks, sound: a.soundBlocks} : null; })()")
-        check(audio is not None and audio["state"] == "running" and audio["blocks"] > 0,
-              f"the tap started the audio ({audio})")
+            " {state: a.ctx.state, kind: a.kind, blocks: a.blocks, sound: a.soundBlocks} : null; })()")
+        check(audio is not None and audio["state"] == "running" and audio["blocks"] > 0
+              and audio["kind"] == "worklet", f"the tap started the audio, in a worklet ({audio})")
 
         page.evaluate("history.back()")
         settle()
@@ -212,6 +225,9 @@ def phone_and_storage(url, shots):
         opened = changed_fraction(top_part(levels, box), top_part(play, box))
         check(opened > 0.05, f"a tap on level 1 starts it ({opened:.0%} changed)")
 
+        console = page.console()
+        check(not console, "the console is clean through a load and play: %s" % console)
+
         print("storage:")
         page.evaluate(
             "localStorage.setItem('zindle/qor_settings_language', 's:ChineseSimplified')")
@@ -224,6 +240,27 @@ def phone_and_storage(url, shots):
               "the stored language is read back, not replaced")
         differs = changed_fraction(menu_top, top_part(chinese, box))
         check(differs > 0.002, f"the menu is in another language ({differs:.1%} differs)")
+        fonts = [r for r in page.evaluate(
+            "performance.getEntriesByType('resource').map(e => e.name)") if "cjk" in r]
+        check(len(fonts) == 1, f"the Chinese font came for the stored Chinese ({fonts})")
+
+        # Progress as the game stores it: levels up to 4 open, a best time on level 1.
+        page.evaluate("localStorage.setItem('zindle/qor_settings_language', 's:English')")
+        page.reload()
+        wait_running(page)
+        settle()
+        english = screenshot(page)
+        page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:4');"
+                      "localStorage.setItem('zindle/Best Seconds 0', 'i:20')")
+        page.reload()
+        wait_running(page)
+        settle()
+        progress = screenshot(page)
+        save(progress, shots, "phone-menu-progress.png")
+        differs = changed_fraction(band(english, box, *STAR_ROW), band(progress, box, *STAR_ROW))
+        check(differs > 0.001 and storage(page, "zindle/Highest Level Enabled") == "i:4"
+              and storage(page, "zindle/Best Seconds 0") == "i:20",
+              f"stored progress is there after a reload: the star count shows it ({differs:.1%} differs)")
 
 
 def desktop(url, shots):
@@ -258,6 +295,61 @@ def address(url):
               "?lang=zh-Hant is the language, and it is stored")
 
 
+def installable_and_offline(folder, shots):
+    """A persistent profile (a throwaway one counts as incognito, where nothing installs)."""
+    print("installable and offline:")
+    server = serve(folder)
+    url = f"http://127.0.0.1:{server.server_address[1]}/zindle.html"
+    profile = tempfile.mkdtemp(prefix="zindle-profile-")
+    try:
+        with Chromium(profile=profile) as browser:
+            page = browser.page(**PHONE)
+            page.navigate(url)
+            wait_running(page)
+            manifest = page.call("Page.getAppManifest")
+            check(manifest.get("url", "").endswith("zindle.webmanifest") and not manifest.get("errors"),
+                  f"the manifest is read without errors ({manifest.get('errors')})")
+            active = page.wait_for("navigator.serviceWorker.getRegistration().then(r => r && r.active"
+                                   " && r.active.state === 'activated')", timeout=30,
+                                   await_promise=True)
+            check(active, "the offline worker is installed and active")
+            errors = page.call("Page.getInstallabilityErrors")["installabilityErrors"]
+            check(errors == [], f"Chromium's installability check finds nothing ({errors})")
+            cached = page.evaluate("caches.keys().then(k => Promise.all(k.map(n => caches.open(n)"
+                                   ".then(c => c.keys()).then(r => [n, r.map(q => q.url)]))))",
+                                   await_promise=True)
+            check(len(cached) == 1 and any(u.split("/")[-1].startswith("zindle.wasm?v=")
+                                           for u in cached[0][1]),
+                  f"one cache, named by the build, holds the game ({cached[0][0] if cached else None})")
+
+            # The network goes: the server stops and nothing answers on its port.
+            server.shutdown()
+            server.server_close()
+            page.reload()
+            wait_running(page)
+            check(page.evaluate("!!navigator.serviceWorker.controller"),
+                  "with the network off the page comes from the offline copy")
+            box = canvas_box(page)
+            settle()
+            menu = screenshot(page)
+            tap(page, box, *NORMAL_BUTTON)
+            settle()
+            tap(page, box, *LEVEL_ONE)
+            settle(2.0)
+            play = screenshot(page)
+            save(play, shots, "offline-play.png")
+            opened = changed_fraction(top_part(menu, box), top_part(play, box))
+            check(opened > 0.05, f"level 1 starts with the network off ({opened:.0%} changed)")
+            frames0 = page.evaluate("window.zindleStatus.frames")
+            browser.pump(1.0)
+            check(page.evaluate("window.zindleStatus.frames") > frames0, "and it plays on")
+            console = [c for c in page.console() if "ERR_CONNECTION_REFUSED" not in c[1]]
+            check(not console, f"the console is clean offline: {console}")
+    finally:
+        server.server_close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bin", help="the build's bin folder (zindle.html and its files)")
@@ -277,6 +369,7 @@ def main():
         else:
             print("backend: no zindle-web-tests.html (tools/web-build.sh --tests); skipped")
         phone_and_storage(url, args.shots)
+        installable_and_offline(args.bin, args.shots)
         desktop(url, args.shots)
         address(url)
     except Failure as e:

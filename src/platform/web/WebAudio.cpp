@@ -12,15 +12,99 @@ namespace {
 platform::WebAudio* g_open = nullptr;
 
 // 0 without Web Audio. Otherwise waits for the first touch, click or key to make the
-// context (1024-frame blocks, about 21 ms at 48 kHz) and reports its running state to
-// zindle_web_audio_state; the node asks zindle_web_audio_block for interleaved stereo.
+// context and reports its running state to zindle_web_audio_state. Where the browser has
+// audio worklets, a worklet node plays blocks that the page mixes ahead on the main thread
+// (zindle_web_audio_block, 512 stereo frames at a time, kept about 60 ms ahead of what
+// plays) and posts to it; elsewhere a script processor node pulls 1024-frame blocks.
 // clang-format off
 EM_JS(int, zindle_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    const audio = {ctx : null, node : null, blocks : 0, soundBlocks : 0};
+    const audio = {ctx : null, node : null, blocks : 0, soundBlocks : 0, kind : "", sent : 0,
+                   start : 0, timer : 0, frame : 0};
+    // Sounds the game starts while the worklet still loads are mixed once it plays.
     const running = function() {
         Module["_zindle_web_audio_state"](audio.ctx && audio.ctx.state === "running" ? 1 : 0);
+    };
+    // Copies a mixed block out of the heap (interleaved stereo) and counts it.
+    const mix = function(frames) {
+        const ptr = Module["_zindle_web_audio_block"](frames, audio.ctx.sampleRate | 0);
+        const block = new Float32Array(2 * frames);
+        if (ptr) block.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + 2 * frames));
+        let peak = 0;
+        for (let i = 0; i < block.length; i++) peak = Math.max(peak, Math.abs(block[i]));
+        // For the page and its tests: how many blocks were mixed, how many carried sound.
+        audio.blocks++;
+        if (peak > 0) audio.soundBlocks++;
+        return block;
+    };
+    const worklet = "class ZindleOut extends AudioWorkletProcessor {" +
+        "constructor() { super(); this.queue = []; this.offset = 0;" +
+        "  this.port.onmessage = (e) => this.queue.push(e.data); }" +
+        "process(inputs, outputs) {" +
+        "  const left = outputs[0][0], right = outputs[0][1] || left; let i = 0;" +
+        "  while (i < left.length && this.queue.length) {" +
+        "    const b = this.queue[0], frames = b.length >> 1;" +
+        "    const take = Math.min(left.length - i, frames - this.offset);" +
+        "    for (let k = 0; k < take; k++) {" +
+        "      left[i + k] = b[2 * (this.offset + k)]; right[i + k] = b[2 * (this.offset + k) + 1]; }" +
+        "    i += take; this.offset += take;" +
+        "    if (this.offset >= frames) { this.queue.shift(); this.offset = 0; } }" +
+        "  return true; } }" +
+        "registerProcessor('zindle-out', ZindleOut);";
+    // Keeps the worklet's queue about 60 ms ahead of what plays; after a stall (a long
+    // frame, the page hidden) it starts again from what plays now.
+    const pump = function() {
+        if (!audio.node || audio.kind !== "worklet" || audio.ctx.state !== "running") return;
+        const rate = audio.ctx.sampleRate;
+        const played = Math.floor((audio.ctx.currentTime - audio.start) * rate);
+        if (audio.sent < played) audio.sent = played;
+        const chunk = 512, ahead = Math.ceil(0.06 * rate);
+        while (audio.sent - played < ahead) {
+            const block = mix(chunk);
+            audio.node.port.postMessage(block, [block.buffer]);
+            audio.sent += chunk;
+        }
+    };
+    const frame = function() {
+        pump();
+        audio.frame = requestAnimationFrame(frame);
+    };
+    const startScriptProcessor = function() {
+        audio.kind = "script";
+        audio.node = audio.ctx.createScriptProcessor(1024, 0, 2);
+        audio.node.onaudioprocess = function(ev) {
+            const out = ev.outputBuffer, n = out.length;
+            const left = out.getChannelData(0), right = out.getChannelData(1);
+            const block = mix(n);
+            for (let i = 0; i < n; i++) {
+                left[i] = block[2 * i];
+                right[i] = block[2 * i + 1];
+            }
+        };
+        audio.node.connect(audio.ctx.destination);
+        running();
+    };
+    const startWorklet = function() {
+        const url = URL.createObjectURL(new Blob([worklet], {type : "text/javascript"}));
+        audio.ctx.audioWorklet.addModule(url).then(function() {
+            URL.revokeObjectURL(url);
+            if (!audio.ctx) return;
+            audio.kind = "worklet";
+            audio.node = new AudioWorkletNode(audio.ctx, "zindle-out",
+                {numberOfInputs : 0, numberOfOutputs : 1, outputChannelCount : [2]});
+            audio.node.connect(audio.ctx.destination);
+            audio.start = audio.ctx.currentTime;
+            audio.sent = 0;
+            // The animation frames feed it while the page shows; a timer covers frames
+            // that come late.
+            audio.frame = requestAnimationFrame(frame);
+            audio.timer = setInterval(pump, 25);
+            running();
+        }).catch(function(e) {
+            URL.revokeObjectURL(url);
+            if (audio.ctx) startScriptProcessor();
+        });
     };
     const start = function() {
         if (document.hidden) return;
@@ -33,30 +117,10 @@ EM_JS(int, zindle_audio_open, (), {
                 return;
             }
             audio.ctx.onstatechange = running;
-            audio.node = audio.ctx.createScriptProcessor(1024, 0, 2);
-            audio.node.onaudioprocess = function(ev) {
-                const out = ev.outputBuffer;
-                const n = out.length;
-                const left = out.getChannelData(0), right = out.getChannelData(1);
-                const ptr = Module["_zindle_web_audio_block"](n, audio.ctx.sampleRate | 0);
-                if (!ptr) {
-                    left.fill(0);
-                    right.fill(0);
-                    return;
-                }
-                const base = ptr >> 2;
-                let peak = 0;
-                for (let i = 0; i < n; i++) {
-                    const l = HEAPF32[base + 2 * i], r = HEAPF32[base + 2 * i + 1];
-                    left[i] = l;
-                    right[i] = r;
-                    peak = Math.max(peak, Math.abs(l), Math.abs(r));
-                }
-                // For the page and its tests: how many blocks carried sound.
-                audio.blocks++;
-                if (peak > 0) audio.soundBlocks++;
-            };
-            audio.node.connect(audio.ctx.destination);
+            if (audio.ctx.audioWorklet && typeof AudioWorkletNode === "function")
+                startWorklet();
+            else
+                startScriptProcessor();
         }
         if (audio.ctx.state !== "running") audio.ctx.resume();
         running();
@@ -72,6 +136,8 @@ EM_JS(int, zindle_audio_open, (), {
     audio.close = function() {
         gestures.forEach(function(type) { document.removeEventListener(type, start, true); });
         document.removeEventListener("visibilitychange", onVisibility);
+        if (audio.frame) cancelAnimationFrame(audio.frame);
+        if (audio.timer) clearInterval(audio.timer);
         if (audio.node) audio.node.disconnect();
         if (audio.ctx) audio.ctx.close();
         audio.ctx = null;

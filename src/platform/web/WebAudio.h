@@ -8,8 +8,8 @@ class SoftwareMixer;
 
 namespace platform {
 
-// Sound through Web Audio: a script processor node pulls stereo float blocks from the
-// runtime's software mixer. Browsers let a page start audio only from a touch, click or
+// Sound through Web Audio: the runtime's software mixer fills stereo float blocks, which an
+// audio worklet node plays (a script processor node where the browser has no worklets). Browsers let a page start audio only from a touch, click or
 // key, so the context is made at the first of those. The mixer is the current mixer only
 // while the context runs: before the first touch, and while the page is hidden, sounds are
 // silent instead of piling up and playing all at once later.
@@ -27,7 +27,7 @@ class WebAudio {
 
     // From the page's audio code: the context started or stopped running.
     void SetRunning(bool running);
-    // The processor node's pull: fills and returns a block of `frames` stereo frames.
+    // The page's pull: fills and returns a block of `frames` stereo frames.
     float* MixBlock(int frames, int rate);
 
   private:
