@@ -67,23 +67,23 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
-void Frame() {
+// One frame; false when the game has quit and the frames stop.
+bool Frame() {
     WebGame& game = *g_game;
     if (eng::Platform::QuitRequested()) {
-        emscripten_cancel_main_loop();
         zindle_page_status("ended", "", double(game.frames));
-        return;
+        return false;
     }
     // While the Chinese font is on its way the game stands still on its last frame, and
     // the clock does not count the wait.
     if (game.chineseFont.Hold(game.renderer)) {
         game.backend.FrameSeconds();
-        return;
+        return true;
     }
     game.backend.PumpEvents();
     eng::World& world = game.session->World();
     world.Step(game.backend.FrameSeconds());
-    if (game.chineseFont.Hold(game.renderer)) return;  // this step turned Chinese on
+    if (game.chineseFont.Hold(game.renderer)) return true;  // this step turned Chinese on
     const glm::ivec2 size = game.backend.DrawableSize();
     game.renderer.Draw(world, size.x, size.y);
     if (++game.frames == 1) zindle_page_status("running", "", 1);
@@ -91,7 +91,20 @@ void Frame() {
     // clang-format off
     EM_ASM({ window.zindleStatus.frames = $0; }, double(game.frames));
     // clang-format on
+    return true;
 }
+
+// The frame loop on the browser's animation frames, in step with the display. A loop of
+// the page's own rather than Emscripten's main loop, whose library (full screen, pointer
+// lock, image and audio preloading) the game does not use.
+// clang-format off
+EM_JS(void, zindle_start_frames, (), {
+    const step = function() {
+        if (Module["_zindle_web_frame"]()) requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+});
+// clang-format on
 
 void Fail(const std::string& reason) {
     eng::Log::Error("zindle: " + reason);
@@ -99,6 +112,10 @@ void Fail(const std::string& reason) {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int zindle_web_frame() {
+    return Frame() ? 1 : 0;
+}
 
 int main() {
     startup::GameSession::Options options;
@@ -138,8 +155,7 @@ int main() {
         Fail("renderer: " + error);
         return 1;
     }
-    // 0: the browser's animation frames, in step with the display. Not simulating an
-    // infinite loop lets main return; the runtime stays alive for the callbacks.
-    emscripten_set_main_loop(Frame, 0, false);
+    // main returns; the runtime stays alive for the frames and the page's callbacks.
+    zindle_start_frames();
     return 0;
 }

@@ -6,7 +6,8 @@
 The build's name is a hash of every file the page uses. It replaces BUILD in the page
 (zindle.html, where it versions every file it fetches: zindle.js?v=NAME, ...) and fills the
 service worker template into BIN_DIR/zindle-sw.js with the name and the lists of files to
-keep. Running it again on a stamped page gives the same name.
+keep; both lose their comments on the way. Running it again on a stamped page gives the
+same name.
 """
 
 import hashlib
@@ -24,6 +25,15 @@ PLAIN = ["zindle.html", "zindle.webmanifest", "favicon.ico"]
 ON_USE = ["zindle-cjk.ttf?v=", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
           "icon-maskable-512.png"]
 
+def shrink(text):
+    """The notes for readers of the sources go: comment lines, HTML and CSS comments, and
+    the indentation (the page and the worker ship without them)."""
+    text = re.sub(r"<!--.*?-->\n?", "", text, flags=re.S)
+    text = re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
+    lines = [line.strip() for line in text.split("\n")]
+    return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
+
+
 TOKEN = re.compile(r"\?v=(BUILD|[0-9a-f]{16})")
 NAME = re.compile(r'var build = "(BUILD|[0-9a-f]{16})"')
 
@@ -40,6 +50,7 @@ def main():
     page = TOKEN.sub("?v=BUILD", page)
     page = NAME.sub('var build = "BUILD"', page)
     page = page.replace('src="zindle.js"', 'src="zindle.js?v=BUILD"')
+    page = shrink(page)
 
     digest = hashlib.sha256()
     with open(template, "rb") as f:
@@ -63,7 +74,7 @@ def main():
         worker = f.read()
     core = PLAIN + [name + "?v=" + build for name in VERSIONED]
     on_use = [name + build if name.endswith("?v=") else name for name in ON_USE]
-    worker = (worker.replace("@BUILD@", build).replace("@CORE@", json.dumps(core))
+    worker = (shrink(worker).replace("@BUILD@", build).replace("@CORE@", json.dumps(core))
               .replace("@ON_USE@", json.dumps(on_use)))
     with open(os.path.join(folder, "zindle-sw.js"), "w", encoding="utf-8") as f:
         f.write(worker)
