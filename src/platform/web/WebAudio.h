@@ -9,10 +9,10 @@ class SoftwareMixer;
 namespace platform {
 
 // Sound through Web Audio: the runtime's software mixer fills stereo float blocks, which an
-// audio worklet node plays (a script processor node where the browser has no worklets). Browsers let a page start audio only from a touch, click or
-// key, so the context is made at the first of those. The mixer is the current mixer only
-// while the context runs: before the first touch, and while the page is hidden, sounds are
-// silent instead of piling up and playing all at once later.
+// audio worklet node plays (a script processor node where the browser has no worklets). Browsers
+// let a page start audio only from a touch, click or key, so the context is made at the first of
+// those. The mixer is the current mixer only while the context runs: before the first touch, and
+// while the page is hidden, sounds are silent instead of piling up and playing all at once later.
 class WebAudio {
   public:
     WebAudio() = default;
