@@ -78,6 +78,22 @@ BENCHMARK(BM_SqliteStore_10000Writes)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Opening the game's store as a start-up does: the integrity check, the test write read back
+// and removed (two synced commits), and loading every value.
+void BM_SqliteStore_OpenAtStartUp(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zindle-bench-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const std::string path = (dir / "store.db").string();
+    {
+        auto store = eng::SqliteStore::Open(path);
+        for (const auto& key : Keys()) store->SetInt(key, 42);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(eng::SqliteStore::Open(path));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_SqliteStore_OpenAtStartUp)->Unit(benchmark::kMillisecond);
+
 void BM_MemoryStore_10000Writes(benchmark::State& state) {
     eng::MemoryStore store;
     for (auto _ : state) WriteMix(store);

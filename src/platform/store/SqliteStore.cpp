@@ -157,7 +157,7 @@ int LoadRows(sqlite3* db, Rows& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Runs a statement that answers one text row (a pragma's verdict); "" when it fails.
+// Runs a statement that answers one text row (a pragma's verdict) into `out`; SQLite's code.
 int Verdict(sqlite3* db, const char* sql, std::string& out) {
     Statement st;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr);
