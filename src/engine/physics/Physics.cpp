@@ -11,7 +11,7 @@ void CastIn(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
     const bool layerIn = n->layer >= 0 && n->layer < 32 && (mask & (1u << n->layer)) != 0;
     if (layerIn) {
         for (auto& c : n->Components()) {
-            auto* box = dynamic_cast<BoxCollider*>(c.get());
+            auto* box = c->As<BoxCollider>();
             if (!box || !box->Enabled() || box->IsDestroyed()) continue;
             float limit = best ? best->distance : maxDistance;
             if (auto hit = box->Raycast(ray, limit);

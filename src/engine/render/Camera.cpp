@@ -11,7 +11,7 @@ namespace eng {
 Camera* Camera::Main() {
     World* w = World::Current();
     if (!w) return nullptr;
-    for (Node* n : w->FindAllWithTag("MainCamera"))
+    for (Node* n : w->TaggedNodes("MainCamera"))
         if (auto* c = n->GetComponent<Camera>(); c && c->Enabled()) return c;
     return nullptr;
 }

@@ -9,16 +9,25 @@ namespace eng {
 
 Node::~Node() = default;
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->_parent)
-        if (!n->_activeSelf) return false;
-    return !_removed;
+void Node::UpdateActiveInHierarchy() {
+    const bool active = _activeSelf && !_removed && (!_parent || _parent->_activeInHierarchy);
+    if (active == _activeInHierarchy) return;  // then the subtree's flags stand as well
+    _activeInHierarchy = active;
+    for (auto& c : _children) c->UpdateActiveInHierarchy();
+}
+
+void Node::TagChanged() {
+    if (_world) _world->SceneChanged();
 }
 
 void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    if (_world && !_removed) _world->Refresh(this);
+    UpdateActiveInHierarchy();
+    if (_world && !_removed) {
+        _world->SceneChanged();
+        _world->Refresh(this);
+    }
 }
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
@@ -34,6 +43,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     std::erase(from, self);
     _parent = parent;
     (parent ? parent->_children : _world->_roots).push_back(self);
+    UpdateActiveInHierarchy();
+    _world->SceneChanged();
 
     if (worldPositionStays) {
         SetPosition(wp);
@@ -92,6 +103,7 @@ void Node::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, self);
+    _world->SceneChanged();
 }
 
 std::string Node::Path() const {
@@ -158,9 +170,13 @@ glm::vec3 Node::InverseTransformDirection(const glm::vec3& d) const {
 }
 
 Component* Node::AttachComponent(std::shared_ptr<Component> c,
-                                 std::shared_ptr<Component> (*cloner)(const Component&)) {
+                                 std::shared_ptr<Component> (*cloner)(const Component&),
+                                 detail::ComponentType type) {
     c->_node = this;
     c->_cloner = cloner;
+    c->_typeId = type.id;
+    c->_hasUpdate = type.hasUpdate;
+    c->_hasFixedUpdate = type.hasFixedUpdate;
     Component* raw = c.get();
     _components.push_back(std::move(c));
     _world->Register(raw);
@@ -174,7 +190,8 @@ Component* Node::CloneComponentFrom(const Component& source) {
         Log::Error("A component of node " + source.node()->Path() + " cannot be copied.");
         return nullptr;
     }
-    return AttachComponent(std::move(copy), source._cloner);
+    return AttachComponent(std::move(copy), source._cloner,
+                           {source._typeId, source._hasUpdate, source._hasFixedUpdate});
 }
 
 void Node::StartSequence(Sequence seq) {

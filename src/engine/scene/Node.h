@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Tag.h"
 #include "engine/system/Math.h"
 
 namespace eng {
@@ -18,7 +19,7 @@ class World;
 class Node : public std::enable_shared_from_this<Node> {
   public:
     std::string name;
-    std::string tag;
+    Tag tag{this};
     int layer = 0;  // 0..31
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -31,7 +32,9 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // Activity
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date as the node, its ancestors or its place in the tree change, so asking
+    // costs nothing (the game asks for every node of every pass).
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyPending || _removed; }
     bool IsRemoved() const { return _removed; }  // gone from the world (not just marked)
@@ -94,17 +97,23 @@ class Node : public std::enable_shared_from_this<Node> {
   private:
     friend class World;
     friend class Component;
+    friend class Tag;
     explicit Node(World* world, std::string nodeName) : name(std::move(nodeName)), _world(world) {}
     Component* AttachComponent(std::shared_ptr<Component> c,
-                               std::shared_ptr<Component> (*cloner)(const Component&));
+                               std::shared_ptr<Component> (*cloner)(const Component&),
+                               detail::ComponentType type);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
+    // Recomputes the cached activity from the parent's, and the subtree's where it changed.
+    void UpdateActiveInHierarchy();
+    void TagChanged();
 
     World* _world;
     Node* _parent = nullptr;
     std::vector<std::shared_ptr<Node>> _children;
     std::vector<std::shared_ptr<Component>> _components;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // _activeSelf of this node and every ancestor, not removed
     bool _destroyPending = false;
     bool _removed = false;
 };
@@ -127,7 +136,7 @@ T* Node::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_shared<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    AttachComponent(std::move(c), &detail::CloneAs<T>);
+    AttachComponent(std::move(c), &detail::CloneAs<T>, detail::ComponentTypeOf<T>());
     return raw;
 }
 
@@ -135,7 +144,7 @@ template <class T>
 T* Node::GetComponent() const {
     for (auto& c : _components)
         if (!c->_removed)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = c->template As<T>()) return t;
     return nullptr;
 }
 
@@ -144,7 +153,7 @@ std::vector<T*> Node::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
         if (!c->_removed)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template As<T>()) out.push_back(t);
     return out;
 }
 
@@ -153,7 +162,7 @@ void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool fi
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : _components)
         if (!c->_removed)
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = c->template As<T>()) {
                 out.push_back(t);
                 if (first) return;
             }

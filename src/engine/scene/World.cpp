@@ -12,6 +12,7 @@ namespace {
 // The current world, in the current context.
 ContextValue<World*> g_current;
 constexpr double kTimeEpsilon = 1e-6;
+constexpr size_t kMaxTagQueries = 16;
 
 void CollectComponents(Node* n, std::vector<std::weak_ptr<Component>>& out) {
     for (auto& c : n->Components()) out.push_back(c);
@@ -56,14 +57,24 @@ Node* World::CreateNode(const std::string& name, Node* parent) {
     if (parent && parent->_removed) parent = nullptr;
     std::shared_ptr<Node> n(new Node(this, name));
     n->_parent = parent;
+    n->_activeInHierarchy = !parent || parent->_activeInHierarchy;
     (parent ? parent->_children : _roots).push_back(n);
+    SceneChanged();
     return n.get();
 }
 
 void World::Register(Component* c) {
     c->_order = _nextOrder++;
-    c->_regIndex = _registry.size();
-    _registry.push_back(c);
+    c->_registered = true;
+    ++_componentCount;
+    if (c->_hasUpdate) {
+        c->_updateSlot = _updates.size();
+        _updates.push_back(c);
+    }
+    if (c->_hasFixedUpdate) {
+        c->_fixedSlot = _fixedUpdates.size();
+        _fixedUpdates.push_back(c);
+    }
     _unstarted.push_back(c->weak_from_this());
     _startsPending = true;
 }
@@ -154,6 +165,7 @@ Node* World::Instantiate(const Node* original, Node* parent) {
 }
 
 void World::MarkRemoved(Node* node) {
+    SceneChanged();
     node->_destroyPending = true;
     for (auto& c : node->_components) c->_destroyPending = true;
     for (auto& ch : node->_children) MarkRemoved(ch.get());
@@ -198,6 +210,7 @@ void World::RemoveNow(Node* node) {
         }
     std::function<void(Node*)> mark = [&](Node* n) {
         n->_removed = true;
+        n->_activeInHierarchy = false;
         for (auto& c : n->_components) c->_removed = true;
         for (auto& ch : n->_children) mark(ch.get());
     };
@@ -238,30 +251,38 @@ void World::FlushDestroyed() {
         for (auto& r : nodes)
             if (Node* n = r.Get(); n && !n->_removed) RemoveNow(n);
     }
-    if (_registryDead > 256 && _registryDead * 2 > _registry.size()) CompactRegistry();
+    CompactCalls(_updates, _updatesDead, &Component::_updateSlot);
+    CompactCalls(_fixedUpdates, _fixedUpdatesDead, &Component::_fixedSlot);
 }
 
 void World::Unregister(Component* c) {
-    if (c->_regIndex < _registry.size() && _registry[c->_regIndex] == c) {
-        _registry[c->_regIndex] = nullptr;
-        ++_registryDead;
-    }
-    c->_regIndex = size_t(-1);
+    auto drop = [c](std::vector<Component*>& list, size_t& dead, size_t& slot) {
+        if (slot < list.size() && list[slot] == c) {
+            list[slot] = nullptr;
+            ++dead;
+        }
+        slot = size_t(-1);
+    };
+    drop(_updates, _updatesDead, c->_updateSlot);
+    drop(_fixedUpdates, _fixedUpdatesDead, c->_fixedSlot);
+    if (c->_registered) --_componentCount;
+    c->_registered = false;
 }
 
-void World::CompactRegistry() {
+void World::CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot) {
+    if (dead <= 256 || dead * 2 <= list.size()) return;
     size_t w = 0;
-    for (Component* c : _registry)
+    for (Component* c : list)
         if (c) {
-            c->_regIndex = w;
-            _registry[w++] = c;
+            c->*slot = w;
+            list[w++] = c;
         }
-    _registry.resize(w);
-    _registryDead = 0;
+    list.resize(w);
+    dead = 0;
 }
 
 size_t World::ComponentCount() const {
-    return _registry.size() - _registryDead;
+    return _componentCount;
 }
 
 void World::SetFixedDeltaTime(float s) {
@@ -305,9 +326,9 @@ void World::Step(float frameSeconds) {
         _accumulator -= _fixedDelta;
         ++steps;
         _inFixed = true;
-        const size_t n = _registry.size();
+        const size_t n = _fixedUpdates.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = _registry[i];
+            Component* c = _fixedUpdates[i];
             if (c && c->_live && c->_started && !c->_destroyPending) c->FixedUpdate();
         }
         _inFixed = false;
@@ -319,9 +340,9 @@ void World::Step(float frameSeconds) {
     // (3) start and update
     RunStarts();
     {
-        const size_t n = _registry.size();
+        const size_t n = _updates.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = _registry[i];
+            Component* c = _updates[i];
             if (c && c->_live && c->_started && !c->_destroyPending) c->Update();
         }
     }
@@ -373,19 +394,20 @@ void World::StopSequences(const void* key) {
 
 void World::RunSequences() {
     const size_t n = _sequences.size();
-    std::vector<bool> ended(n, false);
+    std::vector<uint8_t>& ended = _sequenceEnded;  // kept between frames: no allocation
+    ended.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         SeqEntry e = _sequences[i];
         auto owner = e.owner.lock();
         if (!owner || (e.key && e.ownerDestroyed && e.ownerDestroyed(e.key))) {
-            ended[i] = true;
+            ended[i] = 1;
             continue;
         }
         if (_frame < e.minFrame || _time + kTimeEpsilon < e.resumeAt) continue;
         bool alive = ResumeSequence(e);
         _sequences[i].resumeAt = e.resumeAt;
         _sequences[i].minFrame = e.minFrame;
-        if (!alive) ended[i] = true;
+        if (!alive) ended[i] = 1;
     }
     // Entries past n were started during this pass and stay.
     size_t w = 0;
@@ -403,31 +425,29 @@ void World::RunSequences() {
 
 int World::AddSystem(Phase phase, std::function<void()> fn) {
     int id = ++_nextSystem;
-    _systems.push_back({id, phase, std::move(fn)});
+    _systems.push_back(std::make_unique<System>(System{id, phase, std::move(fn), false}));
     return id;
 }
 
 void World::RemoveSystem(int id) {
+    // Marked only: the function may be the one running now. Dropped when no pass runs.
     for (auto& s : _systems)
-        if (s.id == id) s.fn = nullptr;
+        if (s->id == id) s->removed = true;
+    if (_systemPasses == 0)
+        std::erase_if(_systems, [](const std::unique_ptr<System>& s) { return s->removed; });
 }
 
 void World::RunSystems(Phase phase) {
+    // Each system lives on the heap of its own, so one that adds a system (growing the
+    // list) keeps running where it is; no copy of the function is made per call.
+    ++_systemPasses;
     const size_t n = _systems.size();
-    for (size_t i = 0; i < n; ++i)
-        if (_systems[i].phase == phase && _systems[i].fn) {
-            auto fn = _systems[i].fn;
-            fn();
-        }
-    std::erase_if(_systems, [](const System& s) { return !s.fn; });
-}
-
-static Node* FindTagIn(Node* n, std::string_view tag) {
-    if (!n->ActiveInHierarchy() || n->IsDestroyed()) return nullptr;
-    if (n->tag == tag) return n;
-    for (auto& c : n->Children())
-        if (Node* f = FindTagIn(c.get(), tag)) return f;
-    return nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        System& s = *_systems[i];
+        if (s.phase == phase && !s.removed && s.fn) s.fn();
+    }
+    if (--_systemPasses == 0)
+        std::erase_if(_systems, [](const std::unique_ptr<System>& s) { return s->removed; });
 }
 
 static void FindAllTagIn(Node* n, std::string_view tag, std::vector<Node*>& out) {
@@ -436,16 +456,32 @@ static void FindAllTagIn(Node* n, std::string_view tag, std::vector<Node*>& out)
     for (auto& c : n->Children()) FindAllTagIn(c.get(), tag, out);
 }
 
+const std::vector<Node*>& World::TaggedNodes(std::string_view tag) const {
+    TagQuery* q = nullptr;
+    for (auto& e : _tagQueries)
+        if (e.tag == tag) q = &e;
+    if (!q) {
+        // A handful of tags is asked about; a caller inventing new ones does not grow this.
+        if (_tagQueries.size() >= kMaxTagQueries) _tagQueries.clear();
+        _tagQueries.reserve(kMaxTagQueries);  // so answers handed out stay where they are
+        q = &_tagQueries.emplace_back();
+        q->tag.assign(tag);
+    }
+    if (q->version != _sceneVersion) {
+        q->nodes.clear();
+        for (auto& r : _roots) FindAllTagIn(r.get(), tag, q->nodes);
+        q->version = _sceneVersion;
+    }
+    return q->nodes;
+}
+
 Node* World::FindWithTag(std::string_view tag) const {
-    for (auto& r : _roots)
-        if (Node* f = FindTagIn(r.get(), tag)) return f;
-    return nullptr;
+    const auto& nodes = TaggedNodes(tag);
+    return nodes.empty() ? nullptr : nodes.front();
 }
 
 std::vector<Node*> World::FindAllWithTag(std::string_view tag) const {
-    std::vector<Node*> out;
-    for (auto& r : _roots) FindAllTagIn(r.get(), tag, out);
-    return out;
+    return TaggedNodes(tag);
 }
 
 Node* World::Find(std::string_view path) const {

@@ -48,6 +48,9 @@ class World {
     const std::vector<std::shared_ptr<Node>>& Roots() const { return _roots; }
     Node* FindWithTag(std::string_view tag) const;  // first active node, depth first
     std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+    // The same list, kept until the tree, a node's activity or a tag changes; valid until
+    // the next call that asks about another tag or finds the scene changed.
+    const std::vector<Node*>& TaggedNodes(std::string_view tag) const;
     Node* Find(std::string_view path) const;  // "root/child/...", active or not
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
@@ -105,9 +108,13 @@ class World {
         int id;
         Phase phase;
         std::function<void()> fn;
+        bool removed;
     };
 
     void Register(Component* c);
+    // Nodes created, removed or marked for removal, moved, reordered, made (in)active or
+    // retagged: answers kept about the tree are stale.
+    void SceneChanged() { ++_sceneVersion; }
     void Refresh(Node* subtree);  // Awake / OnEnable / OnDisable to match activity
     void RefreshComponent(Component* c);
     void RemoveNow(Node* node);
@@ -118,14 +125,19 @@ class World {
     void RunSystems(Phase phase);
     bool ResumeSequence(SeqEntry& e);  // false when it ended
     void FlushDestroyed();
-    void CompactRegistry();
+    static void CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot);
     void Unregister(Component* c);
 
     std::vector<std::shared_ptr<Node>> _roots;
-    // Update list in creation order. Slots of removed components are nulled at once; the
+    // Call lists in creation order: the components whose type has an Update, and those
+    // whose type has a FixedUpdate (calling the empty default would do nothing, so a type
+    // without one is left out). Slots of removed components are nulled at once; the
     // objects themselves wait in _graveyard until the frame ends, so a raw pointer taken
     // during the frame never dangles.
-    std::vector<Component*> _registry;
+    std::vector<Component*> _updates;
+    std::vector<Component*> _fixedUpdates;
+    size_t _updatesDead = 0, _fixedUpdatesDead = 0;
+    size_t _componentCount = 0;
     std::vector<std::weak_ptr<Component>> _unstarted;
     std::vector<std::shared_ptr<void>> _graveyard;
     std::vector<Ref<Node>> _pendingNodes;
@@ -133,7 +145,16 @@ class World {
     std::vector<std::weak_ptr<Component>> _loadComponents;  // attached or changed while loading
     std::vector<Ref<Node>> _loadNodes;
     std::vector<SeqEntry> _sequences;
-    std::vector<System> _systems;
+    std::vector<uint8_t> _sequenceEnded;  // RunSequences' scratch list
+    std::vector<std::unique_ptr<System>> _systems;
+    int _systemPasses = 0;  // RunSystems calls under way
+    struct TagQuery {
+        std::string tag;
+        uint64_t version = 0;
+        std::vector<Node*> nodes;
+    };
+    mutable std::vector<TagQuery> _tagQueries;
+    uint64_t _sceneVersion = 1;
     int _nextSystem = 0;
     uint64_t _nextOrder = 0;
     int _loading = 0;
@@ -147,7 +168,6 @@ class World {
     int _targetFrameRate = -1;
     bool _inFixed = false;
     bool _inFrame = false;
-    size_t _registryDead = 0;
     // Set when a component is added or comes alive: only then can a component on the start
     // list have become ready, so frames without either skip the walk over the list (which
     // holds every component of the hidden screens, waiting to be shown).

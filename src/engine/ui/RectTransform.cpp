@@ -75,6 +75,17 @@ RectTransform::Frame RectTransform::Place(const Frame& parent) const {
     return f;
 }
 
+RectTransform::Inputs RectTransform::CurrentInputs() const {
+    const Node* n = node();
+    return {anchorMin,
+            anchorMax,
+            pivot,
+            anchoredPosition,
+            sizeDelta,
+            n ? n->localRotation : glm::quat(1, 0, 0, 0),
+            n ? glm::vec2(n->localScale) : glm::vec2(1.0f)};
+}
+
 RectTransform::Frame RectTransform::ParentFrame() const {
     const Node* n = node();
     for (const Node* p = n ? n->Parent() : nullptr; p; p = p->Parent()) {

@@ -70,9 +70,22 @@ class RectTransform : public Component {
 
   private:
     friend class UISystem;
+    // What Place reads: the layout pass places the rectangle again only when these or its
+    // parent's frame changed (Place is a pure function of them). Compared bit for bit, so
+    // that even a zero's sign change places it again.
+    struct Inputs {
+        glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        glm::quat rotation;
+        glm::vec2 scale;
+    };
+    Inputs CurrentInputs() const;
+
     glm::mat3 _toScreen{1.0f};
     Rect _rect;
     bool _resolved = false;
+    Inputs _placedWith{};
+    uint64_t _placedIn = 0;      // the parent frame's version the rectangle was placed in
+    uint64_t _frameVersion = 0;  // changes whenever the resolved frame does
 };
 
 }  // namespace eng

@@ -1,8 +1,8 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/scene/World.h"
@@ -61,62 +61,109 @@ UISystem* UISystem::Find(const World& world) {
     return it == map.end() ? nullptr : it->second;
 }
 
-void UISystem::LayoutNode(Node* n, const void* parentFramePtr, Canvas* root) {
+UISystem::Role UISystem::RoleOf(Component* c) {
+    const uint32_t id = c->TypeId();
+    if (id >= _roles.size()) _roles.resize(id + 1, Role::Unknown);
+    Role& role = _roles[id];
+    if (role == Role::Unknown || id == 0) {
+        // A canvas or a graphic that is also a rectangle counts as the former, as before.
+        role = c->As<Canvas>()          ? Role::Canvas
+               : c->As<Graphic>()       ? Role::Graphic
+               : c->As<RectTransform>() ? Role::Rect
+                                        : Role::Other;
+        if (id == 0) {  // a type without a number cannot be remembered
+            Role r = role;
+            role = Role::Unknown;
+            return r;
+        }
+    }
+    return role;
+}
+
+uint64_t UISystem::CanvasFrameVersion(const RectTransform::Frame& f) {
+    // A version stands for one frame, whichever canvas has it (a screen or scale change
+    // makes a new one), so that a rectangle placed in it once need not be placed again.
+    for (auto& [frame, version] : _canvasFrames)
+        if (std::memcmp(&frame, &f, sizeof f) == 0) return version;
+    if (_canvasFrames.size() >= 8) _canvasFrames.clear();
+    _canvasFrames.push_back({f, ++_frameVersions});
+    return _canvasFrames.back().second;
+}
+
+void UISystem::SetFrame(RectTransform* rt, const RectTransform::Frame& f) {
+    if (!rt->_resolved || std::memcmp(&rt->_rect, &f.rect, sizeof f.rect) != 0 ||
+        std::memcmp(&rt->_toScreen, &f.toScreen, sizeof f.toScreen) != 0) {
+        rt->_rect = f.rect;
+        rt->_toScreen = f.toScreen;
+        rt->_frameVersion = ++_frameVersions;
+    }
+    rt->_resolved = true;
+}
+
+void UISystem::Place(RectTransform* rt, const RectTransform::Frame& parentFrame,
+                     uint64_t parentVersion) {
+    const RectTransform::Inputs in = rt->CurrentInputs();
+    if (rt->_resolved && rt->_placedIn == parentVersion &&
+        std::memcmp(&in, &rt->_placedWith, sizeof in) == 0)
+        return;  // the same inputs in the same parent frame: the same place
+    rt->_placedWith = in;
+    rt->_placedIn = parentVersion;
+    SetFrame(rt, rt->Place(parentFrame));
+}
+
+void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
+                          Canvas* root) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
-    const auto& parentFrame = *static_cast<const RectTransform::Frame*>(parentFramePtr);
-    // One pass over the components; exact type checks first, as they are cheap.
+    // One pass over the components.
     RectTransform* rt = nullptr;
     const size_t firstGraphic = _draw.size();
     for (auto& comp : n->Components()) {
         Component* c = comp.get();
         if (c->IsDestroyed()) continue;
-        const std::type_info& type = typeid(*c);
-        Graphic* g = nullptr;
-        Canvas* canvas = nullptr;
-        if (type == typeid(RectTransform)) {
-            if (!rt) rt = static_cast<RectTransform*>(c);
-        } else if (type == typeid(Image) || type == typeid(Label)) {
-            g = static_cast<Graphic*>(c);
-        } else if (type == typeid(Canvas)) {
-            canvas = static_cast<Canvas*>(c);
-        } else if (type != typeid(Button)) {  // anything else, subclasses included
-            canvas = dynamic_cast<Canvas*>(c);
-            g = canvas ? nullptr : dynamic_cast<Graphic*>(c);
-            if (!rt && !canvas && !g) rt = dynamic_cast<RectTransform*>(c);
+        switch (RoleOf(c)) {
+            case Role::Rect:
+                if (!rt) rt = static_cast<RectTransform*>(c);
+                break;
+            case Role::Graphic:
+                if (c->Enabled()) _draw.push_back({static_cast<Graphic*>(c), nullptr, root});
+                break;
+            case Role::Canvas:
+                if (!c->Enabled()) {  // a disabled canvas hides its whole tree
+                    _draw.resize(firstGraphic);
+                    return;
+                }
+                break;
+            default:
+                break;
         }
-        if (canvas && !canvas->Enabled()) {  // a disabled canvas hides its whole tree
-            _draw.resize(firstGraphic);
-            return;
-        }
-        if (g && g->Enabled()) _draw.push_back({g, nullptr, root});
     }
     if (!rt) {  // graphics need a rectangle to be drawn in
         _draw.resize(firstGraphic);
-        for (auto& ch : n->Children()) LayoutNode(ch.get(), &parentFrame, root);
+        for (auto& ch : n->Children()) LayoutNode(ch.get(), parentFrame, parentVersion, root);
         return;
     }
-    const RectTransform::Frame frame = n == root->node()
-                                           ? RectTransform::CanvasFrame(root->ScaleFactor())
-                                           : rt->Place(parentFrame);
-    rt->_toScreen = frame.toScreen;
-    rt->_rect = frame.rect;
-    rt->_resolved = true;
+    if (n == root->node())
+        SetFrame(rt, RectTransform::CanvasFrame(root->ScaleFactor()));
+    else
+        Place(rt, parentFrame, parentVersion);
     for (size_t i = firstGraphic; i < _draw.size(); ++i) _draw[i].rect = rt;
-    for (auto& ch : n->Children()) LayoutNode(ch.get(), &frame, root);
+    const RectTransform::Frame frame{rt->_rect, rt->_toScreen};
+    for (auto& ch : n->Children()) LayoutNode(ch.get(), frame, rt->_frameVersion, root);
 }
 
 void UISystem::Layout() {
     ++_layouts;
     _draw.clear();
-    std::vector<Canvas*> roots;
-    for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), roots);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    for (Canvas* c : roots) {
+    _roots.clear();
+    for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), _roots);
+    // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
+    for (size_t i = 1; i < _roots.size(); ++i)
+        for (size_t j = i; j > 0 && _roots[j]->sortingOrder < _roots[j - 1]->sortingOrder; --j)
+            std::swap(_roots[j], _roots[j - 1]);
+    for (Canvas* c : _roots) {
         if (!c->Enabled() || c->IsDestroyed()) continue;
-        RectTransform::Frame frame = RectTransform::CanvasFrame(c->ScaleFactor());
-        LayoutNode(c->node(), &frame, c);
+        const RectTransform::Frame frame = RectTransform::CanvasFrame(c->ScaleFactor());
+        LayoutNode(c->node(), frame, CanvasFrameVersion(frame), c);
     }
 }
 

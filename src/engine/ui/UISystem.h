@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/system/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace eng {
 
@@ -61,11 +64,24 @@ class UISystem {
 
   private:
     void HandlePointer();
-    void LayoutNode(Node* n, const void* parentFrame, Canvas* root);
+    // What a component type is to the layout pass, found once per type.
+    enum class Role : uint8_t { Unknown, Other, Rect, Graphic, Canvas };
+    Role RoleOf(Component* c);
+    void LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
+                    Canvas* root);
+    // Sets the rectangle's resolved frame, placing it again only if its inputs or its
+    // parent's frame changed since the last pass.
+    void Place(RectTransform* rt, const RectTransform::Frame& parentFrame, uint64_t parentVersion);
+    void SetFrame(RectTransform* rt, const RectTransform::Frame& frame);
+    uint64_t CanvasFrameVersion(const RectTransform::Frame& frame);
     Graphic* TopmostTarget(glm::vec2 pixels) const;
 
     World& _world;
     std::vector<DrawItem> _draw;
+    std::vector<Canvas*> _roots;
+    std::vector<Role> _roles;  // by component type id
+    std::vector<std::pair<RectTransform::Frame, uint64_t>> _canvasFrames;
+    uint64_t _frameVersions = 0;
     Ref<Button> _pressed;
     bool _pressOnUI = false;
     size_t _layouts = 0;

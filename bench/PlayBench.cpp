@@ -1,0 +1,133 @@
+// Frames of the window build's benchmark scripts (apps/desktop/bench), run through the
+// headless driver in-process: the CPU time of every single frame of the heaviest level, and
+// the heap allocations each frame of steady play makes (counted by CountingAllocator.cpp).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/ScriptParser.h"
+#include "engine/system/Log.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::string ReadScript(const std::string& name) {
+    std::ifstream in(std::string(ZINDLE_SOURCE_DIR) + "/apps/desktop/bench/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What one run of a script measured, frame by frame. The first frame of each command is
+// left out: its figures include the command's own work (parsing, finding a button).
+struct FrameFigures {
+    std::vector<double> cpu;       // seconds, each frame
+    std::vector<uint64_t> allocs;  // heap allocations, each frame
+    int64_t frames = 0;            // all frames run
+};
+
+FrameFigures RunScript(const std::string& script, uint64_t seed) {
+    headless::DriverOptions options;
+    options.seed = seed;
+    options.screenWidth = 540;  // the window's size, where the scripts' taps are aimed
+    options.screenHeight = 960;
+    std::ostringstream trace;
+    headless::HeadlessDriver driver(options, trace);
+    driver.Start();
+    FrameFigures out;
+    bool first = true;
+    double lastCpu = 0;
+    uint64_t lastAllocs = 0;
+    driver.OnFrame([&] {
+        const double cpu = ThreadCpuSeconds();
+        const uint64_t allocs = bench::AllocationCount();
+        ++out.frames;
+        if (!first) {
+            out.cpu.push_back(cpu - lastCpu);
+            out.allocs.push_back(allocs - lastAllocs);
+        }
+        first = false;
+        lastCpu = ThreadCpuSeconds();
+        lastAllocs = bench::AllocationCount();
+    });
+    std::istringstream in(script);
+    headless::ScriptParser parser(in);
+    headless::ScriptParser::Result r;
+    while (parser.Next(r)) {
+        if (r.kind != headless::ScriptParser::Kind::Command) continue;
+        first = true;
+        if (!driver.Execute(r.line).ok()) break;
+    }
+    return out;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Every frame of the heaviest level (a hard gravity level of 26 cubes in 8 colours, turned,
+// tapped and falling, as apps/desktop/bench/heavy-level.zscript plays it): thread CPU time
+// per frame, median, 99th percentile and the slowest, over all rounds.
+void BM_HeavyLevelFrame(benchmark::State& state) {
+    eng::Log::SetEcho(false);
+    const std::string script = ReadScript("heavy-level.zscript");
+    std::vector<double> all;
+    for (auto _ : state) {
+        FrameFigures f = RunScript(script, 42);
+        all.insert(all.end(), f.cpu.begin(), f.cpu.end());
+        state.SetIterationTime(Percentile(f.cpu, 0.5));
+    }
+    state.counters["frames"] = double(all.size()) / double(state.iterations());
+    state.counters["median_us"] = Percentile(all, 0.5) * 1e6;
+    state.counters["p99_us"] = Percentile(all, 0.99) * 1e6;
+    state.counters["max_us"] = Percentile(all, 1.0) * 1e6;
+}
+BENCHMARK(BM_HeavyLevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// Heap allocations per frame in steady play: the main menu, the heaviest level and the
+// ten-minute session's first round. A frame that allocates shows in "frames_allocating".
+void AllocationsPerFrame(benchmark::State& state, const std::string& script) {
+    eng::Log::SetEcho(false);
+    uint64_t total = 0, worst = 0;
+    int64_t frames = 0, allocating = 0;
+    for (auto _ : state) {
+        FrameFigures f = RunScript(script, 42);
+        for (uint64_t a : f.allocs) {
+            total += a;
+            worst = std::max(worst, a);
+            allocating += a > 0;
+        }
+        frames += int64_t(f.allocs.size());
+    }
+    state.counters["frames"] = double(frames) / double(state.iterations());
+    state.counters["allocs_per_frame"] = frames ? double(total) / double(frames) : 0.0;
+    state.counters["max_allocs_in_a_frame"] = double(worst);
+    state.counters["frames_allocating"] = double(allocating) / double(state.iterations());
+}
+
+void BM_AllocationsPerFrame_MainMenu(benchmark::State& state) {
+    AllocationsPerFrame(state, ReadScript("menu.zscript"));
+}
+BENCHMARK(BM_AllocationsPerFrame_MainMenu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AllocationsPerFrame_HeavyLevel(benchmark::State& state) {
+    AllocationsPerFrame(state, ReadScript("heavy-level.zscript"));
+}
+BENCHMARK(BM_AllocationsPerFrame_HeavyLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
