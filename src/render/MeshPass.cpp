@@ -2,7 +2,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -16,14 +20,26 @@
 
 namespace render {
 namespace {
+// Per vertex: the position. Per instance: the model matrix (four columns), the colour and
+// whether the light is ignored.
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uMvp;
-uniform mat4 uModel;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in float aUnlit;
+uniform mat4 uViewProj;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vUnlit;
 void main() {
-    vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
-    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor;
+    vUnlit = aUnlit;
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -32,21 +48,26 @@ void main() {
 const char* kFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in float vUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uUnlit;
 out vec4 fragColor;
+
+// Ambient plus the directional light on the face.
+vec3 Lit(vec3 albedo, vec3 normal) {
+    float diffuse = max(dot(normal, -uLightDir), 0.0);
+    return albedo * (uAmbient + uLightColor * diffuse);
+}
+
 void main() {
-    if (uUnlit != 0) { fragColor = uColor; return; }
+    if (vUnlit > 0.5) { fragColor = vColor; return; }
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toEye = normalize(uCameraPos - vWorld);
     if (dot(n, toEye) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 c = uColor.rgb * (uAmbient + uLightColor * diffuse);
-    fragColor = vec4(min(c, vec3(1.0)), uColor.a);
+    fragColor = vec4(min(Lit(vColor.rgb, n), vec3(1.0)), vColor.a);
 }
 )";
 
@@ -71,6 +92,47 @@ bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
     return false;
 }
 
+// Whether the triangles form closed surfaces facing outwards: every edge, with vertices
+// taken by position (meshes repeat a position for each of its normals), is met once in
+// each direction, and the enclosed volume is positive (outward normals by the right-hand
+// rule, which is what faces the camera in this left-handed view).
+bool ClosedOutwards(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& idx) {
+    if (idx.empty()) return false;
+    std::unordered_map<uint64_t, uint32_t> welded;  // position bits -> first index
+    std::vector<uint32_t> id(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec3& v = vertices[i];
+        uint32_t b[3];
+        std::memcpy(b, &v, sizeof b);
+        uint64_t h = (uint64_t(b[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b[1]) << 21) ^
+                     (uint64_t(b[2]) * 0xC2B2AE3D27D4EB4Full);
+        // Positions that share a hash but differ are told apart by comparing them.
+        for (;; ++h) {
+            auto [it, added] = welded.emplace(h, uint32_t(i));
+            if (added || vertices[it->second] == v) {
+                id[i] = it->second;
+                break;
+            }
+        }
+    }
+    std::unordered_map<uint64_t, int> edges;  // directed edge -> times met, less reversed
+    double volume = 0;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const uint32_t a = id[idx[t]], b = id[idx[t + 1]], c = id[idx[t + 2]];
+        if (a == b || b == c || c == a) continue;  // degenerate: adds no surface
+        for (auto [u, v] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+            if (u < v)
+                ++edges[(uint64_t(u) << 32) | v];
+            else
+                --edges[(uint64_t(v) << 32) | u];
+        }
+        volume += double(glm::dot(vertices[a], glm::cross(vertices[b], vertices[c])));
+    }
+    for (auto& [e, n] : edges)
+        if (n != 0) return false;
+    return volume > 0;
+}
+
 void Walk(eng::Node* n, std::vector<eng::MeshRenderer*>& out) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     if (auto* r = n->GetComponent<eng::MeshRenderer>(); r && r->Enabled()) out.push_back(r);
@@ -80,18 +142,17 @@ void Walk(eng::Node* n, std::vector<eng::MeshRenderer*>& out) {
 
 MeshPass::~MeshPass() {
     for (auto& [k, g] : _meshes) Free(g);
+    if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
 }
 
 bool MeshPass::Init(std::string& error) {
     if (!_program.Build(kVertex, kFragment, error)) return false;
-    _uMvp = _program.Uniform("uMvp");
-    _uModel = _program.Uniform("uModel");
-    _uColor = _program.Uniform("uColor");
+    _uViewProj = _program.Uniform("uViewProj");
     _uLightDir = _program.Uniform("uLightDir");
     _uLightColor = _program.Uniform("uLightColor");
     _uAmbient = _program.Uniform("uAmbient");
     _uCameraPos = _program.Uniform("uCameraPos");
-    _uUnlit = _program.Uniform("uUnlit");
+    glGenBuffers(1, &_instanceBuffer);
     return true;
 }
 
@@ -122,6 +183,10 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
                  mesh->vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    for (GLuint a = 1; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     std::vector<uint32_t> idx;
     idx.reserve(mesh->triangles.size());
     const int n = int(mesh->vertices.size());
@@ -130,6 +195,7 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // never read past
         idx.insert(idx.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
     }
+    g.closed = ClosedOutwards(mesh->vertices, idx);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
@@ -137,6 +203,20 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
     g.indexCount = int(idx.size());
     g.version = mesh->Version();
     return g;
+}
+
+void MeshPass::BindInstances(size_t first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    const auto stride = GLsizei(sizeof(Instance));
+    const auto base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(1 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, model) +
+                                                            c * sizeof(glm::vec4)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, unlit)));
 }
 
 int MeshPass::Draw(eng::World& world, int width, int height) {
@@ -147,45 +227,68 @@ int MeshPass::Draw(eng::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) return 0;
 
-    std::vector<eng::MeshRenderer*> renderers;
-    for (auto& r : world.Roots()) Walk(r.get(), renderers);
+    _renderers.clear();
+    for (auto& r : world.Roots()) Walk(r.get(), _renderers);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    _program.Use();
-    eng::Light* light = eng::Light::Main();
-    glm::vec3 dir = light ? light->Direction() : glm::vec3(0.3f, -0.8f, 0.5f);
-    glm::vec3 lc = light ? light->color * light->intensity : glm::vec3(0.0f);
-    glUniform3fv(_uLightDir, 1, glm::value_ptr(dir));
-    glUniform3fv(_uLightColor, 1, glm::value_ptr(lc));
-    glUniform3fv(_uAmbient, 1, glm::value_ptr(eng::RenderSettings::ambientLight));
-    glm::vec3 camPos = cam->node()->Position();
-    glUniform3fv(_uCameraPos, 1, glm::value_ptr(camPos));
+    // What is drawn, in order: one instance per visible renderer.
     const glm::mat4 vp = cam->ViewProjectionMatrix();
-
     for (auto& [k, g] : _meshes) g.seen = false;
-    int calls = 0;
-    for (eng::MeshRenderer* r : renderers) {
+    _instances.clear();
+    _instanceKeys.clear();
+    for (eng::MeshRenderer* r : _renderers) {
         auto* filter = r->node()->GetComponent<eng::MeshFilter>();
         if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles.empty()) continue;
-        glm::mat4 model = r->node()->LocalToWorld();
-        glm::mat4 mvp = vp * model;
-        if (OutsideView(filter->sharedMesh()->GetBounds(), mvp)) continue;
+        const glm::mat4 model = r->node()->LocalToWorld();
+        if (OutsideView(filter->sharedMesh()->GetBounds(), vp * model)) continue;
         GpuMesh& g = Upload(filter->sharedMesh());
         if (g.indexCount == 0) continue;
-        glm::vec4 color = r->material ? r->material->color : glm::vec4(1, 0, 1, 1);
-        glUniformMatrix4fv(_uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));
-        glUniform4fv(_uColor, 1, glm::value_ptr(color));
-        glUniform1i(_uUnlit, r->material && r->material->unlit ? 1 : 0);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++calls;
+        const glm::vec4 color = r->material ? r->material->color : glm::vec4(1, 0, 1, 1);
+        const bool cull = g.closed && color.a >= 1.0f && glm::determinant(glm::mat3(model)) > 0;
+        _instances.push_back({model, color, r->material && r->material->unlit ? 1.0f : 0.0f});
+        _instanceKeys.push_back({&g, cull});
     }
-    glBindVertexArray(0);
+
+    int calls = 0;
+    if (!_instances.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
+        glCullFace(GL_BACK);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        _program.Use();
+        eng::Light* light = eng::Light::Main();
+        glm::vec3 dir = light ? light->Direction() : glm::vec3(0.3f, -0.8f, 0.5f);
+        glm::vec3 lc = light ? light->color * light->intensity : glm::vec3(0.0f);
+        glUniform3fv(_uLightDir, 1, glm::value_ptr(dir));
+        glUniform3fv(_uLightColor, 1, glm::value_ptr(lc));
+        glUniform3fv(_uAmbient, 1, glm::value_ptr(eng::RenderSettings::ambientLight));
+        glm::vec3 camPos = cam->node()->Position();
+        glUniform3fv(_uCameraPos, 1, glm::value_ptr(camPos));
+        glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
+                     _instances.data(), GL_STREAM_DRAW);
+        for (size_t first = 0; first < _instances.size();) {
+            const RunKey key = _instanceKeys[first];
+            size_t end = first + 1;
+            while (end < _instances.size() && _instanceKeys[end] == key) ++end;
+            GpuMesh* g = key.mesh;
+            if (key.cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            glBindVertexArray(g->vao);
+            BindInstances(first);
+            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(end - first));
+            ++calls;
+            first = end;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
     // Meshes not drawn this frame whose owners are gone give their buffers back.
     for (auto it = _meshes.begin(); it != _meshes.end();) {
         if (!it->second.seen && it->second.source.expired()) {

@@ -2,13 +2,16 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/system/Math.h"
 #include "render/GlProgram.h"
 
 namespace eng {
 class World;
 class Camera;
 class Mesh;
+class MeshRenderer;
 }  // namespace eng
 
 namespace render {
@@ -17,6 +20,13 @@ namespace render {
 // lighting from the directional light plus ambient, in the material's colour. Meshes are
 // uploaded once and again only when their version changes; buffers of meshes that are
 // gone are freed at the end of the pass.
+//
+// Renderers are drawn in scene order, and each run of consecutive renderers of one mesh
+// goes out as one instanced draw: the model matrix, colour and lit/unlit flag of each are
+// per-instance attributes from one buffer filled once a frame. Instances draw in order,
+// so the picture is the one separate draws would make (blending included). Back faces
+// are culled where they cannot show: an opaque instance of a closed, outward-facing mesh
+// that is not mirrored.
 class MeshPass {
   public:
     MeshPass() = default;
@@ -35,14 +45,35 @@ class MeshPass {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
         bool seen = false;
+        // A closed surface whose triangles all face outwards: drawn opaque, its back faces
+        // lie behind its front faces, so they may be culled without changing the picture.
+        bool closed = false;
+    };
+    // What one drawn renderer gives the shader, as laid out in the instance buffer.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        float unlit;
+    };
+    // What a run of instances is drawn with: its mesh, and whether back faces are culled.
+    struct RunKey {
+        GpuMesh* mesh;
+        bool cull;
+        bool operator==(const RunKey&) const = default;
     };
     GpuMesh& Upload(const std::shared_ptr<eng::Mesh>& mesh);
     void Free(GpuMesh& g);
+    // Points the mesh's instance attributes at the instances from `first` on.
+    void BindInstances(size_t first) const;
 
     GlProgram _program;
-    int _uMvp = -1, _uModel = -1, _uColor = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1,
-        _uCameraPos = -1, _uUnlit = -1;
+    int _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1, _uCameraPos = -1;
+    unsigned _instanceBuffer = 0;
     std::unordered_map<const eng::Mesh*, GpuMesh> _meshes;
+    // Kept between frames, so a frame allocates nothing once they have grown.
+    std::vector<eng::MeshRenderer*> _renderers;
+    std::vector<Instance> _instances;
+    std::vector<RunKey> _instanceKeys;  // of each instance
 };
 
 }  // namespace render

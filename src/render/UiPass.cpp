@@ -38,12 +38,12 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in float vMode;
-uniform sampler2D uTex;
+uniform sampler2D uTex;     // pictures
+uniform sampler2D uGlyphs;  // glyph coverage in the red channel
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTex, vUv);
-    if (vMode > 1.5) fragColor = vec4(vColor.rgb, vColor.a * t.r);
-    else if (vMode > 0.5) fragColor = vColor * t;
+    if (vMode > 1.5) fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
+    else if (vMode > 0.5) fragColor = vColor * texture(uTex, vUv);
     else fragColor = vColor;
 }
 )";
@@ -59,8 +59,6 @@ void CollectCanvases(eng::Node* n, std::vector<eng::Canvas*>& out) {
 }  // namespace
 
 UiPass::~UiPass() {
-    for (auto& [k, t] : _textures)
-        if (t.id) glDeleteTextures(1, &t.id);
     if (_white) glDeleteTextures(1, &_white);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
@@ -70,6 +68,7 @@ bool UiPass::Init(std::string& error) {
     if (!_program.Build(kVertex, kFragment, error)) return false;
     _uScreen = _program.Uniform("uScreen");
     _uTex = _program.Uniform("uTex");
+    _uGlyphs = _program.Uniform("uGlyphs");
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -92,34 +91,10 @@ bool UiPass::Init(std::string& error) {
     return true;
 }
 
-unsigned UiPass::TextureFor(const std::shared_ptr<eng::Texture>& t) {
-    if (!t || t->Width() <= 0 || t->Height() <= 0) return _white;
-    GpuTexture& g = _textures[t.get()];
-    if (g.source.lock() != t) {
-        if (g.id) glDeleteTextures(1, &g.id);
-        g = GpuTexture{};
-        g.source = t;
-    }
-    if (!g.id) {
-        glGenTextures(1, &g.id);
-        glBindTexture(GL_TEXTURE_2D, g.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    if (g.version != t->Version()) {
-        glBindTexture(GL_TEXTURE_2D, g.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, t->Pixels().data());
-        g.version = t->Version();
-    }
-    return g.id;
-}
-
 void UiPass::Flush() {
     if (_batch.empty()) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _atlas.Texture());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _batchTex ? _batchTex : _white);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
@@ -134,12 +109,10 @@ void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, floa
                   unsigned tex) {
     c *= _inheritedTint;
     if (c.a <= 0.001f) return;
-    if (tex == 0) tex = _white;
-    // Plain colour quads sample nothing, so they join whatever batch is open: a button's
-    // face and its caption's glyphs then go out in one draw.
-    if (mode == 0 && _batchTex != 0) tex = _batchTex;
-    if (tex != _batchTex) {
-        Flush();
+    // Only pictures sample the picture texture: colour quads and glyphs join whatever
+    // batch is open.
+    if (mode == 1 && tex != _batchTex) {
+        if (_batchTex != 0) Flush();
         _batchTex = tex;
     }
     static const int order[6] = {0, 1, 2, 0, 2, 3};
@@ -171,16 +144,19 @@ void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
         {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     glm::vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
-    unsigned tex = _white;
+    unsigned tex = 0;
     glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     float mode = 0;
-    if (img->sprite && img->sprite->texture) {
-        tex = TextureFor(img->sprite->texture);
+    if (const auto& t = img->sprite ? img->sprite->texture : nullptr;
+        t && t->Width() > 0 && t->Height() > 0) {
+        const SpriteAtlas::Region at = _sprites.Find(t);
+        tex = at.texture;
         eng::Rect u = img->sprite->UVRect();
         uv[0] = {u.x, u.y};
         uv[1] = {u.x, u.y + u.height};
         uv[2] = {u.x + u.width, u.y + u.height};
         uv[3] = {u.x + u.width, u.y};
+        for (auto& q : uv) q = q * at.scale + at.offset;
         mode = 1;
     }
     Quad(p, uv, color, mode, tex);
@@ -212,7 +188,6 @@ void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
                            // Centred text is set in even lines; a ragged left edge would
                            // show the unevenness balancing takes away.
                            h == TextLayout::HAlign::Center);
-    unsigned tex = _atlas.Texture();
     for (auto& pl : placed) {
         int px = int(std::lround(pl.size * scale));
         const GlyphAtlas::Glyph& g = _atlas.Get(pl.codepoint, px);
@@ -225,13 +200,12 @@ void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
         for (int i = 0; i < 4; ++i) p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
         // Atlas rows run top-down within a glyph: the top edge samples v0.
         glm::vec2 uv[4] = {{g.u0, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}, {g.u1, g.v1}};
-        Quad(p, uv, pl.color, 2, tex);
+        Quad(p, uv, pl.color, 2, 0);
     }
     if (_atlas.TakeReset()) {
         // The atlas was refilled while laying out: glyphs queued earlier point at old spots.
         Flush();
     }
-    _atlas.Texture();  // upload glyphs added by this label before the batch draws
 }
 
 void UiPass::Walk(eng::Node* n, float canvasScale) {
@@ -250,11 +224,13 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
 }
 
 int UiPass::Draw(eng::World& world, int width, int height) {
-    std::vector<eng::Canvas*> canvases;
+    std::vector<eng::Canvas*>& canvases = _canvases;
+    canvases.clear();
     for (auto& r : world.Roots()) CollectCanvases(r.get(), canvases);
-    std::stable_sort(canvases.begin(), canvases.end(), [](eng::Canvas* a, eng::Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+            std::swap(canvases[j], canvases[j - 1]);
     _calls = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -264,12 +240,14 @@ int UiPass::Draw(eng::World& world, int width, int height) {
     _program.Use();
     glUniform2f(_uScreen, float(width), float(height));
     glUniform1i(_uTex, 0);
+    glUniform1i(_uGlyphs, 1);
     glBindVertexArray(_vao);
     _batchTex = 0;
     for (eng::Canvas* c : canvases)
         if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
     Flush();
     glBindVertexArray(0);
+    _sprites.Collect();
     return _calls;
 }
 
