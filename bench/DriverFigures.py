@@ -87,6 +87,19 @@ def session_script(build):
     words = script.splitlines()[0].split()
     return script, words[2:-1]
 
+def scripted_session(driver, runs):
+    """The window build's ten-minute scripted session (apps/desktop/bench/session.sh) through
+    the driver as a whole process, its trace written to a file: median wall and CPU seconds,
+    peak memory, and the game time it covers (the last record's clock)."""
+    script = subprocess.run([os.path.join(ROOT, "apps", "desktop", "bench", "session.sh")],
+                            check=True, capture_output=True, text=True).stdout
+    with tempfile.NamedTemporaryFile(suffix=".jsonl") as trace:
+        wall, cpu, rss = medians(driver, script, runs, ["--seed", "1", "--trace", trace.name])
+        with open(trace.name) as f:
+            last = json.loads(f.read().splitlines()[-1])
+    return wall, cpu, rss, last["t"], last["frame"]
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("build")
@@ -118,6 +131,11 @@ def main():
     g = paired(driver, play, "", 5 * a.runs, ["--seed", "1020"]) / frames * 1e6
     print(f"3x3x3 gravity play:      {g:7.1f} us CPU a frame ({frames} frames, start-up "
           "subtracted)")
+
+    wall, cpu, rss, game, frames = scripted_session(driver, a.runs)
+    print(f"scripted session:        {wall:7.3f} s wall, {cpu:.3f} s CPU for {frames} frames, "
+          f"{game:.0f} s of game time: {game / wall:,.0f} x real time "
+          f"({wall / frames * 1e6:.1f} us a frame with start-up), maxrss {rss / 1024:.1f} MiB")
 
     script, args = session_script(a.build)
     _, cpu, rss = medians(driver, script, max(3, a.runs // 3), args)

@@ -32,7 +32,10 @@ World* Component::world() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (_node && _node->_world && !_removed) _node->_world->RefreshComponent(this);
+    if (_node && _node->_world && !_removed) {
+        _node->_world->ComponentsChanged();
+        _node->_world->RefreshComponent(this);
+    }
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -177,6 +177,7 @@ Component* Node::AttachComponent(std::shared_ptr<Component> c,
     c->_typeId = type.id;
     c->_hasUpdate = type.hasUpdate;
     c->_hasFixedUpdate = type.hasFixedUpdate;
+    _world->ComponentsChanged();
     Component* raw = c.get();
     _components.push_back(std::move(c));
     _world->Register(raw);

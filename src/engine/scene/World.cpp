@@ -179,6 +179,7 @@ void World::Destroy(Node* node) {
 
 void World::Destroy(Component* c) {
     if (!c || c->_removed || c->_destroyPending) return;
+    ComponentsChanged();
     c->_destroyPending = true;
     _pendingComponents.push_back(c->weak_from_this());
 }
@@ -224,6 +225,7 @@ void World::RemoveNow(Node* node) {
 }
 
 void World::RemoveComponentNow(Component* c) {
+    ComponentsChanged();
     auto keep = c->shared_from_this();
     c->_destroyPending = true;
     if (c->_live) {

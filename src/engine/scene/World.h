@@ -51,6 +51,11 @@ class World {
     // The same list, kept until the tree, a node's activity or a tag changes; valid until
     // the next call that asks about another tag or finds the scene changed.
     const std::vector<Node*>& TaggedNodes(std::string_view tag) const;
+    // Changes whenever a node or component is created, removed or marked for removal,
+    // moved, reordered, (de)activated, enabled or disabled, or a node is retagged: what is
+    // worked out from the tree's shape (not from transforms or fields) may be kept while
+    // it stands.
+    uint64_t TreeVersion() const { return _treeVersion; }
     Node* Find(std::string_view path) const;  // "root/child/...", active or not
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
@@ -114,7 +119,11 @@ class World {
     void Register(Component* c);
     // Nodes created, removed or marked for removal, moved, reordered, made (in)active or
     // retagged: answers kept about the tree are stale.
-    void SceneChanged() { ++_sceneVersion; }
+    void SceneChanged() {
+        ++_sceneVersion;
+        ++_treeVersion;
+    }
+    void ComponentsChanged() { ++_treeVersion; }
     void Refresh(Node* subtree);  // Awake / OnEnable / OnDisable to match activity
     void RefreshComponent(Component* c);
     void RemoveNow(Node* node);
@@ -155,6 +164,7 @@ class World {
     };
     mutable std::vector<TagQuery> _tagQueries;
     uint64_t _sceneVersion = 1;
+    uint64_t _treeVersion = 1;
     int _nextSystem = 0;
     uint64_t _nextOrder = 0;
     int _loading = 0;

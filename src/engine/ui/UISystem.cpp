@@ -112,8 +112,9 @@ void UISystem::Place(RectTransform* rt, const RectTransform::Frame& parentFrame,
 }
 
 void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
-                          Canvas* root) {
+                          int parentStep, uint32_t rootIndex) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    Canvas* root = _roots[rootIndex].canvas;
     // One pass over the components.
     RectTransform* rt = nullptr;
     const size_t firstGraphic = _draw.size();
@@ -139,31 +140,71 @@ void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint
     }
     if (!rt) {  // graphics need a rectangle to be drawn in
         _draw.resize(firstGraphic);
-        for (auto& ch : n->Children()) LayoutNode(ch.get(), parentFrame, parentVersion, root);
+        for (auto& ch : n->Children())
+            LayoutNode(ch.get(), parentFrame, parentVersion, parentStep, rootIndex);
         return;
     }
-    if (n == root->node())
+    const bool isRoot = n == root->node();
+    if (isRoot)
         SetFrame(rt, RectTransform::CanvasFrame(root->ScaleFactor()));
     else
         Place(rt, parentFrame, parentVersion);
+    const int step = int(_steps.size());
+    _steps.push_back({rt, parentStep, rootIndex, isRoot});
     for (size_t i = firstGraphic; i < _draw.size(); ++i) _draw[i].rect = rt;
     const RectTransform::Frame frame{rt->_rect, rt->_toScreen};
-    for (auto& ch : n->Children()) LayoutNode(ch.get(), frame, rt->_frameVersion, root);
+    for (auto& ch : n->Children()) LayoutNode(ch.get(), frame, rt->_frameVersion, step, rootIndex);
+}
+
+bool UISystem::PlanStands() const {
+    if (_plannedAt != _world.TreeVersion()) return false;
+    for (const RootCanvas& r : _roots)
+        if (r.canvas->sortingOrder != r.sortingOrder) return false;
+    return true;
 }
 
 void UISystem::Layout() {
     ++_layouts;
+    if (PlanStands()) {
+        // The tree is as it was: the same rectangles in the same order, the same draw list.
+        // Only what is placed may have moved.
+        for (RootCanvas& r : _roots) {
+            r.frame = RectTransform::CanvasFrame(r.canvas->ScaleFactor());
+            r.version = CanvasFrameVersion(r.frame);
+        }
+        for (const Step& s : _steps) {
+            const RootCanvas& root = _roots[s.root];
+            if (s.isRoot) {
+                SetFrame(s.rect, root.frame);
+            } else if (s.parent < 0) {
+                Place(s.rect, root.frame, root.version);
+            } else {
+                const RectTransform* p = _steps[size_t(s.parent)].rect;
+                Place(s.rect, {p->_rect, p->_toScreen}, p->_frameVersion);
+            }
+        }
+        return;
+    }
+    // Walk the tree, placing as it goes, and keep the walk's plan for the frames after.
+    _plannedAt = _world.TreeVersion();
     _draw.clear();
+    _steps.clear();
     _roots.clear();
-    for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), _roots);
+    _canvases.clear();
+    for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), _canvases);
     // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
-    for (size_t i = 1; i < _roots.size(); ++i)
-        for (size_t j = i; j > 0 && _roots[j]->sortingOrder < _roots[j - 1]->sortingOrder; --j)
-            std::swap(_roots[j], _roots[j - 1]);
-    for (Canvas* c : _roots) {
+    for (size_t i = 1; i < _canvases.size(); ++i)
+        for (size_t j = i; j > 0 && _canvases[j]->sortingOrder < _canvases[j - 1]->sortingOrder;
+             --j)
+            std::swap(_canvases[j], _canvases[j - 1]);
+    for (Canvas* c : _canvases) {
         if (!c->Enabled() || c->IsDestroyed()) continue;
-        const RectTransform::Frame frame = RectTransform::CanvasFrame(c->ScaleFactor());
-        LayoutNode(c->node(), frame, CanvasFrameVersion(frame), c);
+        RootCanvas& r = _roots.emplace_back();
+        r.canvas = c;
+        r.sortingOrder = c->sortingOrder;
+        r.frame = RectTransform::CanvasFrame(c->ScaleFactor());
+        r.version = CanvasFrameVersion(r.frame);
+        LayoutNode(c->node(), r.frame, r.version, -1, uint32_t(_roots.size() - 1));
     }
 }
 

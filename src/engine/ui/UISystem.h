@@ -67,8 +67,12 @@ class UISystem {
     // What a component type is to the layout pass, found once per type.
     enum class Role : uint8_t { Unknown, Other, Rect, Graphic, Canvas };
     Role RoleOf(Component* c);
+    // Lays out the subtree: places its rectangles, adds its graphics to the draw list and
+    // its rectangles to the plan. parentStep is the plan's step of the rectangle whose
+    // frame is the parent's (-1: the root canvas's frame).
     void LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
-                    Canvas* root);
+                    int parentStep, uint32_t rootIndex);
+    bool PlanStands() const;
     // Sets the rectangle's resolved frame, placing it again only if its inputs or its
     // parent's frame changed since the last pass.
     void Place(RectTransform* rt, const RectTransform::Frame& parentFrame, uint64_t parentVersion);
@@ -78,7 +82,25 @@ class UISystem {
 
     World& _world;
     std::vector<DrawItem> _draw;
-    std::vector<Canvas*> _roots;
+    // The last walk of the tree, kept while the world's tree version and the canvases'
+    // sorting orders stand: the rectangles in the order they are placed (parents first),
+    // each with the step of its parent rectangle.
+    struct RootCanvas {
+        Canvas* canvas;
+        int sortingOrder;
+        RectTransform::Frame frame;
+        uint64_t version;
+    };
+    struct Step {
+        RectTransform* rect;
+        int parent;     // index in _steps, or -1 for the root canvas's frame
+        uint32_t root;  // index in _roots
+        bool isRoot;    // the root canvas's own rectangle: it is the canvas frame
+    };
+    std::vector<RootCanvas> _roots;  // enabled ones, in drawing order
+    std::vector<Step> _steps;
+    std::vector<Canvas*> _canvases;  // scratch list of the walk
+    uint64_t _plannedAt = 0;
     std::vector<Role> _roles;  // by component type id
     std::vector<std::pair<RectTransform::Frame, uint64_t>> _canvasFrames;
     uint64_t _frameVersions = 0;
