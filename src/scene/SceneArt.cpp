@@ -85,16 +85,14 @@ class Painter {
                 _px[size_t(y * _w + x)].a *= 1 - a;
             }
     }
-    std::shared_ptr<eng::Sprite> Sprite(const std::string& name) const {
-        auto tex = std::make_shared<eng::Texture>(name, _w, _h, glm::u8vec4(0));
+    std::vector<uint8_t> Pixels() const {
         std::vector<uint8_t> rgba(size_t(_w * _h * 4));
         for (size_t i = 0; i < _px.size(); ++i) {
             const vec4 c = glm::clamp(_px[i], vec4(0), vec4(1));
             // Transparent pixels keep the colour, so filtering does not darken the edges.
             for (int k = 0; k < 4; ++k) rgba[i * 4 + size_t(k)] = uint8_t(std::lround(c[k] * 255));
         }
-        tex->SetPixels(_w, _h, std::move(rgba));
-        return std::make_shared<eng::Sprite>(name, tex);
+        return rgba;
     }
     // Rows run bottom to top, as texture rows do: y up.
     vec2 Centre() const { return vec2(float(_w), float(_h)) * 0.5f; }
@@ -104,6 +102,19 @@ class Painter {
     std::vector<vec4> _px;
 };
 
+// A picture of the given size whose painting waits until it is first shown (or its pixels
+// are read): start-up makes none of them.
+std::shared_ptr<eng::Sprite> Drawn(const std::string& name, int w, int h,
+                                   std::function<void(Painter&)> draw) {
+    auto tex = std::make_shared<eng::Texture>(name, 0, 0);
+    tex->PaintLater(w, h, [w, h, draw = std::move(draw)] {
+        Painter p(w, h);
+        draw(p);
+        return p.Pixels();
+    });
+    return std::make_shared<eng::Sprite>(name, tex);
+}
+
 const vec4 kWhite{1, 1, 1, 1};
 const vec4 kGold{1.0f, 0.77f, 0.16f, 1};
 const vec4 kGoldEdge{0.86f, 0.55f, 0.05f, 1};
@@ -112,24 +123,24 @@ const vec4 kGrey{0.72f, 0.74f, 0.78f, 1};
 }  // namespace
 
 std::shared_ptr<eng::Sprite> StarFull() {
-    Painter p(128, 128);
-    const vec2 c = p.Centre() - vec2(0, 4);
-    const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 50, 21);
-    p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGoldEdge);
-    p.Fill([&](vec2 q) { return Polygon(q, inner) - 2.0f; }, kGold);
-    return p.Sprite("StarFull");
+    return Drawn("StarFull", 128, 128, [](Painter& p) {
+        const vec2 c = p.Centre() - vec2(0, 4);
+        const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 50, 21);
+        p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGoldEdge);
+        p.Fill([&](vec2 q) { return Polygon(q, inner) - 2.0f; }, kGold);
+    });
 }
 
 std::shared_ptr<eng::Sprite> StarEmpty() {
     // A grey outline around a faint fill, so a star not earned still reads as a star slot
     // on the dark background at the small sizes the level tiles show it.
-    Painter p(128, 128);
-    const vec2 c = p.Centre() - vec2(0, 4);
-    const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 44, 18);
-    p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGrey);
-    p.Erase([&](vec2 q) { return Polygon(q, inner); });
-    p.Fill([&](vec2 q) { return Polygon(q, inner); }, vec4(kGrey.r, kGrey.g, kGrey.b, 0.28f));
-    return p.Sprite("StarEmpty");
+    return Drawn("StarEmpty", 128, 128, [](Painter& p) {
+        const vec2 c = p.Centre() - vec2(0, 4);
+        const auto outer = StarCorners(c, 62, 26), inner = StarCorners(c, 44, 18);
+        p.Fill([&](vec2 q) { return Polygon(q, outer) - 2.0f; }, kGrey);
+        p.Erase([&](vec2 q) { return Polygon(q, inner); });
+        p.Fill([&](vec2 q) { return Polygon(q, inner); }, vec4(kGrey.r, kGrey.g, kGrey.b, 0.28f));
+    });
 }
 
 std::shared_ptr<eng::Sprite> TapHint() {
@@ -137,106 +148,106 @@ std::shared_ptr<eng::Sprite> TapHint() {
     // is centred on the cube to tap and shown mirrored for a cube on the other side, so
     // everything that matters sits at the centre. Gold with a dark rim, so that it stands
     // out on the cubes' grey as well as on the colours and the background.
-    Painter p(160, 160);
-    const vec2 c = p.Centre();
-    const vec4 rim{0.08f, 0.09f, 0.16f, 0.8f};
-    p.Fill([&](vec2 q) { return Ring(q, c, 42, 8); }, rim);
-    p.Fill([&](vec2 q) { return Ring(q, c, 42, 5); }, kGold);
-    p.Fill([&](vec2 q) { return Circle(q, c, 18); }, rim);
-    p.Fill([&](vec2 q) { return Circle(q, c, 15); }, kGold);
-    const vec2 tip = c + vec2(36, -36), tail(156, 4);
-    const vec2 dir = glm::normalize(tip - tail), side(-dir.y, dir.x);
-    const std::vector<vec2> head = {tip, tip - dir * 30.0f + side * 18.0f,
-                                    tip - dir * 30.0f - side * 18.0f};
-    auto arrow = [&](vec2 q) {
-        return std::min(Segment(q, tail, tip - dir * 20.0f, 6.5f), Polygon(q, head) - 2.0f);
-    };
-    p.Fill([&](vec2 q) { return arrow(q) - 3.0f; }, rim);
-    p.Fill(arrow, kGold);
-    return p.Sprite("TapHint");
+    return Drawn("TapHint", 160, 160, [](Painter& p) {
+        const vec2 c = p.Centre();
+        const vec4 rim{0.08f, 0.09f, 0.16f, 0.8f};
+        p.Fill([&](vec2 q) { return Ring(q, c, 42, 8); }, rim);
+        p.Fill([&](vec2 q) { return Ring(q, c, 42, 5); }, kGold);
+        p.Fill([&](vec2 q) { return Circle(q, c, 18); }, rim);
+        p.Fill([&](vec2 q) { return Circle(q, c, 15); }, kGold);
+        const vec2 tip = c + vec2(36, -36), tail(156, 4);
+        const vec2 dir = glm::normalize(tip - tail), side(-dir.y, dir.x);
+        const std::vector<vec2> head = {tip, tip - dir * 30.0f + side * 18.0f,
+                                        tip - dir * 30.0f - side * 18.0f};
+        auto arrow = [&](vec2 q) {
+            return std::min(Segment(q, tail, tip - dir * 20.0f, 6.5f), Polygon(q, head) - 2.0f);
+        };
+        p.Fill([&](vec2 q) { return arrow(q) - 3.0f; }, rim);
+        p.Fill(arrow, kGold);
+    });
 }
 
 std::shared_ptr<eng::Sprite> Podium() {
-    Painter p(96, 96);
-    p.Fill([](vec2 q) { return Box(q, vec2(22, 30), vec2(13, 18), 3); }, kWhite);
-    p.Fill([](vec2 q) { return Box(q, vec2(48, 38), vec2(13, 26), 3); }, kWhite);
-    p.Fill([](vec2 q) { return Box(q, vec2(74, 24), vec2(13, 12), 3); }, kWhite);
-    const auto star = StarCorners(vec2(48, 80), 12, 5);
-    p.Fill([&](vec2 q) { return Polygon(q, star); }, kWhite);
-    return p.Sprite("Podium");
+    return Drawn("Podium", 96, 96, [](Painter& p) {
+        p.Fill([](vec2 q) { return Box(q, vec2(22, 30), vec2(13, 18), 3); }, kWhite);
+        p.Fill([](vec2 q) { return Box(q, vec2(48, 38), vec2(13, 26), 3); }, kWhite);
+        p.Fill([](vec2 q) { return Box(q, vec2(74, 24), vec2(13, 12), 3); }, kWhite);
+        const auto star = StarCorners(vec2(48, 80), 12, 5);
+        p.Fill([&](vec2 q) { return Polygon(q, star); }, kWhite);
+    });
 }
 
 std::shared_ptr<eng::Sprite> Globe() {
-    Painter p(96, 96);
-    const vec2 c(48, 48);
-    p.Fill([&](vec2 q) { return Ring(q, c, 38, 3.5f); }, kWhite);
-    // Meridian as an ellipse, the equator and two parallels.
-    p.Fill(
-        [&](vec2 q) {
-            const vec2 d = (q - c) / vec2(0.45f, 1.0f);
-            return (std::fabs(glm::length(d) - 38) - 3.5f / 0.45f) * 0.45f;
-        },
-        kWhite);
-    p.Fill([&](vec2 q) { return Segment(q, c - vec2(0, 38), c + vec2(0, 38), 3.0f); }, kWhite);
-    p.Fill([&](vec2 q) { return Segment(q, c - vec2(38, 0), c + vec2(38, 0), 3.0f); }, kWhite);
-    for (float s : {-1.0f, 1.0f})
+    return Drawn("Globe", 96, 96, [](Painter& p) {
+        const vec2 c(48, 48);
+        p.Fill([&](vec2 q) { return Ring(q, c, 38, 3.5f); }, kWhite);
+        // Meridian as an ellipse, the equator and two parallels.
         p.Fill(
             [&](vec2 q) {
-                const float yy = c.y + s * 21;
-                return std::max(Segment(q, vec2(c.x - 32, yy), vec2(c.x + 32, yy), 3.0f),
-                                Circle(q, c, 38));
+                const vec2 d = (q - c) / vec2(0.45f, 1.0f);
+                return (std::fabs(glm::length(d) - 38) - 3.5f / 0.45f) * 0.45f;
             },
             kWhite);
-    return p.Sprite("Globe");
+        p.Fill([&](vec2 q) { return Segment(q, c - vec2(0, 38), c + vec2(0, 38), 3.0f); }, kWhite);
+        p.Fill([&](vec2 q) { return Segment(q, c - vec2(38, 0), c + vec2(38, 0), 3.0f); }, kWhite);
+        for (float s : {-1.0f, 1.0f})
+            p.Fill(
+                [&](vec2 q) {
+                    const float yy = c.y + s * 21;
+                    return std::max(Segment(q, vec2(c.x - 32, yy), vec2(c.x + 32, yy), 3.0f),
+                                    Circle(q, c, 38));
+                },
+                kWhite);
+    });
 }
 
 std::shared_ptr<eng::Sprite> MoreGames() {
-    Painter p(96, 96);
-    for (int i = 0; i < 4; ++i) {
-        const vec2 c(i % 2 == 0 ? 29.0f : 67.0f, i / 2 == 0 ? 29.0f : 67.0f);
-        p.Fill([&](vec2 q) { return Box(q, c, vec2(15), 5); }, kWhite);
-    }
-    return p.Sprite("MoreGames");
+    return Drawn("MoreGames", 96, 96, [](Painter& p) {
+        for (int i = 0; i < 4; ++i) {
+            const vec2 c(i % 2 == 0 ? 29.0f : 67.0f, i / 2 == 0 ? 29.0f : 67.0f);
+            p.Fill([&](vec2 q) { return Box(q, c, vec2(15), 5); }, kWhite);
+        }
+    });
 }
 
 std::shared_ptr<eng::Sprite> Info() {
-    Painter p(96, 96);
-    const vec2 c(48, 48);
-    p.Fill([&](vec2 q) { return Ring(q, c, 38, 4); }, kWhite);
-    p.Fill([&](vec2 q) { return Circle(q, vec2(48, 68), 6); }, kWhite);
-    p.Fill([&](vec2 q) { return Segment(q, vec2(48, 24), vec2(48, 50), 5.5f); }, kWhite);
-    return p.Sprite("Info");
+    return Drawn("Info", 96, 96, [](Painter& p) {
+        const vec2 c(48, 48);
+        p.Fill([&](vec2 q) { return Ring(q, c, 38, 4); }, kWhite);
+        p.Fill([&](vec2 q) { return Circle(q, vec2(48, 68), 6); }, kWhite);
+        p.Fill([&](vec2 q) { return Segment(q, vec2(48, 24), vec2(48, 50), 5.5f); }, kWhite);
+    });
 }
 
 std::shared_ptr<eng::Sprite> Pause() {
-    Painter p(96, 96);
-    p.Fill([](vec2 q) { return Box(q, vec2(34, 48), vec2(9, 30), 4); }, kWhite);
-    p.Fill([](vec2 q) { return Box(q, vec2(62, 48), vec2(9, 30), 4); }, kWhite);
-    return p.Sprite("Pause");
+    return Drawn("Pause", 96, 96, [](Painter& p) {
+        p.Fill([](vec2 q) { return Box(q, vec2(34, 48), vec2(9, 30), 4); }, kWhite);
+        p.Fill([](vec2 q) { return Box(q, vec2(62, 48), vec2(9, 30), 4); }, kWhite);
+    });
 }
 
 std::shared_ptr<eng::Sprite> Lock() {
-    Painter p(96, 96);
-    p.Fill([](vec2 q) { return Box(q, vec2(48, 34), vec2(28, 22), 6); }, kWhite);
-    p.Fill(
-        [](vec2 q) {
-            // The shackle: the upper half of a ring with two short legs.
-            const vec2 c(48, 58);
-            const float arc = q.y >= c.y ? Ring(q, c, 17, 5) : 1e9f;
-            return std::min({arc, Segment(q, vec2(31, 50), vec2(31, 58), 5),
-                             Segment(q, vec2(65, 50), vec2(65, 58), 5)});
-        },
-        kWhite);
-    p.Erase([](vec2 q) {
-        return std::min(Circle(q, vec2(48, 38), 6), Segment(q, vec2(48, 24), vec2(48, 38), 3));
+    return Drawn("Lock", 96, 96, [](Painter& p) {
+        p.Fill([](vec2 q) { return Box(q, vec2(48, 34), vec2(28, 22), 6); }, kWhite);
+        p.Fill(
+            [](vec2 q) {
+                // The shackle: the upper half of a ring with two short legs.
+                const vec2 c(48, 58);
+                const float arc = q.y >= c.y ? Ring(q, c, 17, 5) : 1e9f;
+                return std::min({arc, Segment(q, vec2(31, 50), vec2(31, 58), 5),
+                                 Segment(q, vec2(65, 50), vec2(65, 58), 5)});
+            },
+            kWhite);
+        p.Erase([](vec2 q) {
+            return std::min(Circle(q, vec2(48, 38), 6), Segment(q, vec2(48, 24), vec2(48, 38), 3));
+        });
     });
-    return p.Sprite("Lock");
 }
 
 std::shared_ptr<eng::Sprite> Swatch() {
-    Painter p(64, 64);
-    p.Fill([](vec2 q) { return Box(q, vec2(32, 32), vec2(30, 30), 9); }, kWhite);
-    return p.Sprite("Swatch");
+    return Drawn("Swatch", 64, 64, [](Painter& p) {
+        p.Fill([](vec2 q) { return Box(q, vec2(32, 32), vec2(30, 30), 9); }, kWhite);
+    });
 }
 
 }  // namespace scene_art

@@ -6,8 +6,8 @@ namespace eng {
 class Sprite;
 }
 
-// The game's pictures, drawn in code at start-up: anti-aliased white shapes on a
-// transparent ground, tinted by the images that show them.
+// The game's pictures, drawn in code when each is first shown: anti-aliased white shapes
+// on a transparent ground, tinted by the images that show them.
 namespace scene_art {
 
 std::shared_ptr<eng::Sprite> StarFull();   // a filled five-pointed star, gold

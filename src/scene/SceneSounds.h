@@ -6,11 +6,11 @@ namespace eng {
 class AudioClip;
 }
 
-// The game's sounds, synthesised at start-up: a tone for each of the nine colours (the
-// major pentatonic scale from C5, a soft mallet voice, so any two colours in a row sound
-// well together), a rising three-note chime for a match, applause for a won level and a
-// short soft tap for the buttons. Each is made under the name it goes by in the scene
-// (the trace names sounds by their clips).
+// The game's sounds, synthesised when each is first played: a tone for each of the nine colours
+// (the major pentatonic scale from C5, a soft mallet voice, so any two colours in a row sound well
+// together), a rising three-note chime for a match, applause for a won level and a short soft tap
+// for the buttons. Each is made under the name it goes by in the scene (the trace names sounds by
+// their clips).
 namespace scene_sounds {
 
 constexpr int kSampleRate = 44100;
