@@ -60,8 +60,8 @@ FrameFigures RunScript(const std::string& script, uint64_t seed) {
             out.allocs.push_back(allocs - lastAllocs);
         }
         first = false;
-        lastCpu = ThreadCpuSeconds();
-        lastAllocs = bench::AllocationCount();
+        lastCpu = cpu;  // one clock read a frame: what the hook itself costs is counted once
+        lastAllocs = allocs;
     });
     std::istringstream in(script);
     headless::ScriptParser parser(in);
