@@ -243,15 +243,19 @@ void World::RemoveComponentNow(Component* c) {
 }
 
 void World::FlushDestroyed() {
+    // The lists trade places with scratch lists that keep their room, so that removing
+    // does not allocate once they have grown; removals may queue more on the way.
+    auto& nodes = _flushNodes;
+    auto& comps = _flushComponents;
     while (!_pendingNodes.empty() || !_pendingComponents.empty()) {
-        auto nodes = std::move(_pendingNodes);
-        _pendingNodes.clear();
-        auto comps = std::move(_pendingComponents);
-        _pendingComponents.clear();
+        nodes.swap(_pendingNodes);
+        comps.swap(_pendingComponents);
         for (auto& w : comps)
             if (auto c = w.lock(); c && !c->_removed) RemoveComponentNow(c.get());
         for (auto& r : nodes)
             if (Node* n = r.Get(); n && !n->_removed) RemoveNow(n);
+        nodes.clear();
+        comps.clear();
     }
     CompactCalls(_updates, _updatesDead, &Component::_updateSlot);
     CompactCalls(_fixedUpdates, _fixedUpdatesDead, &Component::_fixedSlot);

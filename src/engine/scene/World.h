@@ -151,6 +151,8 @@ class World {
     std::vector<std::shared_ptr<void>> _graveyard;
     std::vector<Ref<Node>> _pendingNodes;
     std::vector<std::weak_ptr<Component>> _pendingComponents;
+    std::vector<Ref<Node>> _flushNodes;  // FlushDestroyed's scratch lists
+    std::vector<std::weak_ptr<Component>> _flushComponents;
     std::vector<std::weak_ptr<Component>> _loadComponents;  // attached or changed while loading
     std::vector<Ref<Node>> _loadNodes;
     std::vector<SeqEntry> _sequences;
