@@ -48,6 +48,9 @@ FrameFigures RunScript(const std::string& script, uint64_t seed) {
     headless::HeadlessDriver driver(options, trace);
     driver.Start();
     FrameFigures out;
+    // Room for every frame first: the lists growing would count as the frames' allocations.
+    out.cpu.reserve(1 << 16);
+    out.allocs.reserve(1 << 16);
     bool first = true;
     double lastCpu = 0;
     uint64_t lastAllocs = 0;
