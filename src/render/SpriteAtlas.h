@@ -26,7 +26,7 @@ class SpriteAtlas {
         glm::vec2 scale{1.0f};
     };
 
-    explicit SpriteAtlas(int size = 1024) : _size(size) {}
+    explicit SpriteAtlas(int size = 512) : _size(size) {}
     ~SpriteAtlas();
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
