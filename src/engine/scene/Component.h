@@ -66,6 +66,8 @@ ComponentType ComponentTypeOf() {
 // "Live" means: enabled, node active in hierarchy, not removed. Inactive nodes get no calls.
 // Cloning copies a component with its copy constructor; a component that holds handles to
 // other nodes should look them up again in Awake, since copies keep the template's handles.
+// Events and subscription handles copy empty, so a clone listens to nothing and nobody
+// listens to it until it subscribes for itself.
 class Component : public std::enable_shared_from_this<Component> {
   public:
     Component() = default;
