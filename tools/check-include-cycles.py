@@ -13,6 +13,19 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
+# Groups of classes that are one structure, whose parts know each other by design; a loop
+# inside one group is allowed, any loop that leaves it is not.
+#  - the scene graph: a node holds its components and its tag, a component reaches its node,
+#    both reach the world that owns the tree, and the world walks the nodes;
+#  - the UI layout: a root canvas gives the rectangles under it their frame, the layout pass
+#    places those rectangles, and waking a canvas installs the pass (so no one who adds a
+#    canvas can forget it).
+ONE_STRUCTURE = [
+    {"src/engine/scene/Node", "src/engine/scene/Component", "src/engine/scene/World",
+     "src/engine/scene/Tag"},
+    {"src/engine/ui/Canvas", "src/engine/ui/RectTransform", "src/engine/ui/UISystem"},
+]
+
 
 def main(argv):
     top = os.path.abspath(argv[1] if len(argv) > 1 else ".")
@@ -81,7 +94,7 @@ def main(argv):
                 comp.append(w)
                 if w == v:
                     break
-            if len(comp) > 1:
+            if len(comp) > 1 and not any(set(comp) <= group for group in ONE_STRUCTURE):
                 comps.append(sorted(comp))
 
     sys.setrecursionlimit(10000)
