@@ -42,12 +42,22 @@ void ResetProgress(const std::string& dataDir) {
     if (!any) std::printf("no stored progress in %s\n", dataDir.c_str());
 }
 
-// Packaged resources (translations) come from ZINDLE_ASSETS, else from the source tree the
-// program was built from, else from ./assets. "" leaves the choice to the runtime.
+// Packaged resources (translations) come from ZINDLE_ASSETS, else from where an install put
+// them next to the program (ZINDLE_INSTALLED_ASSETS, relative to the program's folder), else
+// from the source tree the program was built from, else from ./assets. "" leaves the choice
+// to the runtime.
 std::string ResourceFolder() {
     if (const char* env = std::getenv("ZINDLE_ASSETS"); env && *env) return "";
-#ifdef ZINDLE_ASSETS_DIR
     std::error_code ec;
+#ifdef ZINDLE_INSTALLED_ASSETS
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = (program.parent_path() / ZINDLE_INSTALLED_ASSETS).lexically_normal();
+        if (std::filesystem::is_regular_file(installed / "translations.json", ec))
+            return installed.string();
+    }
+#endif
+#ifdef ZINDLE_ASSETS_DIR
     if (std::filesystem::is_directory(ZINDLE_ASSETS_DIR, ec)) return ZINDLE_ASSETS_DIR;
 #endif
     return "";

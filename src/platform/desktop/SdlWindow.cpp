@@ -5,6 +5,7 @@
 #include "engine/system/Input.h"
 #include "engine/system/Log.h"
 #include "engine/system/Screen.h"
+#include "platform/desktop/WindowIcon.h"
 
 namespace platform {
 
@@ -32,6 +33,7 @@ bool SdlWindow::Open(const WindowOptions& o) {
         _error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    WindowIcon::Apply(_window);
     _gl = SDL_GL_CreateContext(_window);
     if (!_gl) {
         _error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
