@@ -68,8 +68,12 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     exit 77
 fi
 printf 'frames 30\nstate\n' >"$tmp/state.zscript"
-"$usr/games/zindle" --hidden --mute --data-dir "$tmp/data" --script "$tmp/state.zscript" \
-    --trace "$tmp/trace.jsonl" || fail "the installed game's script run failed"
+# As in the window tests: in a sanitizer build the software GL driver and D-Bus keep memory
+# past exit, so leaks are not checked here (the headless tests check the game's own).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+    XDG_DATA_HOME="$tmp/xdg" "$usr/games/zindle" --hidden --mute --data-dir "$tmp/data" \
+    --script "$tmp/state.zscript" --trace "$tmp/trace.jsonl" ||
+    fail "the installed game's script run failed"
 grep '"type":"state"' "$tmp/trace.jsonl" | grep -q '"MainMenuNormalMenu/Text":"Installed Normal"' ||
     fail "the installed game did not show its installed translations: $(grep '"state"' "$tmp/trace.jsonl" | head -c 600)"
 echo "install_tree: installed, $validated validator(s) passed, the relocated game started"
