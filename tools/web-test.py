@@ -350,6 +350,49 @@ def installable_and_offline(folder, shots):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def menu_picture(url, metrics, before_load=(), settle_seconds=0.8):
+    """A settled main menu under the given page metrics, after the given (method, params)
+    calls made before the page loads; with the page's console."""
+    with Chromium() as browser:
+        page = browser.page(**metrics)
+        for method, params in before_load:
+            page.call(method, params)
+        page.navigate(url)
+        wait_running(page)
+        settle(settle_seconds)
+        return screenshot(page), canvas_box(page), page.console()
+
+
+def safe_area(url, shots):
+    print("safe area:")
+    plain, box, _ = menu_picture(url, PHONE)
+    notch = [("Emulation.setSafeAreaInsetsOverride", {"insets": {"top": 47, "bottom": 34}})]
+    inset, _, _ = menu_picture(url, PHONE, notch)
+    save(inset, shots, "phone-menu-insets.png")
+    moved = changed_fraction(band(plain, box, 0.1, 0.35), band(inset, box, 0.1, 0.35))
+    check(moved > 0.02, f"a notch and a home bar move the menu inside the safe area ({moved:.0%} changed)")
+    sides = [("Emulation.setSafeAreaInsetsOverride", {"insets": {"left": 44, "right": 44}})]
+    wide, wide_box, _ = menu_picture(url, DESKTOP)
+    wide_inset, _, _ = menu_picture(url, DESKTOP, sides)
+    same = changed_fraction(top_part(wide, wide_box), top_part(wide_inset, wide_box))
+    check(same < 0.005, f"side insets outside the centred column leave it as it is ({same:.1%} differs)")
+
+
+def storage_refused(url, shots):
+    print("no local storage:")
+    plain, box, _ = menu_picture(url, PHONE, settle_seconds=0.5)
+    blocked = [("Page.addScriptToEvaluateOnNewDocument", {"source":
+                "Object.defineProperty(window, 'localStorage', {get() {"
+                " throw new DOMException('The operation is insecure.', 'SecurityError'); }});"})]
+    refused, _, console = menu_picture(url, PHONE, blocked, settle_seconds=0.5)
+    save(refused, shots, "phone-menu-no-storage.png")
+    told = changed_fraction(band(plain, box, 0.8, 0.88), band(refused, box, 0.8, 0.88))
+    check(told > 0.05, f"the game starts and says on screen that progress lasts for the session "
+          f"({told:.0%} of the notice's band changed)")
+    check([level for level, _ in console] == ["warning"] and "session" in console[0][1],
+          f"and the console says it once ({console})")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bin", help="the build's bin folder (zindle.html and its files)")
@@ -370,6 +413,8 @@ def main():
             print("backend: no zindle-web-tests.html (tools/web-build.sh --tests); skipped")
         phone_and_storage(url, args.shots)
         installable_and_offline(args.bin, args.shots)
+        safe_area(url, args.shots)
+        storage_refused(url, args.shots)
         desktop(url, args.shots)
         address(url)
     except Failure as e:

@@ -11,7 +11,8 @@ sources (numbers, times and counts are built at run time from ASCII). Three file
   cjk.ttf    every Chinese character of the table and the sources, with the Chinese
              punctuation blocks; fetched only when a Chinese language is on
 
-Hinting and layout tables are dropped: the renderer rasterises without them.
+Hinting, layout, maths and vertical-metrics tables and the names are dropped: the renderer
+rasterises from the outlines, the character map and the horizontal metrics alone.
 
 Usage: subset_fonts.py PYFTSUBSET LATIN_FONT CJK_FONT OUT_DIR TRANSLATIONS TEXT_FILE...
 """
@@ -23,6 +24,7 @@ import sys
 
 ASCII = "U+0020-007E,U+00A0"
 CJK_RANGES = "U+0020-007E,U+3000-303F,U+FF01-FF5E"
+DROPPED = "MATH,GSUB,GPOS,GDEF,gasp,vhea,vmtx"
 
 
 def is_chinese(c):
@@ -51,7 +53,8 @@ def subset(tool, source, target, ranges, text):
     with open(text_file, "w", encoding="utf-8") as f:
         f.write("".join(sorted(text)))
     command = [tool, source, "--font-number=0", "--text-file=" + text_file, "--no-hinting",
-               "--layout-features=", "--desubroutinize", "--output-file=" + target]
+               "--layout-features=", "--drop-tables+=" + DROPPED, "--name-IDs=",
+               "--output-file=" + target]
     if ranges:
         command.append("--unicodes=" + ranges)
     subprocess.run(command, check=True)

@@ -13,9 +13,10 @@
 
 namespace {
 
-// The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio and
-// the safe-area insets (top, right, bottom, left), read from a probe element whose padding
-// is env(safe-area-inset-*). Fills 9 doubles; 0 when the selector matches nothing.
+// The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio, the
+// safe-area insets (top, right, bottom, left), read from a probe element whose padding is
+// env(safe-area-inset-*), and the viewport's size the insets are measured in. Fills 11
+// doubles; 0 when the selector matches nothing.
 // clang-format off
 EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
     const canvas = document.querySelector(UTF8ToString(selector));
@@ -33,7 +34,9 @@ EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
     const s = getComputedStyle(probe);
     const v = [r.left, r.top, r.width, r.height, window.devicePixelRatio || 1,
                parseFloat(s.paddingTop) || 0, parseFloat(s.paddingRight) || 0,
-               parseFloat(s.paddingBottom) || 0, parseFloat(s.paddingLeft) || 0];
+               parseFloat(s.paddingBottom) || 0, parseFloat(s.paddingLeft) || 0,
+               document.documentElement.clientWidth || window.innerWidth,
+               document.documentElement.clientHeight || window.innerHeight];
     for (let i = 0; i < v.length; i++) HEAPF64[(out >> 3) + i] = v[i];
     return 1;
 });
@@ -79,13 +82,20 @@ void WebWindow::Close() {
 }
 
 void WebWindow::Update() {
-    double m[9];
+    double m[11];
     if (!zindle_canvas_metrics(_canvas.c_str(), m)) return;
     _box = {m[0], m[1], std::max(m[2], 1.0), std::max(m[3], 1.0)};
     const double ratio = m[4] > 0 ? m[4] : 1.0;
     const glm::ivec2 size(std::max(1, int(std::lround(_box.z * ratio))),
                           std::max(1, int(std::lround(_box.w * ratio))));
-    const glm::dvec4 insets(m[5], m[6], m[7], m[8]);
+    // The insets are the viewport's; what the canvas loses is the part of it outside the
+    // viewport's safe rectangle (all of an inset on a phone, where the canvas is the whole
+    // screen; little or nothing of a side inset where the canvas is a centred column).
+    const double viewWidth = m[9] > 0 ? m[9] : _box.z, viewHeight = m[10] > 0 ? m[10] : _box.w;
+    const glm::dvec4 insets(std::max(0.0, m[5] - _box.y),                          // top
+                            std::max(0.0, _box.x + _box.z - (viewWidth - m[6])),   // right
+                            std::max(0.0, _box.y + _box.w - (viewHeight - m[7])),  // bottom
+                            std::max(0.0, m[8] - _box.x));                         // left
     if (size == _size && insets == _insets) return;
     if (size != _size) emscripten_set_canvas_element_size(_canvas.c_str(), size.x, size.y);
     _size = size;
@@ -94,7 +104,6 @@ void WebWindow::Update() {
     if (insets == glm::dvec4(0.0)) {
         eng::Screen::ResetSafeArea();
     } else {
-        // Insets are CSS pixels of the viewport; the canvas fills it on a phone.
         const float sx = float(size.x / _box.z), sy = float(size.y / _box.w);
         const float left = float(insets.w) * sx, right = float(insets.y) * sx;
         const float top = float(insets.x) * sy, bottom = float(insets.z) * sy;
