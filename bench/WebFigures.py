@@ -10,7 +10,8 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
   first    time from navigation to the first screencast frame that shows the game, judged
            from its pixels (the loading page is one flat colour with a small title; a frame
            with the game fills the screen with its scene): cold (a fresh profile's first
-           visit) and warm (a reload; the median of N)
+           visit) and warm (a reload; the median of N), with the page's marks of the
+           warm start-up's steps
   frames   frame pacing at 540 x 960, device pixel ratio 1, on the main menu and in level 1
            of Normal: median, p95 and longest interval between animation frames, and the
            main thread's busy time per frame (Performance.getMetrics TaskDuration)
@@ -183,7 +184,15 @@ def main():
             figures["files"] = [{"path": p, "raw": r, "gzip": g, "brotli": b} for p, r, g, b in rows]
             for i, name in enumerate(("raw", "gzip", "brotli")):
                 figures[name] = sum(row[i + 1] for row in rows)
-            warm = [first_game_frame(page, url) for _ in range(args.runs)]
+            warm = []
+            marks = []
+            for _ in range(args.runs):
+                warm.append(first_game_frame(page, url))
+                marks.append(page.evaluate(
+                    "Object.fromEntries(performance.getEntriesByType('mark')"
+                    ".filter(m => m.name.startsWith('zindle-')).map(m => [m.name, m.startTime]))"))
+            figures["warm_steps_ms"] = {name: statistics.median(m[name] for m in marks if name in m)
+                                        for name in marks[0]}
             figures["first_warm_ms"] = statistics.median(warm)
             figures["first_warm_all_ms"] = warm
             browser.pump(1.0)
@@ -203,6 +212,9 @@ def main():
     print("first frame showing the game: %.0f ms cold, %.0f ms warm (median of %d: %s)" % (
         figures["first_cold_ms"], figures["first_warm_ms"], args.runs,
         ", ".join("%.0f" % v for v in figures["first_warm_all_ms"])))
+    print("warm start-up steps (page marks, ms after navigation, medians): " + ", ".join(
+        "%s %.0f" % (name[len("zindle-"):], value)
+        for name, value in sorted(figures["warm_steps_ms"].items(), key=lambda item: item[1])))
     for name in ("menu", "level"):
         p = figures[name]
         print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
