@@ -47,6 +47,9 @@ DESKTOP = {"width": 1280, "height": 800, "scale": 1.0, "touch": False}
 NORMAL_BUTTON = (0.5, 0.41)
 # The level list's first tile.
 LEVEL_ONE = (60 / 390, 183 / 844)
+# The main menu's language button and the language screen's Simplified Chinese.
+LANGUAGE_BUTTON = (0.415, 0.819)
+SIMPLIFIED_CHINESE = (0.5, 0.451)
 # The main menu's star count.
 STAR_ROW = (0.26, 0.32)
 # The top part of the screen: title and menu buttons, or the level list's grid. The
@@ -285,6 +288,30 @@ def desktop(url, shots):
         check(moved > 0.05, f"a click on Normal opens the level list ({moved:.0%} changed)")
 
 
+def language_choice(url, shots):
+    print("language chosen:")
+    with Chromium() as browser:
+        page = browser.page(**PHONE)
+        page.navigate(url)
+        wait_running(page)
+        box = canvas_box(page)
+        settle()
+        fonts = "performance.getEntriesByType('resource').map(e => e.name).filter(n => n.includes('cjk'))"
+        check(page.evaluate(fonts) == [], "an English start fetches no Chinese font")
+        tap(page, box, *LANGUAGE_BUTTON)
+        settle()
+        english = screenshot(page)
+        tap(page, box, *SIMPLIFIED_CHINESE)
+        settle(2.0)
+        chinese = screenshot(page)
+        save(chinese, shots, "phone-languages-zh-hans.png")
+        check(len(page.evaluate(fonts)) == 1, "choosing Chinese fetches the Chinese font, once")
+        changed = changed_fraction(band(english, box, 0.08, 0.18), band(chinese, box, 0.08, 0.18))
+        check(changed > 0.005 and storage(page, "zindle/qor_settings_language") == "s:ChineseSimplified",
+              f"the screen's title is drawn in Chinese and the choice is stored ({changed:.1%} changed)")
+        check(not page.console(), f"the console stays clean ({page.console()})")
+
+
 def address(url):
     print("address:")
     with Chromium() as browser:
@@ -416,6 +443,7 @@ def main():
         safe_area(url, args.shots)
         storage_refused(url, args.shots)
         desktop(url, args.shots)
+        language_choice(url, args.shots)
         address(url)
     except Failure as e:
         print(f"web-test: FAILED: {e}", file=sys.stderr)
