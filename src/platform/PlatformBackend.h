@@ -39,6 +39,9 @@
 //   - Screen pixels have their origin at the bottom left, y up; the window keeps eng::Screen's
 //     size (and safe area) in step with the drawable surface on every pump.
 //   - Input reaches the game only through eng::Input's queue, applied at the start of a frame.
+//   - The player leaving and coming back (the window minimised, hidden or unfocused, the page
+//     hidden, the app sent to the background) goes to eng::Presence::SetAway as it happens,
+//     not at the next frame, and only while the player drives the game (an attached input).
 //   - Addresses are opened without a shell; the runtime has already refused empty ones and
 //     ones with control characters.
 //   - All calls come from the main thread (an audio device may pull the mixer from its own).

@@ -26,6 +26,7 @@
 #include "ui/DecorationPlacement.h"
 #include "ui/DecorationVisibility.h"
 #include "ui/ScreenFit.h"
+#include "ui/UIAwayPause.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStoreNotice.h"
 #include "ui/UIToast.h"
@@ -84,6 +85,7 @@ void BuildMenuScene(eng::World& world) {
     fit->PortraitRoom = kReferenceResolution;
 
     auto* menu = canvasNode->AddComponent<UIMenu>();
+    canvasNode->AddComponent<UIAwayPause>();
     menu->TapAudio = scene_sounds::Tap("Tap");
     menu->StarFullSprite = scene_art::StarFull();
     menu->StarEmptySprite = scene_art::StarEmpty();

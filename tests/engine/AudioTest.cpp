@@ -79,6 +79,29 @@ TEST(SoftwareMixer, ClampsResamplesAndScales) {
     EXPECT_NEAR(one, 0.15f, 1e-6f);
 }
 
+TEST(SoftwareMixer, PausedIsSilentKeepsItsPlaceAndTakesNoNewSounds) {
+    SoftwareMixer mixer;
+    auto ramp =
+        std::make_shared<AudioClip>("ramp", 8000, 1, std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f});
+    mixer.Play(ramp, 1.0f);
+    float out[2];
+    mixer.Mix(out, 2, 1, 8000);
+    EXPECT_NEAR(out[1], 0.2f, 1e-6f);
+
+    mixer.SetPaused(true);
+    mixer.Play(Constant("while away", 8000, 1, 4, {0.5f}), 1.0f);
+    out[0] = out[1] = 9.0f;
+    mixer.Mix(out, 2, 1, 8000);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_EQ(mixer.ActiveVoices(), 1u) << "the sound begun while paused is dropped";
+
+    mixer.SetPaused(false);
+    mixer.Mix(out, 2, 1, 8000);
+    EXPECT_NEAR(out[0], 0.3f, 1e-6f) << "the clip goes on where it stopped";
+    EXPECT_NEAR(out[1], 0.4f, 1e-6f);
+}
+
 TEST(AudioSource, OneShotsReachTheMixerAndTheListeners) {
     World world;
     auto mixer = std::make_shared<RecordingMixer>();

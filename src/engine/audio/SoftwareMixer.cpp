@@ -8,6 +8,7 @@ namespace eng {
 void SoftwareMixer::Play(std::shared_ptr<AudioClip> clip, float volume) {
     if (!clip || !clip->Valid() || clip->Frames() == 0 || !(volume > 0.0f)) return;
     std::lock_guard lock(_mutex);
+    if (_paused) return;
     if (_voices.size() >= _maxVoices) _voices.erase(_voices.begin());  // the oldest gives way
     _voices.push_back({std::move(clip), volume, 0.0});
 }
@@ -19,6 +20,7 @@ void SoftwareMixer::Mix(float* out, int frames, int channels, int rate) {
     std::vector<std::shared_ptr<AudioClip>> finished;  // released outside the lock
     {
         std::lock_guard lock(_mutex);
+        if (_paused) return;
         for (Voice& v : _voices) {
             const AudioClip& c = *v.clip;
             const int clipFrames = c.Frames();
@@ -57,6 +59,16 @@ void SoftwareMixer::SetMasterVolume(float v) {
 size_t SoftwareMixer::ActiveVoices() const {
     std::lock_guard lock(_mutex);
     return _voices.size();
+}
+
+void SoftwareMixer::SetPaused(bool paused) {
+    std::lock_guard lock(_mutex);
+    _paused = paused;
+}
+
+bool SoftwareMixer::Paused() const {
+    std::lock_guard lock(_mutex);
+    return _paused;
 }
 
 void SoftwareMixer::StopAll() {

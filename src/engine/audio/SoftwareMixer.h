@@ -12,6 +12,9 @@ namespace eng {
 // resampling linearly to the output rate, and drops voices that have ended. The mutex
 // is held only while voices are touched; clips of ended voices are released after it.
 //
+// While paused (the player is away) Mix gives silence and every voice keeps its place, to go
+// on where it stopped once resumed; sounds started meanwhile are dropped, not saved up.
+//
 // Channel mapping: output channel c takes clip channel c % clipChannels, so mono clips
 // play on every channel. The sum is clamped to [-1, 1].
 class SoftwareMixer : public AudioMixer {
@@ -23,6 +26,8 @@ class SoftwareMixer : public AudioMixer {
     void SetMasterVolume(float v);
     size_t ActiveVoices() const;
     void StopAll();
+    void SetPaused(bool paused);
+    bool Paused() const;
 
   private:
     struct Voice {
@@ -34,6 +39,7 @@ class SoftwareMixer : public AudioMixer {
     std::vector<Voice> _voices;
     size_t _maxVoices;
     float _master = 1.0f;
+    bool _paused = false;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/system/Log.h"
+#include "engine/system/Presence.h"
 
 namespace platform {
 
@@ -34,12 +35,18 @@ bool SdlAudio::Open() {
     _rate = have.freq;
     _channels = have.channels;
     eng::AudioMixer::SetCurrent(_mixer);
+    // Silent while the player is away; what was playing goes on when they come back.
+    _mixer->SetPaused(eng::Presence::Away());
+    _presence = eng::Presence::Changed.Subscribe([this](bool away) {
+        if (_mixer) _mixer->SetPaused(away);
+    });
     SDL_PauseAudioDevice(_device, 0);
     return true;
 }
 
 void SdlAudio::Close() {
     if (!_device) return;
+    _presence.Reset();
     SDL_CloseAudioDevice(_device);  // waits for the callback to finish
     _device = 0;
     eng::AudioMixer::SetCurrent(nullptr);

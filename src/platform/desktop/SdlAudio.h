@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/scene/Subscription.h"
+
 namespace eng {
 class SoftwareMixer;
 }
@@ -9,7 +11,8 @@ class SoftwareMixer;
 namespace platform {
 
 // The audio device: a float stereo stream pulled by SDL's callback thread from the
-// runtime's software mixer, which it installs as the current mixer.
+// runtime's software mixer, which it installs as the current mixer. The mixer is silent
+// while the player is away (eng::Presence).
 class SdlAudio {
   public:
     SdlAudio() = default;
@@ -27,6 +30,7 @@ class SdlAudio {
     uint32_t _device = 0;
     int _rate = 48000;
     int _channels = 2;
+    eng::Subscription _presence;
     std::shared_ptr<eng::SoftwareMixer> _mixer;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/system/Input.h"
 #include "engine/system/Log.h"
+#include "engine/system/Presence.h"
 #include "engine/system/Screen.h"
 #include "platform/desktop/WindowIcon.h"
 
@@ -43,6 +44,7 @@ bool SdlWindow::Open(const WindowOptions& o) {
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_gl));
     if (SDL_GL_SetSwapInterval(1) != 0) eng::Log::Message("vsync is not available");
     _fullscreen = o.fullscreen;
+    _shown = !o.hidden;
     UpdateScreenSize();
     return true;
 }
@@ -86,8 +88,43 @@ void SdlWindow::SetFullscreen(bool on) {
     _fullscreen = on;
 }
 
+void SdlWindow::TrackPresence(uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            _focused = _everFocused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            _focused = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            _minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            _minimized = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            _shown = false;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            _shown = true;
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlWindow::PlayerAway() const {
+    // A window that never had the focus (opened behind another, or on a display without a
+    // window manager) is not left by the player; once it had it, losing it is.
+    return _minimized || !_shown || (_everFocused && !_focused);
+}
+
 bool SdlWindow::Pump(eng::Input* input) {
     bool open = true;
+    // Nothing to draw for while minimised or hidden: wait for the window's events instead of
+    // spinning (the frame loop still steps, at a few frames a second).
+    if (_window && (_minimized || !_shown)) SDL_WaitEventTimeout(nullptr, 100);
     bool pressed = false;
     if (_heldRelease) {
         if (input) input->QueuePointerUp(_heldReleaseAt);
@@ -144,12 +181,16 @@ bool SdlWindow::Pump(eng::Input* input) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                TrackPresence(e.window.event);
                 break;
             default:
                 break;
         }
     }
     UpdateScreenSize();
+    // The player's presence is the window's only when the player drives the game; a script
+    // says itself when the player leaves and comes back.
+    if (input) eng::Presence::SetAway(PlayerAway());
     return open;
 }
 
