@@ -23,8 +23,10 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 const char* DesktopUsage() {
     return "usage: zindle [options]\n"
-           "  --windowed | --fullscreen   window mode (default windowed; F11 toggles)\n"
-           "  --size WxH                  window size in points (default 540x960)\n"
+           "  --windowed | --fullscreen   window mode (default as the last run left it, at\n"
+           "                              first windowed; F11 and Alt+Enter toggle)\n"
+           "  --size WxH                  window size in points (default the last run's,\n"
+           "                              at first 540x960)\n"
            "  --language en|zh-Hans|zh-Hant\n"
            "  --data-dir DIR              progress, settings, analytics log, shared pictures\n"
            "                              (default $XDG_DATA_HOME/zindle)\n"
@@ -56,11 +58,10 @@ std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::st
             o.help = true;
         else if (a == "--version")
             o.version = true;
-        else if (a == "--windowed")
-            o.fullscreen = false;
-        else if (a == "--fullscreen")
-            o.fullscreen = true;
-        else if (a == "--hidden")
+        else if (a == "--windowed" || a == "--fullscreen") {
+            o.fullscreen = a == "--fullscreen";
+            o.modeGiven = true;
+        } else if (a == "--hidden")
             o.hidden = true;
         else if (a == "--reset-progress")
             o.resetProgress = true;
@@ -74,6 +75,7 @@ std::optional<DesktopOptions> ParseDesktopOptions(int argc, char** argv, std::st
                 error = "bad --size " + v + " (expected WxH, e.g. 540x960)";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else if (a == "--language") {
             if (!value(v)) return std::nullopt;
             if (v != "en" && v != "zh-Hans" && v != "zh-Hant") {

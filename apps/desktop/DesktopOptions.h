@@ -13,8 +13,10 @@ struct DesktopOptions {
     bool fullscreen = false;
     int width = 540;
     int height = 960;
-    std::string language;  // empty: the stored or preferred language
-    std::string dataDir;   // empty: $XDG_DATA_HOME/zindle (or ~/.local/share/zindle)
+    bool sizeGiven = false;  // --size was given (else the last run's size is kept)
+    bool modeGiven = false;  // --windowed or --fullscreen was given
+    std::string language;    // empty: the stored or preferred language
+    std::string dataDir;     // empty: $XDG_DATA_HOME/zindle (or ~/.local/share/zindle)
     std::optional<uint64_t> seed;
     std::string script;  // a headless-driver script run against the window
     std::string trace;   // where the script's records go (default standard output)

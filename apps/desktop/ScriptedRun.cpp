@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/system/Input.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "locale/QorSettings.h"
@@ -100,6 +101,10 @@ int RunScripted(const DesktopOptions& options, platform::DesktopBackend& backend
         // The script is the only input: the window's own events are applied (resizes, full
         // screen) but its pointer is not.
         if (!backend.PumpEvents()) driver.RequestStop("the window was closed");
+        // A script's F11 or Alt+Enter toggles full screen, as the keyboard's does.
+        for (const eng::KeyPress& k : driver.World().input().KeyPresses())
+            if (k.key == eng::Key::F11 || (k.alt && k.key == eng::Key::Enter))
+                backend.Window().SetFullscreen(!backend.Window().Fullscreen());
         if (eng::Platform::QuitRequested()) driver.RequestStop("the game quit");
         presenter.Present(driver.World());
         presenter.BeforeStep();

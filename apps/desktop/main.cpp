@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     settings.resourceFolder = ResourceFolder();
     settings.dataFolder = dataDir;
     settings.mute = options->mute;
+    settings.keepSize = !options->sizeGiven;
+    settings.keepMode = !options->modeGiven;
     platform::DesktopBackend backend(std::move(settings));
     if (!options->script.empty()) return RunScript(*options, backend);
     return RunInteractive(*options, backend);

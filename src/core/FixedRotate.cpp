@@ -98,17 +98,28 @@ void FixedRotate::Update() {
     const glm::vec2 d = current - glm::vec2(mouseDownPos);
     if (!(glm::length(d) > float(Util::RotateMoveThreshold))) return;
 
-    const SwipeDirection dir = Classify(d);
+    _Turn(Classify(d));  // when it is not allowed, the press stays armed
+}
+
+bool FixedRotate::Swipe(SwipeDirection dir) {
+    ::GameCore* core = GameCore.Get();
+    if (!core || core->GameState != ::GameCore::GameStateEnum::Playing || swipping) return false;
+    return _Turn(dir);
+}
+
+bool FixedRotate::_Turn(SwipeDirection dir) {
+    ::GameCore* core = GameCore.Get();
+    if (!core) return false;
     bool allowed = !core->IsTutorial() || core->TutorialState() == TS::FreePlay;
     if (!allowed && dir == SwipeDirection::Left &&
         core->TutorialState() == TS::WaitingFirstLeftRotation) {
         allowed = true;
         core->TutorialState(TS::WaitingAnotherMatchAfterRotation);
     }
-    if (!allowed) return;  // nothing turns; the press stays armed
+    if (!allowed) return false;
 
     eng::Node* reference = core->ReferenceTransform.Get();
-    if (!reference) return;
+    if (!reference) return false;
     fromQuat = node()->Rotation();
     glm::quat turn;
     switch (dir) {
@@ -129,4 +140,5 @@ void FixedRotate::Update() {
     toQuat = reference->Rotation();
     swipping = true;
     _notifyRotationChanged(toQuat, true);
+    return true;
 }

@@ -38,7 +38,14 @@ class FixedRotate : public eng::Component {
     // down, since a turn still running would otherwise carry on into the next play.
     void CancelTurn();
 
+    // A swipe in `dir` from the keyboard or a controller: the block turns as for a touch
+    // swipe that far, under the same rules (only during play, not while a turn runs, and in
+    // the tutorial only where it allows). Returns whether a turn began.
+    bool Swipe(SwipeDirection dir);
+    bool Turning() const { return swipping; }
+
   private:
+    bool _Turn(SwipeDirection dir);
     void _notifyRotationChanged(const glm::quat& toQuatInWorld, bool isRotationStart);
     eng::Subscription _tearDownSubscription;
 };

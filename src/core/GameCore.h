@@ -142,6 +142,9 @@ class GameCore : public eng::Component {
     void StartNextLevel();
     void LevelStartAnimation();
     void RotationChangedDelegate(const glm::quat& toQuatInWorld, bool isRotationStart);
+    // Turns the cube as a tap on it would (keyboard and controller play): only while taps
+    // are read, and under the same rules, the tutorial's included.
+    void TapCube(Cube* cube);
 
     // Builds one ordinary table entry and returns the next index, so the table chains.
     int initNormalLevel(int arrayIndex, int displayIndex, int x, int y, int z, int colorsCount,
@@ -179,6 +182,7 @@ class GameCore : public eng::Component {
     void _WinPlay();
 
     void flipInput();
+    void _FlipTapped(Cube* cube);
     void cubeFlipped(Cube* cube);
     eng::Sequence cubeFlippedSequence(eng::Ref<Cube> cube);
     bool _SlotsHold(const eng::Ref<Cube>& first, const eng::Ref<Cube>& second) const;

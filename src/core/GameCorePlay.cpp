@@ -54,7 +54,19 @@ void GameCore::flipInput() {
     const eng::Ray ray = camera->ScreenPointToRay(glm::vec2(mousePosition));
     auto hit = eng::Physics::Raycast(ray, eng::Physics::kInfinity, Mask);
     if (!hit || !hit->node || hit->node->IsDestroyed()) return;
-    Cube* cube = hit->node->GetComponent<Cube>();
+    _FlipTapped(hit->node->GetComponent<Cube>());
+}
+
+void GameCore::TapCube(Cube* cube) {
+    // Taps are read only in these frames (Update) and only when no pair is being resolved.
+    if (GameState != GameStateEnum::Playing || LevelPrepState() != LevelPrepStateEnum::Done ||
+        PlayingLevelShouldHoldOnTimingAndInput || !AllowFlip)
+        return;
+    if (!cube || cube->IsDestroyed() || !cube->node() || cube->node()->IsDestroyed()) return;
+    _FlipTapped(cube);
+}
+
+void GameCore::_FlipTapped(Cube* cube) {
     if (!cube || cube->Flipped()) return;
 
     if (IsTutorial()) {

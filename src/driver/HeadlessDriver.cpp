@@ -159,6 +159,14 @@ void HeadlessDriver::QueueBack() {
     _backend->Input().Back();
 }
 
+void HeadlessDriver::QueueKey(eng::KeyPress key) {
+    _backend->Input().Key(key);
+}
+
+void HeadlessDriver::QueuePad(eng::PadButton button) {
+    _backend->Input().Pad(button);
+}
+
 void HeadlessDriver::Tap(glm::vec2 p) {
     QueuePress(p);
     RunFrames(1);

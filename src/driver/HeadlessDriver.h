@@ -15,6 +15,7 @@
 #include "driver/TraceWriter.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Subscription.h"
+#include "engine/system/Input.h"
 #include "engine/system/Math.h"
 
 namespace eng {
@@ -129,6 +130,8 @@ class HeadlessDriver {
     void QueueMove(glm::vec2 p);
     void QueueRelease(glm::vec2 p);
     void QueueBack();
+    void QueueKey(eng::KeyPress key);
+    void QueuePad(eng::PadButton button);
     // Press in one frame, release in the next (runs both frames).
     void Tap(glm::vec2 p);
     // Press at `from` in one frame, move in `frames` frames to `to`, release there in the

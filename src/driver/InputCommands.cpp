@@ -1,5 +1,9 @@
-// Pointer and key input from a script: press, move and release queue one event for the next
-// frame; tap, drag and swipe are gestures that run their own frames (2, N + 2 and 8).
+// Pointer, key and game-controller input from a script: press, move, release, key and pad
+// queue one event for the next frame; tap, drag and swipe are gestures that run their own
+// frames (2, N + 2 and 8).
+#include <optional>
+#include <string>
+
 #include "driver/CommandArgs.h"
 #include "driver/DriverExtension.h"
 
@@ -15,6 +19,80 @@ CommandHandler PointCommand(const char* usage, void (HeadlessDriver::*act)(glm::
         (d.*act)(*p);
         return CommandResult::Ok();
     };
+}
+
+std::optional<eng::Key> KeyNamed(const std::string& name) {
+    static const std::pair<const char*, eng::Key> kKeys[] = {
+        {"left", eng::Key::Left}, {"right", eng::Key::Right}, {"up", eng::Key::Up},
+        {"down", eng::Key::Down}, {"enter", eng::Key::Enter}, {"space", eng::Key::Space},
+        {"tab", eng::Key::Tab},   {"p", eng::Key::P},         {"w", eng::Key::W},
+        {"a", eng::Key::A},       {"s", eng::Key::S},         {"d", eng::Key::D},
+        {"f11", eng::Key::F11},
+    };
+    for (const auto& [n, key] : kKeys)
+        if (name == n) return key;
+    return std::nullopt;
+}
+
+std::optional<eng::PadButton> PadNamed(const std::string& name) {
+    static const std::pair<const char*, eng::PadButton> kPads[] = {
+        {"a", eng::PadButton::A},
+        {"b", eng::PadButton::B},
+        {"start", eng::PadButton::Start},
+        {"left", eng::PadButton::Left},
+        {"right", eng::PadButton::Right},
+        {"up", eng::PadButton::Up},
+        {"down", eng::PadButton::Down},
+        {"lb", eng::PadButton::LeftShoulder},
+        {"rb", eng::PadButton::RightShoulder},
+        {"rstick-up", eng::PadButton::RightStickUp},
+        {"rstick-down", eng::PadButton::RightStickDown},
+    };
+    for (const auto& [n, button] : kPads)
+        if (name == n) return button;
+    return std::nullopt;
+}
+
+CommandResult Key(HeadlessDriver& d, const Args& args) {
+    if (args.size() != 1) return CommandResult::Fail("expected: key NAME");
+    std::string name = args[0];
+    eng::KeyPress press;
+    for (bool more = true; more;) {
+        more = false;
+        for (const char* modifier : {"shift+", "alt+"}) {
+            const std::string m = modifier;
+            if (name.size() > m.size() && name.compare(0, m.size(), m) == 0) {
+                (m == "shift+" ? press.shift : press.alt) = true;
+                name = name.substr(m.size());
+                more = true;
+            }
+        }
+    }
+    // The platform's back key: Escape on a keyboard.
+    if (name == "back" || name == "escape") {
+        d.QueueBack();
+        return CommandResult::Ok();
+    }
+    const auto key = KeyNamed(name);
+    if (!key)
+        return CommandResult::Fail(
+            "no key '" + args[0] +
+            "' (left, right, up, down, enter, space, tab, escape, back, p, w, a, s, d, f11, "
+            "with shift+ or alt+ before it for a held modifier)");
+    press.key = *key;
+    d.QueueKey(press);
+    return CommandResult::Ok();
+}
+
+CommandResult Pad(HeadlessDriver& d, const Args& args) {
+    if (args.size() != 1) return CommandResult::Fail("expected: pad NAME");
+    const auto button = PadNamed(args[0]);
+    if (!button)
+        return CommandResult::Fail(
+            "no controller button '" + args[0] +
+            "' (a, b, start, left, right, up, down, lb, rb, rstick-up, rstick-down)");
+    d.QueuePad(*button);
+    return CommandResult::Ok();
 }
 
 }  // namespace
@@ -56,12 +134,8 @@ ZINDLE_DRIVER_EXTENSION(input) {
         return CommandResult::Ok();
     });
 
-    driver.RegisterCommand("key", [](HeadlessDriver& d, const Args& a) {
-        if (auto r = CommandArgs::Expect("key back", a, 1); !r.ok()) return r;
-        if (a[0] != "back") return CommandResult::Fail("the only key is back, got '" + a[0] + "'");
-        d.QueueBack();
-        return CommandResult::Ok();
-    });
+    driver.RegisterCommand("key", Key);
+    driver.RegisterCommand("pad", Pad);
 }
 
 }  // namespace headless

@@ -27,6 +27,7 @@
 #include "ui/DecorationVisibility.h"
 #include "ui/ScreenFit.h"
 #include "ui/UIAwayPause.h"
+#include "ui/UIFocusNavigator.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStoreNotice.h"
 #include "ui/UIToast.h"
@@ -64,6 +65,22 @@ void EnsureTranslationTable(eng::World& world) {
         QorLocalizationAsset::LoadFromFile(eng::Platform::ResourceFolder() + "/translations.json"));
 }
 
+// The ring around what keyboard or controller focus rests on: four bars inside a rectangle
+// of the canvas that the focus navigator places, the last thing drawn, so nothing hides it.
+void BuildFocusRing(MenuBuilder& b, Node* canvasNode) {
+    constexpr float kThickness = 8.0f;
+    const glm::vec4 kFocusColor{1.0f, 0.84f, 0.25f, 1.0f};
+    Node* ring = b.Rect(canvasNode, "FocusRing", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    b.Image(b.Rect(ring, "Top", {0, 1}, {1, 1}, {0, 0}, {0, kThickness}, {0.5f, 1}), kFocusColor);
+    b.Image(b.Rect(ring, "Bottom", {0, 0}, {1, 0}, {0, 0}, {0, kThickness}, {0.5f, 0}),
+            kFocusColor);
+    b.Image(b.Rect(ring, "Left", {0, 0}, {0, 1}, {0, 0}, {kThickness, 0}, {0, 0.5f}), kFocusColor);
+    b.Image(b.Rect(ring, "Right", {1, 0}, {1, 1}, {0, 0}, {kThickness, 0}, {1, 0.5f}), kFocusColor);
+    ring->SetActive(false);
+    if (auto* navigator = canvasNode->GetComponent<UIFocusNavigator>())
+        navigator->FocusRing = eng::RefOf(ring->GetComponent<eng::RectTransform>());
+}
+
 }  // namespace
 
 void BuildMenuScene(eng::World& world) {
@@ -86,6 +103,7 @@ void BuildMenuScene(eng::World& world) {
 
     auto* menu = canvasNode->AddComponent<UIMenu>();
     canvasNode->AddComponent<UIAwayPause>();
+    canvasNode->AddComponent<UIFocusNavigator>();
     menu->TapAudio = scene_sounds::Tap("Tap");
     menu->StarFullSprite = scene_art::StarFull();
     menu->StarEmptySprite = scene_art::StarEmpty();
@@ -117,6 +135,7 @@ void BuildMenuScene(eng::World& world) {
     eng::Node* notices = b.Fill(safe, "ToastLayer");
     notices->AddComponent<UIToast>();
     notices->AddComponent<UIStoreNotice>();
+    BuildFocusRing(b, canvasNode);
 
     // Last of the menus' components, after the menu controller: when the window changes
     // size in a frame in which the menus start the cube's glide, the glide is kept rather

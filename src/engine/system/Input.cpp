@@ -6,6 +6,8 @@ namespace eng {
 
 void Input::BeginFrame() {
     _down = _up = _back = false;
+    _keys.clear();
+    _pads.clear();
     // Touches that ended last frame are gone; the rest become stationary until moved.
     std::erase_if(_touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -32,6 +34,13 @@ void Input::BeginFrame() {
             case Kind::Back:
                 _back = true;
                 break;
+            case Kind::KeyEv:
+                _keys.push_back(e.key);
+                break;
+            case Kind::PadEv:
+                _pads.push_back(e.pad);
+                if (e.pad == PadButton::B) _back = true;
+                break;
             case Kind::TouchEv: {
                 auto it = std::find_if(_touches.begin(), _touches.end(),
                                        [&](const Touch& t) { return t.fingerId == e.id; });
@@ -55,6 +64,8 @@ void Input::BeginFrame() {
 void Input::Reset() {
     _queue.clear();
     _touches.clear();
+    _keys.clear();
+    _pads.clear();
     _down = _up = _held = _back = false;
 }
 

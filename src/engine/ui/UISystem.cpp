@@ -236,6 +236,10 @@ Button* UISystem::HitButton(glm::vec2 pixels) {
     return ButtonAbove(RaycastTarget(pixels));
 }
 
+Button* UISystem::ButtonUnder(glm::vec2 pixels) const {
+    return ButtonAbove(TopmostTarget(pixels));
+}
+
 void UISystem::HandlePointer() {
     const Input& in = _world.input();
     const glm::vec2 p = in.PointerPosition();

@@ -53,6 +53,9 @@ class UISystem {
     // Hit tests against a fresh layout.
     Graphic* RaycastTarget(glm::vec2 pixels);
     Button* HitButton(glm::vec2 pixels);
+    // The same against the last layout, for many questions about one unchanged UI in a row
+    // (call Layout first).
+    Button* ButtonUnder(glm::vec2 pixels) const;
     bool LastPressOnUI() const { return _pressOnUI; }
     Button* PressedButton() const { return _pressed.Get(); }
 

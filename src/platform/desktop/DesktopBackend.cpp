@@ -15,8 +15,22 @@ std::string DesktopBackend::StorePath() const {
     return (std::filesystem::path(_settings.dataFolder) / kStoreFile).string();
 }
 
+DesktopBackend::~DesktopBackend() {
+    if (_opened && !_settings.window.hidden) _window.Placement().Save(_settings.dataFolder);
+}
+
 bool DesktopBackend::OpenWindow(std::string& error) {
-    if (_window.Open(_settings.window)) return true;
+    WindowOptions options = _settings.window;
+    if (auto last = WindowPlacement::Load(_settings.dataFolder); last && !options.hidden) {
+        options.position = glm::ivec2(last->x, last->y);
+        if (_settings.keepSize) {
+            options.width = last->width;
+            options.height = last->height;
+        }
+        if (_settings.keepMode) options.fullscreen = last->fullscreen;
+    }
+    _opened = _window.Open(options);
+    if (_opened) return true;
     error = _window.LastError();
     return false;
 }

@@ -21,9 +21,15 @@ class DesktopBackend : public PlatformBackend {
         std::string resourceFolder;  // empty: the runtime's default
         std::string dataFolder;      // empty: none, progress lasts for the session only
         bool mute = false;
+        // The window opens where the last run left it (WindowPlacement in the data folder):
+        // at its place, and with its size and full-screen state unless these are given.
+        bool keepSize = true;
+        bool keepMode = true;
     };
 
     explicit DesktopBackend(Settings settings) : _settings(std::move(settings)) {}
+    // Remembers where the window is for the next run (not for a hidden window).
+    ~DesktopBackend() override;
 
     SdlWindow& Window() { return _window; }
     SdlAudio& Audio() { return _audio; }
@@ -66,6 +72,7 @@ class DesktopBackend : public PlatformBackend {
     SdlAudio _audio;
     FrameClock _clock;
     eng::Input* _input = nullptr;
+    bool _opened = false;
 };
 
 }  // namespace platform

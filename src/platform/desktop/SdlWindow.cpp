@@ -28,8 +28,20 @@ bool SdlWindow::Open(const WindowOptions& o) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               o.width, o.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (o.position) {
+        // Only onto a display that is still there, with the title bar's middle on it.
+        const SDL_Point probe{o.position->x + o.width / 2, o.position->y + 10};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&probe, &bounds)) {
+                x = o.position->x;
+                y = o.position->y;
+                break;
+            }
+        }
+    }
+    _window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
     if (!_window) {
         _error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -45,12 +57,17 @@ bool SdlWindow::Open(const WindowOptions& o) {
     if (SDL_GL_SetSwapInterval(1) != 0) eng::Log::Message("vsync is not available");
     _fullscreen = o.fullscreen;
     _shown = !o.hidden;
+    _windowed = {x == SDL_WINDOWPOS_CENTERED ? 0 : x, y == SDL_WINDOWPOS_CENTERED ? 0 : y, o.width,
+                 o.height, false};
+    if (!o.fullscreen) SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
     UpdateScreenSize();
+    _gamepads.Open();
     return true;
 }
 
 void SdlWindow::Close() {
     const bool opened = _window != nullptr;
+    _gamepads.Close();
     if (_gl) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_gl));
     _gl = nullptr;
     if (_window) SDL_DestroyWindow(_window);
@@ -86,6 +103,89 @@ void SdlWindow::SetFullscreen(bool on) {
     if (!_window) return;
     SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     _fullscreen = on;
+}
+
+std::optional<eng::KeyPress> SdlWindow::KeyFor(int sdlKey, uint16_t sdlMods, bool repeat) {
+    eng::KeyPress press;
+    press.shift = (sdlMods & KMOD_SHIFT) != 0;
+    press.alt = (sdlMods & KMOD_ALT) != 0;
+    bool repeats = false;  // held keys that move the focus go on moving it
+    switch (sdlKey) {
+        case SDLK_LEFT:
+            press.key = eng::Key::Left;
+            repeats = true;
+            break;
+        case SDLK_RIGHT:
+            press.key = eng::Key::Right;
+            repeats = true;
+            break;
+        case SDLK_UP:
+            press.key = eng::Key::Up;
+            repeats = true;
+            break;
+        case SDLK_DOWN:
+            press.key = eng::Key::Down;
+            repeats = true;
+            break;
+        case SDLK_TAB:
+            press.key = eng::Key::Tab;
+            repeats = true;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            press.key = eng::Key::Enter;
+            break;
+        case SDLK_SPACE:
+            press.key = eng::Key::Space;
+            break;
+        case SDLK_p:
+            press.key = eng::Key::P;
+            break;
+        case SDLK_w:
+            press.key = eng::Key::W;
+            break;
+        case SDLK_a:
+            press.key = eng::Key::A;
+            break;
+        case SDLK_s:
+            press.key = eng::Key::S;
+            break;
+        case SDLK_d:
+            press.key = eng::Key::D;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (repeat && !repeats) return std::nullopt;
+    return press;
+}
+
+void SdlWindow::TrackPlacement(uint8_t windowEvent) {
+    if (!_window) return;
+    if (windowEvent == SDL_WINDOWEVENT_MAXIMIZED) _maximized = true;
+    if (windowEvent == SDL_WINDOWEVENT_RESTORED) _maximized = false;
+    if (windowEvent != SDL_WINDOWEVENT_MOVED && windowEvent != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    if (_fullscreen || _maximized || _minimized) return;
+    SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
+}
+
+WindowPlacement SdlWindow::Placement() const {
+    WindowPlacement p = _windowed;
+    p.fullscreen = _fullscreen;
+    return p;
+}
+
+void SdlWindow::SetIcon(const eng::ImageData& icon) {
+    if (!_window || icon.width <= 0 || icon.height <= 0 ||
+        icon.rgba.size() != size_t(icon.width) * size_t(icon.height) * 4)
+        return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlWindow::TrackPresence(uint8_t windowEvent) {
@@ -171,19 +271,26 @@ bool SdlWindow::Pump(eng::Input* input) {
                 input->QueueTouch(int(e.tfinger.fingerId), phase, p);
                 break;
             }
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    if (input) input->QueueBack();
-                } else if (e.key.keysym.sym == SDLK_F11) {
-                    SetFullscreen(!_fullscreen);
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                    if (input && !e.key.repeat) input->QueueBack();
+                } else if (key == SDLK_F11 ||
+                           (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                    if (!e.key.repeat) SetFullscreen(!_fullscreen);
+                } else if (auto press = KeyFor(key, e.key.keysym.mod, e.key.repeat != 0)) {
+                    if (input) input->QueueKey(*press);
                 }
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
                 TrackPresence(e.window.event);
+                TrackPlacement(e.window.event);
                 break;
             default:
+                _gamepads.Handle(e, input);
                 break;
         }
     }

@@ -26,4 +26,12 @@ void ScriptedInput::Back() {
     if (_input) _input->QueueBack();
 }
 
+void ScriptedInput::Key(eng::KeyPress key) {
+    if (_input) _input->QueueKey(key);
+}
+
+void ScriptedInput::Pad(eng::PadButton button) {
+    if (_input) _input->QueuePad(button);
+}
+
 }  // namespace platform

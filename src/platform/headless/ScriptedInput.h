@@ -1,15 +1,12 @@
 #pragma once
+#include "engine/system/Input.h"
 #include "engine/system/Math.h"
-
-namespace eng {
-class Input;
-}
 
 namespace platform {
 
 // The headless backend's input: a script's presses, moves and releases, queued for the next
-// frame as the pointer's. On a touch platform (Android, iOS) the first finger moves with the
-// pointer, as a phone's touchscreen drives both.
+// frame as the pointer's, and its keys and game-controller buttons. On a touch platform (Android,
+// iOS) the first finger moves with the pointer, as a phone's touchscreen drives both.
 class ScriptedInput {
   public:
     explicit ScriptedInput(bool touch) : _touch(touch) {}
@@ -22,6 +19,8 @@ class ScriptedInput {
     void Move(glm::vec2 at);
     void Release(glm::vec2 at);
     void Back();
+    void Key(eng::KeyPress key);
+    void Pad(eng::PadButton button);
 
   private:
     bool _touch;
