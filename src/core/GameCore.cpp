@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Platform.h"
+#include "services/QorHaptics.h"
 
 using GS = GameCore::GameStateEnum;
 using TS = GameCore::TutorialStateEnum;
@@ -145,6 +146,7 @@ void GameCore::_GotoPlayed() {
 }
 void GameCore::_GotoFailed() {
     _GotoStateInternal(GS::Failed);
+    QorHaptics::Play(eng::HapticPattern::Fail);
 }
 
 void GameCore::notifyGameStateChange(GameStateEnum oldState, GameStateEnum newState) {

@@ -13,6 +13,7 @@
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
+#include "services/QorHaptics.h"
 
 using TS = GameCore::TutorialStateEnum;
 using LT = Level::TypeEnum;
@@ -129,6 +130,7 @@ eng::Sequence GameCore::cubeFlippedSequence(eng::Ref<Cube> cubeRef) {
     if (!flippedCubes[0]) {
         flippedCubes[0] = cubeRef;
         cube->PlayClip("Flip");
+        QorHaptics::Play(eng::HapticPattern::Tap);
         co_return;
     }
     flippedCubes[1] = cubeRef;
@@ -137,6 +139,7 @@ eng::Sequence GameCore::cubeFlippedSequence(eng::Ref<Cube> cubeRef) {
     if (!first.Get()) co_return;
     const bool matched = first->FlippedMaterial() == second->FlippedMaterial();
     AllowFlip = false;
+    QorHaptics::Play(matched ? eng::HapticPattern::Match : eng::HapticPattern::Mismatch);
     double pause = 0.0;
     if (!matched) {
         second->PlayClip("Flip");

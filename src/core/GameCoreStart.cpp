@@ -14,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
+#include "services/QorHaptics.h"
 
 using GS = GameCore::GameStateEnum;
 using TS = GameCore::TutorialStateEnum;
@@ -210,5 +211,6 @@ void GameCore::_notifyCubesChanged(const CubeGrid& grid, Level* level) {
 void GameCore::_WinPlay() {
     _GotoPlayed();
     _PlayOneShot(ApplauseAudio);
+    QorHaptics::Play(eng::HapticPattern::Win);
     _notifyLevelFinish(true, CurrentLevel, GetElapsedSeconds());
 }

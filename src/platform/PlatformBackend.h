@@ -28,6 +28,8 @@
 //   URL opening    the desktop's opener (SDL)     a new browsing context      none: recorded
 //   clipboard      the system clipboard           the page's own copy and     in memory
 //                                                 navigator.clipboard
+//   vibration      none                           navigator.vibrate, where    none (the driver
+//                                                 the browser has it          records instead)
 //
 // A port starts from a copy of the headless backend (platform/headless/HeadlessBackend),
 // which implements every function without any system, and replaces one piece at a time.
@@ -47,6 +49,7 @@
 //   - All calls come from the main thread (an audio device may pull the mixer from its own).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/system/Math.h"
 #include "engine/system/RuntimePlatform.h"
@@ -110,6 +113,11 @@ class PlatformBackend {
     virtual bool HasShareSheet() const = 0;
     // Hands a text and a picture file (a full path, or "") to the share sheet.
     virtual void Share(const std::string& text, const std::string& imagePath) = 0;
+
+    // ---- vibration ----
+    // Whether the device can vibrate; Vibrate plays milliseconds on, off, on, ...
+    virtual bool HasVibrator() const = 0;
+    virtual void Vibrate(const std::vector<int>& timings) = 0;
 
     // ---- URL opening ----
     // Opens an address in the system's browser (or records it, where nothing may open).

@@ -21,6 +21,7 @@
 #include "scene/SceneArt.h"
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
+#include "scene/SettingsScreen.h"
 #include "services/BannerAds.h"
 #include "ui/DecorationCube.h"
 #include "ui/DecorationPlacement.h"
@@ -120,6 +121,7 @@ void BuildMenuScene(eng::World& world) {
     menu->ConnectedMenus = eng::RefOf(strip->GetComponent<eng::RectTransform>());
 
     BuildMainMenu(b, *menu, strip);
+    BuildSettingsButton(b, strip->Find("MainMenu"));
     BuildAdventuresMenu(b, *menu, strip);
     BuildLanguagesMenu(b, *menu, strip);
     BuildMoreInfoMenu(b, *menu, strip);
@@ -130,6 +132,7 @@ void BuildMenuScene(eng::World& world) {
     BuildPausedMenu(b, *menu, safe);
     BuildPlayedMenu(b, *menu, safe);
     BuildFailedMenu(b, *menu, safe);
+    BuildSettingsMenu(b, *menu, safe);
     BuildQuitQuestion(b, *menu, safe);
     // Notices go over every screen, the quit question included.
     eng::Node* notices = b.Fill(safe, "ToastLayer");

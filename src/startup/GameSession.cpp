@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/system/Haptics.h"
 #include "engine/system/Platform.h"
 #include "engine/system/Random.h"
 #include "locale/QorSettings.h"
@@ -58,6 +59,12 @@ bool GameSession::Start(std::string& error) {
         QorShare::ShareSheet() = [&backend](const std::string& text, const std::string& image) {
             backend.Share(text, image);
         };
+
+    // Vibration where the device has it (the headless driver installs its own record).
+    if (backend.HasVibrator())
+        eng::Haptics::SetBackend([&backend](eng::HapticPattern pattern) {
+            backend.Vibrate(eng::Haptics::Timings(pattern));
+        });
 
     // 7. Language.
     if (_options.language) QorSettings::SetLanguage(*_options.language);

@@ -22,6 +22,7 @@
 #include "ui/DecorationCube.h"
 #include "ui/QorUI.h"
 #include "ui/UIScene.h"
+#include "ui/UISettingsMenu.h"
 
 using GameState = GameCore::GameStateEnum;
 
@@ -285,6 +286,13 @@ void UIMenu::BackKeyPressed() {
     if (!core) return;
     switch (core->GameState) {
         case GameState::Main:
+            // The settings panel over the main menu closes first.
+            if (eng::World* w = world())
+                if (auto* settings = w->FindComponent<UISettingsMenu>();
+                    settings && settings->IsOpen()) {
+                    settings->Close();
+                    break;
+                }
             core->ShowAndroidQuitQuestion();
             _PopIn(AndroidQuitQuestionMenu);
             break;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
+#include "locale/PlayerSettings.h"
 #include "locale/QorSettings.h"
 
 namespace {
@@ -74,3 +80,46 @@ TEST_F(SettingsTest, PersonalisedAdsConsent) {
 }
 
 }  // namespace
+
+// The player's switches: their defaults, what an odd stored value reads as, the driver's
+// names, and the sound switch reaching the audio.
+TEST_F(SettingsTest, PlayerSwitchesReadStoredValuesWithTheirDefaults) {
+    using N = PlayerSettings::Name;
+    const struct {
+        N name;
+        std::optional<int> stored;
+        bool expected;
+    } cases[] = {
+        {N::Sound, std::nullopt, true},
+        {N::Vibration, std::nullopt, true},
+        {N::Symbols, std::nullopt, false},
+        {N::ReducedMotion, std::nullopt, false},
+        {N::Sound, 0, false},
+        {N::Symbols, 1, true},
+        {N::Sound, 7, true},
+        {N::ReducedMotion, -1, false},
+    };
+    for (const auto& c : cases) {
+        store->DeleteAll();
+        if (c.stored) store->SetInt(PlayerSettings::KeyOf(c.name), *c.stored);
+        EXPECT_EQ(PlayerSettings::Get(c.name), c.expected)
+            << PlayerSettings::ToString(c.name) << " " << c.stored.value_or(-99);
+    }
+    for (N name : PlayerSettings::ALL)
+        EXPECT_EQ(PlayerSettings::FromString(PlayerSettings::ToString(name)), name);
+    EXPECT_EQ(PlayerSettings::FromString("Sound"), std::nullopt);
+
+    std::vector<std::pair<N, bool>> changes;
+    const int id = PlayerSettings::Changed.Add([&](N n, bool on) { changes.emplace_back(n, on); });
+    PlayerSettings::Set(N::Sound, false);
+    EXPECT_FALSE(eng::AudioSource::SoundOn());
+    EXPECT_EQ(store->GetInt(PlayerSettings::SOUND_KEY, -1), 0);
+    PlayerSettings::Toggle(N::Sound);
+    EXPECT_TRUE(eng::AudioSource::SoundOn());
+    store->SetInt(PlayerSettings::SOUND_KEY, 0);
+    PlayerSettings::Apply();
+    EXPECT_FALSE(eng::AudioSource::SoundOn());
+    PlayerSettings::Changed.Remove(id);
+    EXPECT_EQ(changes, (std::vector<std::pair<N, bool>>{{N::Sound, false}, {N::Sound, true}}));
+    eng::AudioSource::SetSoundOn(true);
+}

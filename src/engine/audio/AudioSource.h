@@ -20,6 +20,12 @@ class AudioSource : public Component {
     // source that is disabled or on an inactive node logs "Can not play a disabled audio
     // source" as a warning; both play nothing.
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+
+    // The player's sound switch, for every source: while it is off, one-shots are neither
+    // played nor announced. On by default.
+    // Kept in the current context.
+    static void SetSoundOn(bool on);
+    static bool SoundOn();
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/PlatformBackend.h"
 #include "platform/desktop/FrameClock.h"
@@ -58,6 +59,9 @@ class DesktopBackend : public PlatformBackend {
 
     bool HasShareSheet() const override { return false; }
     void Share(const std::string&, const std::string&) override {}
+
+    bool HasVibrator() const override { return false; }
+    void Vibrate(const std::vector<int>&) override {}
 
     void OpenUrl(const std::string& url) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Rect.h"
 #include "platform/PlatformBackend.h"
@@ -54,6 +55,9 @@ class HeadlessBackend : public PlatformBackend {
 
     bool HasShareSheet() const override { return false; }
     void Share(const std::string&, const std::string&) override {}
+
+    bool HasVibrator() const override { return false; }
+    void Vibrate(const std::vector<int>&) override {}
 
     void OpenUrl(const std::string&) override {}
 

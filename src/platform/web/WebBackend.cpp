@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "platform/web/WebHaptics.h"
 #include "platform/web/WebShare.h"
 #include "platform/web/WebStore.h"
 
@@ -49,6 +50,14 @@ float WebBackend::FrameSeconds() {
 
 std::shared_ptr<eng::KeyValueStore> WebBackend::OpenStore() {
     return WebStore::Open();
+}
+
+bool WebBackend::HasVibrator() const {
+    return WebHaptics::Available();
+}
+
+void WebBackend::Vibrate(const std::vector<int>& timings) {
+    WebHaptics::Vibrate(timings);
 }
 
 void WebBackend::Share(const std::string& text, const std::string& imagePath) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/PlatformBackend.h"
 #include "platform/web/WebAudio.h"
@@ -45,6 +46,9 @@ class WebBackend : public PlatformBackend {
 
     bool HasShareSheet() const override { return true; }
     void Share(const std::string& text, const std::string& imagePath) override;
+
+    bool HasVibrator() const override;
+    void Vibrate(const std::vector<int>& timings) override;
 
     void OpenUrl(const std::string& url) override;
 
