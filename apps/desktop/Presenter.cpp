@@ -25,18 +25,25 @@ void Presenter::Present(eng::World& world) {
     _stepStart = -1;
 }
 
+eng::ImageData Presenter::Capture(eng::World& world) {
+    const glm::ivec2 size = _window.DrawableSize();
+    // The shown frame's buffer is gone after the swap; drawing the same world again gives
+    // the same picture.
+    _renderer.Draw(world, size.x, size.y);
+    eng::ImageData image;
+    image.width = size.x;
+    image.height = size.y;
+    image.rgba = _renderer.ReadPixels(size.x, size.y);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the window is opaque
+    return image;
+}
+
 bool Presenter::Screenshot(eng::World& world, const std::string& path, std::string& error) {
     if (path.empty()) {
         error = "expected: screenshot FILE";
         return false;
     }
-    const glm::ivec2 size = _window.DrawableSize();
-    // The shown frame's buffer is gone after the swap; drawing the same world again gives
-    // the same picture.
-    _renderer.Draw(world, size.x, size.y);
-    std::vector<uint8_t> pixels = _renderer.ReadPixels(size.x, size.y);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window is opaque
-    const std::vector<uint8_t> png = eng::Platform::EncodePNG(size.x, size.y, pixels);
+    const std::vector<uint8_t> png = eng::Platform::EncodePNG(Capture(world));
     if (png.empty()) {
         error = "cannot encode the picture";
         return false;

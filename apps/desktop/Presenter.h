@@ -2,6 +2,7 @@
 #include <string>
 
 #include "FrameStats.h"
+#include "engine/render/ImageData.h"
 
 namespace eng {
 class World;
@@ -28,6 +29,8 @@ class Presenter {
     // Draws the world again and writes the picture as PNG to `path` (a plain file path,
     // opened as given). False with the reason in `error`.
     bool Screenshot(eng::World& world, const std::string& path, std::string& error);
+    // Draws the world again and returns the picture (RGBA rows from the top, opaque).
+    eng::ImageData Capture(eng::World& world);
     // Prints the figures (with --stats) on standard error.
     void Report() const;
 

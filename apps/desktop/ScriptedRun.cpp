@@ -11,6 +11,7 @@
 #include "driver/HeadlessDriver.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Input.h"
@@ -89,6 +90,9 @@ int RunScripted(const DesktopOptions& options, platform::DesktopBackend& backend
     if (auto language = LanguageOption(options)) QorSettings::SetLanguage(*language);
 
     driver.AddStateFields(AddReachable);
+    eng::FrameCapture::SetCapturer(
+        [&] { return std::optional(presenter.Capture(driver.World())); });
+    driver.OnEnd([] { eng::FrameCapture::SetCapturer(nullptr); });
     driver.RegisterCommand(
         "screenshot", [&](headless::HeadlessDriver& dr, const headless::Args& a) {
             if (a.size() != 1) return headless::CommandResult::Fail("expected: screenshot FILE");

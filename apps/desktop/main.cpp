@@ -10,6 +10,7 @@
 #include "FrameStats.h"
 #include "Presenter.h"
 #include "ScriptedRun.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
@@ -95,12 +96,15 @@ int RunInteractive(const desktop::DesktopOptions& options, platform::DesktopBack
 
     eng::World& world = game.World();
     desktop::Presenter presenter(backend.Window(), renderer, options.stats);
+    // A shared result is a picture of the screen as it stands.
+    eng::FrameCapture::SetCapturer([&] { return std::optional(presenter.Capture(world)); });
     while (backend.PumpEvents() && !eng::Platform::QuitRequested()) {
         const float dt = backend.FrameSeconds();
         presenter.BeforeStep();
         world.Step(dt);
         presenter.Present(world);
     }
+    eng::FrameCapture::SetCapturer(nullptr);
     presenter.Report();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChineseFont.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
@@ -155,6 +156,19 @@ int main() {
         Fail("renderer: " + error);
         return 1;
     }
+    // A shared result is a picture of the screen as it stands.
+    eng::FrameCapture::SetCapturer([]() -> std::optional<eng::ImageData> {
+        WebGame& g = *g_game;
+        if (!g.session) return std::nullopt;
+        const glm::ivec2 size = g.backend.DrawableSize();
+        g.renderer.Draw(g.session->World(), size.x, size.y);
+        eng::ImageData image;
+        image.width = size.x;
+        image.height = size.y;
+        image.rgba = g.renderer.ReadPixels(size.x, size.y);
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        return image;
+    });
     // main returns; the runtime stays alive for the frames and the page's callbacks.
     zindle_start_frames();
     return 0;

@@ -54,6 +54,10 @@ void BuildPlayedMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     Node* title = b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
     b.Localized(title, "level_complete", 90, kWhite);
     b.Landscape(title, {0.5f, 0.8f}, {kLeft, 0}, {820, 150});
+    // The level's name, filled in by the menu controller.
+    Node* levelName = b.Box(screen, "PlayedMenuLevelName", {0.5f, 0.74f}, {0, 0}, {900, 80});
+    b.Text(levelName, "", 50, kWhite);
+    b.Landscape(levelName, {0.5f, 0.7f}, {kLeft, 0}, {820, 80});
 
     Node* stars = b.Box(screen, "PlayedMenuStars", {0.5f, 0.68f}, {0, 0}, {480, 150});
     b.Landscape(stars, {0.5f, 0.6f}, {kLeft, 0}, {480, 150});

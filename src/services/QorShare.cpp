@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/android/AndroidBridge.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/system/ContextValue.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
@@ -64,7 +65,10 @@ std::string WriteReplacing(const std::filesystem::path& file, const std::vector<
 
 // Full path of the picture, or "" after logging why it could not be written.
 std::string WritePicture(const std::string& resource) {
-    auto image = eng::Platform::LoadResourceImage(resource);
+    // The result as the player sees it where something draws; the packaged picture
+    // elsewhere (the headless driver).
+    auto image = eng::FrameCapture::Capture();
+    if (!image || image->Empty()) image = eng::Platform::LoadResourceImage(resource);
     if (!image) return {};  // the platform has logged why
     const std::vector<uint8_t> png = eng::Platform::EncodePNG(*image);
     if (png.empty()) return {};

@@ -14,8 +14,10 @@ class QorShare : public eng::Component {
 
     // Android, iOS and the macOS editor, plus the desktop, web and headless builds.
     static bool ShareSupported();
-    // Writes the picture to tmp.png in the data folder (replacing it), then shares. A missing
-    // picture or a failed write is logged and nothing is shared.
+    // Writes the picture to tmp.png in the data folder (replacing it), then shares. The
+    // picture is the screen as it stands where the platform can draw it (the result being
+    // shared), else the packaged one. A missing picture or a failed write is logged and
+    // nothing is shared.
     static void Share(const std::string& message, const std::string& resourcePathWithoutExtension);
 
     // The platform's share sheet (the web build's Web Share API), set by the start-up; unset

@@ -110,6 +110,16 @@ void UIMenu::_FillPlayedMenu() {
     SetStarSprite(PlayedMenuStars, "Star2", stars >= 2 ? StarFullSprite : StarEmptySprite);
     SetStarSprite(PlayedMenuStars, "Star3", stars == 3 ? StarFullSprite : StarEmptySprite);
 
+    // The level's name over the stars, so that the screen (and the picture shared from it)
+    // says what was won.
+    if (eng::Node* playedNode = PlayedMenu.Get() ? PlayedMenu.Get()->node() : nullptr)
+        if (eng::Node* name = playedNode->FindDeep("PlayedMenuLevelName"))
+            if (auto* label = name->GetComponent<eng::Label>(); label && _localizationAsset) {
+                const QorLanguage language = QorSettings::GetLanguage();
+                label->font = _localizationAsset->GetFont(language);
+                label->text = LevelTitle(*_localizationAsset, language, level.Difficulty, level);
+            }
+
     // After the last level of the table there is nothing to go on to: no Next level button.
     if (auto* playedNode = PlayedMenu.Get() ? PlayedMenu.Get()->node() : nullptr) {
         const bool hasNext =

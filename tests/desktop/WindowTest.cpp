@@ -311,6 +311,8 @@ TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvi
     ASSERT_FALSE(moves.empty()) << why;
 
     const std::string script = ToLevel(Shot) + moves + "seconds 2\n" + Shot("won") +
+                               "button PlayedMenuShareButtonPressed\n"
+                               "frames 1\n"
                                "button PlayedMenuBackButtonPressed\n"
                                "seconds 1\n"
                                "button AdventuresMenuBackButtonPressed\n"
@@ -335,6 +337,11 @@ TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvi
         EXPECT_GT(v.offBackground, 0.03) << name << " is nearly one colour";
         EXPECT_GT(v.colours, 12u) << name << " has almost no colours";
     }
+    // The shared picture is the won screen as it stood, not the packaged one.
+    const eng::ImageData shared = Picture(dir / "session-data" / "tmp.png");
+    ASSERT_EQ(shared.width, 540);
+    ASSERT_EQ(shared.height, 960);
+    EXPECT_LT(DifferentShare(shared, shots["won"]), 0.02);
     // Each step shows a different picture.
     EXPECT_GT(DifferentShare(shots["main-menu"], shots["level"]), 0.05);
     EXPECT_GT(DifferentShare(shots["levels"], shots["level"]), 0.05);
