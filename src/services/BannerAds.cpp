@@ -15,6 +15,15 @@ void BannerAds::Start() {
 }
 
 void BannerAds::Update() {
+    // A banner's height follows the screen (a resized window, a turned phone): the layout
+    // hears of every change, not only of the height at loading.
+    if (_bannerView && !BannerSizeChanged.Empty()) {
+        const float height = Services::Banner().GetHeightInPixels(_bannerView);
+        if (height != _reportedHeight) {
+            _reportedHeight = height;
+            BannerSizeChanged.Invoke(height);
+        }
+    }
     if (!_shouldLoadNewRequest) return;
     _shouldLoadNewRequestTick += world()->DeltaTime();
     if (_shouldLoadNewRequestTick > RELOAD_DELAY_SECONDS) {
@@ -38,8 +47,10 @@ void BannerAds::_ReloadAd() {
     for (const char* device : QorAdMob::TEST_DEVICES) request.AddTestDevice(device);
     if (!QorSettings::ShouldReceiveAdMobPersonalizedAds()) request.AddExtra("npa", "1");
     service.LoadAd(_bannerView, request);
-    if (!BannerSizeChanged.Empty())
-        BannerSizeChanged.Invoke(service.GetHeightInPixels(_bannerView));
+    if (!BannerSizeChanged.Empty()) {
+        _reportedHeight = service.GetHeightInPixels(_bannerView);
+        BannerSizeChanged.Invoke(_reportedHeight);
+    }
 }
 
 void BannerAds::_ScheduleNewRequest() {

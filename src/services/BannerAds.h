@@ -27,6 +27,7 @@ class BannerAds : public eng::Component {
     void _ScheduleNewRequest();
 
     BannerAdService::View _bannerView = 0;
+    float _reportedHeight = -1.0f;  // the banner height last told to the layout
     bool _shouldLoadNewRequest = false;
     float _shouldLoadNewRequestTick = 0;
 

@@ -16,6 +16,7 @@
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 #include "services/BuildSettings.h"
+#include "services/HouseBannerStrip.h"
 #include "services/QorAlerts.h"
 #include "services/RecordingServices.h"
 #include "services/Services.h"
@@ -132,7 +133,8 @@ BannerAdService::View HouseBannerAdService::CreateBannerView(const std::string&,
     rect->sizeDelta = {0, SmartBannerHeightPixels()};
     strip->AddComponent<eng::Image>()->color = {0.12f, 0.16f, 0.24f, 1.0f};
     eng::Node* text = MakeRect(strip, "Text", {0, 0}, {1, 1});
-    AddText(text, "", int(SmartBannerHeightPixels() * 0.3f));
+    AddText(text, "", int(SmartBannerHeightPixels() * 0.3f))->raycastTarget = false;
+    strip->AddComponent<HouseBannerStrip>();
     _node = root->ref();
     return _view;
 }
@@ -159,10 +161,15 @@ void HouseBannerAdService::LoadAd(View view, const AdRequest&) {
     if (!n) return;
     // House adverts carry no tracking, so the consent flag changes nothing here.
     eng::Node* text = n->Find("Strip/Text");
+    const bool more = _loads % 2 == 0;
     if (auto* label = text ? text->GetComponent<eng::Label>() : nullptr)
-        label->text = _loads % 2 == 0
+        label->text = more
                           ? HouseText("house_banner_more", "More puzzles from Solvane: solvane.com")
                           : HouseText("house_banner_friend", "Enjoying Zindle? Tell a friend!");
+    // The maker's other games, or the game's own page to pass on.
+    if (eng::Node* strip = n->Find("Strip"))
+        if (auto* s = strip->GetComponent<HouseBannerStrip>())
+            s->Link = more ? "store" : BuildSettings::GAME_PAGE_URL;
     ++_loads;
 }
 

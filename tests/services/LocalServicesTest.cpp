@@ -11,9 +11,11 @@
 #include "engine/system/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "locale/QorLocalizationAsset.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
+#include "services/BuildSettings.h"
 #include "services/LocalServices.h"
 #include "services/QorAnalytics.h"
 #include "services/QorGameCenter.h"
@@ -77,6 +79,53 @@ TEST(HouseBanner, StripAtTheBottomReplacedOnReload) {
     EXPECT_EQ(s.GetHeightInPixels(v1), 0.0f);
     world.Step(0.1f);
     EXPECT_EQ(world.Roots().size(), 1u);  // the first strip is gone
+}
+
+// The strip follows the screen's size (its height, and a text that fits a narrow window) and
+// opens its advert's link, through the game's opener, when pressed.
+TEST(HouseBanner, FollowsTheWindowAndOpensItsLink) {
+    eng::Platform::Reset();
+    eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);
+    std::vector<std::string> opened;
+    eng::Platform::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    eng::World world;
+    world.MakeCurrent();
+    eng::Screen::SetSize(720, 1280);
+    HouseBannerAdService s;
+    auto view = s.CreateBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    s.LoadAd(view, {});
+    world.Step(0.02f);
+    eng::Node* strip = s.BannerNode()->Find("Strip");
+    auto* rect = strip->GetComponent<eng::RectTransform>();
+    auto* label = strip->Find("Text")->GetComponent<eng::Label>();
+    EXPECT_FLOAT_EQ(rect->sizeDelta.y, 100.0f);
+    const int wide = label->fontSize;
+    EXPECT_EQ(wide, 30);  // the line fits nine tenths of the width (a third of the height: 34)
+
+    // A small, narrow window: a lower strip and a smaller text that still fits across.
+    eng::Screen::SetSize(300, 420);
+    world.Step(0.02f);
+    EXPECT_FLOAT_EQ(rect->sizeDelta.y, s.GetHeightInPixels(view));
+    EXPECT_LT(rect->sizeDelta.y, 100.0f);
+    EXPECT_LT(label->fontSize, wide);
+    EXPECT_LE(float(label->fontSize) * 0.56f * float(label->text.size()), 0.9f * 300.0f + 1.0f);
+
+    // Pressed: the maker's games in the store; the next advert, the game's page.
+    const glm::vec2 middle = rect->ScreenRect().center();
+    auto press = [&] {
+        world.input().QueuePointerDown(middle);
+        world.Step(0.02f);
+        world.input().QueuePointerUp(middle);
+        world.Step(0.02f);
+    };
+    press();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("/store/apps/developer"), std::string::npos) << opened[0];
+    s.LoadAd(view, {});
+    press();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], BuildSettings::GAME_PAGE_URL);
+    eng::Platform::Reset();
 }
 
 TEST(HouseVideo, CountdownFinishesCloseAndBackKeySkip) {
