@@ -18,9 +18,11 @@
 #include "scene/MenuBuilder.h"
 #include "scene/SceneArt.h"
 #include "scene/ScenePalette.h"
+#include "scene/SceneSounds.h"
 #include "ui/LockBadge.h"
 #include "ui/TitleMeshFollow.h"
 #include "ui/UILanguageSelect.h"
+#include "ui/UILockedFeedback.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStarCount.h"
 
@@ -111,6 +113,14 @@ void BuildMainMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     b.Caption(hard, "Text", "hard", 60);
     b.Landscape(hard, {0.5f, 0.5f}, {0, -105}, {640, 150});
     menu.MainMenuHardMenu = hard->ref();
+    // Locked until the last Normal level is won: a padlock, and a press says how to open it.
+    Node* hardLock =
+        b.Rect(hard, "Lock", {1.0f, 0.5f}, {1.0f, 0.5f}, {-24, 0}, {64, 64}, {1.0f, 0.5f});
+    auto* hardLockImage = b.Image(hardLock, kLock, false, scene_art::Lock());
+    hardLockImage->preserveAspect = true;
+    hardLockImage->SetEnabled(false);
+    hardLock->AddComponent<LockBadge>();
+    hard->AddComponent<UILockedFeedback>()->LockedAudio = scene_sounds::Locked("LockedAudio");
 
     // The bottom row is centred in code (four or five buttons); the scene gives the spacing.
     Node* row = b.Box(screen, "BottomRow", {0.5f, 0.0f}, {0, 200}, {1000, 150});
@@ -163,6 +173,7 @@ void BuildAdventuresMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
                     -130.0f - 260.0f * float(line));
     };
     auto lock = scene_art::Lock();
+    auto lockedAudio = scene_sounds::Locked("LockedAudio");
     for (int k = 0; k < 13; ++k) {
         Node* tile = b.Box(grid, "Level" + std::to_string(k + 1), {0.5f, 1.0f}, tilePosition(k, 4),
                            {210, 230});
@@ -178,6 +189,9 @@ void BuildAdventuresMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         lockImage->preserveAspect = true;
         lockImage->SetEnabled(false);
         padlock->AddComponent<LockBadge>();
+        auto* locked = button->AddComponent<UILockedFeedback>();
+        locked->TileIndex = k;
+        locked->LockedAudio = lockedAudio;
         for (int s = 0; s < 3; ++s) {
             Node* star = b.Box(tile, "Star" + std::to_string(s + 1), {0.5f, 0.0f},
                                {-60.0f + 60.0f * float(s), 28}, {54, 54});

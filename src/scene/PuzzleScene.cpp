@@ -24,6 +24,7 @@
 #include "mesh/QorMeshBuilder.h"
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
+#include "scene/SceneSymbols.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ void BuildPuzzleScene(eng::World& world) {
     cubeTemplate->AddComponent<eng::BoxCollider>()->size = glm::vec3(kCubeColliderSize);
     AddCubeClips(*cubeTemplate->AddComponent<eng::Animation>());
     cubeTemplate->AddComponent<Cube>()->NormalMaterial = hidden;
+    // The colour symbols, shown on a turned cube while the player has them on.
+    scene_symbols::AddToCubeTemplate(cubeTemplate);
 
     auto* core = cameraNode->AddComponent<GameCore>();
     core->Mask = 1 << PUZZLE_CUBE_LAYER;

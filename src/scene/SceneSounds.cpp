@@ -147,4 +147,52 @@ std::shared_ptr<eng::AudioClip> Tap(const std::string& name) {
     });
 }
 
+std::shared_ptr<eng::AudioClip> Locked(const std::string& name) {
+    // A muted double knock, low and short: something is shut, nothing is wrong.
+    return Clip(name, [] {
+        std::vector<float> pcm = Silence(0.2f);
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            const float t = float(i) / float(kSampleRate);
+            float v = 0.0f;
+            for (float start : {0.0f, 0.09f}) {
+                const float u = t - start;
+                if (u < 0.0f) continue;
+                const float env = std::min(1.0f, u / 0.002f) * std::exp(-u * 55.0f);
+                v += env * (std::sin(kTwoPi * 190.0f * u) + 0.4f * std::sin(kTwoPi * 285.0f * u));
+            }
+            pcm[i] = 0.28f * v;
+        }
+        return pcm;
+    });
+}
+
+std::shared_ptr<eng::AudioClip> Star(int index, const std::string& name) {
+    // A bright bell a fifth apart per star, rising: C6, G6, D7.
+    return Clip(name, [=] {
+        const float freq[] = {1046.5f, 1568.0f, 2349.3f};
+        const float f = freq[std::clamp(index, 0, 2)];
+        std::vector<float> pcm = Silence(0.45f);
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            const float t = float(i) / float(kSampleRate);
+            const float env = std::min(1.0f, t / 0.003f) * std::exp(-t * 7.0f);
+            pcm[i] =
+                0.22f * env * (std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t));
+        }
+        return pcm;
+    });
+}
+
+std::shared_ptr<eng::AudioClip> Tick(const std::string& name) {
+    // A dry clock tick for the last seconds.
+    return Clip(name, [] {
+        std::vector<float> pcm = Silence(0.05f);
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            const float t = float(i) / float(kSampleRate);
+            const float env = std::min(1.0f, t / 0.0005f) * std::exp(-t * 160.0f);
+            pcm[i] = 0.3f * env * std::sin(kTwoPi * 2600.0f * t);
+        }
+        return pcm;
+    });
+}
+
 }  // namespace scene_sounds

@@ -18,8 +18,8 @@ UIToast* Find() {
     return world ? world->FindComponent<UIToast>() : nullptr;
 }
 
-std::string ReplaceArgument(std::string text, const std::string& argument) {
-    const std::string mark = "{0}";
+std::string ReplaceArgument(std::string text, const std::string& mark,
+                            const std::string& argument) {
     for (size_t at = text.find(mark); at != std::string::npos;
          at = text.find(mark, at + argument.size()))
         text.replace(at, mark.size(), argument);
@@ -27,10 +27,11 @@ std::string ReplaceArgument(std::string text, const std::string& argument) {
 }
 }  // namespace
 
-bool UIToast::Show(const std::string& translationId, const std::string& argument) {
+bool UIToast::Show(const std::string& translationId, const std::string& argument,
+                   const std::string& argument2) {
     UIToast* toast = Find();
     if (!toast) return false;
-    toast->ShowMessage(translationId, argument);
+    toast->ShowMessage(translationId, argument, argument2);
     return true;
 }
 
@@ -45,8 +46,9 @@ void UIToast::Awake() {
     _Build();
 }
 
-// The strip: a fixed-width box at the foot of the safe area, below every screen's own buttons, with
-// the text inside a margin. Two lines fit (a message and, below it, a path).
+// The strip: a fixed-width box low on the screen, between the main menu's bottom row and the
+// won screen's lowest buttons, with the text inside a margin. Two lines fit (a message and,
+// below it, a path).
 void UIToast::_Build() {
     if (_box.Get()) return;
     eng::Node* self = node();
@@ -55,8 +57,8 @@ void UIToast::_Build() {
     eng::Node* box = w->CreateNode("Toast", self);
     auto* rect = box->AddComponent<eng::RectTransform>();
     rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
-    rect->anchoredPosition = {0.0f, 130.0f};
-    rect->sizeDelta = {980.0f, 170.0f};
+    rect->anchoredPosition = {0.0f, 352.0f};
+    rect->sizeDelta = {980.0f, 150.0f};
     auto* background = box->AddComponent<eng::Image>();
     background->color = kStrip;
     background->raycastTarget = false;
@@ -65,9 +67,9 @@ void UIToast::_Build() {
     auto* textRect = textNode->AddComponent<eng::RectTransform>();
     textRect->anchorMin = {0.0f, 0.0f};
     textRect->anchorMax = {1.0f, 1.0f};
-    textRect->sizeDelta = {-60.0f, -20.0f};
+    textRect->sizeDelta = {-60.0f, -12.0f};
     auto* label = textNode->AddComponent<eng::Label>();
-    label->fontSize = 42;
+    label->fontSize = 40;
     label->color = kText;
     label->alignment = eng::Label::Alignment::MiddleCenter;
     label->raycastTarget = false;
@@ -81,7 +83,8 @@ void UIToast::_Build() {
     box->SetActive(false);
 }
 
-void UIToast::ShowMessage(const std::string& translationId, const std::string& argument) {
+void UIToast::ShowMessage(const std::string& translationId, const std::string& argument,
+                          const std::string& argument2) {
     _Build();
     eng::Node* box = _box.Get();
     QorLocalizedText* text = _text.Get();
@@ -90,8 +93,9 @@ void UIToast::ShowMessage(const std::string& translationId, const std::string& a
     _argument = argument;
     _age = 0.0f;
     text->TranslationID(translationId);
-    const std::string arg = argument;
-    text->GetTextFunc([arg](const std::string& t) { return ReplaceArgument(t, arg); });
+    text->GetTextFunc([argument, argument2](const std::string& t) {
+        return ReplaceArgument(ReplaceArgument(t, "{0}", argument), "{1}", argument2);
+    });
     _SetAlpha(1.0f);
     box->SetActive(true);
 }

@@ -26,14 +26,17 @@ class UIToast : public eng::Component {
     float ShowSeconds = 3.0f;
     float FadeSeconds = 0.5f;
 
-    // Shows the translation of `translationId`, with {0} replaced by `argument`, replacing
+    // Shows the translation of `translationId`, with {0} replaced by `argument` (and {1} by
+    // `argument2`), replacing
     // any notice on screen. Returns whether a notice component was found.
-    static bool Show(const std::string& translationId, const std::string& argument = {});
+    static bool Show(const std::string& translationId, const std::string& argument = {},
+                     const std::string& argument2 = {});
     // The same, but at most once per `translationId` in a run of the game: for a fault that
     // would otherwise repeat at every attempt (a store that cannot be written).
     static bool ShowOnce(const std::string& translationId, const std::string& argument = {});
 
-    void ShowMessage(const std::string& translationId, const std::string& argument);
+    void ShowMessage(const std::string& translationId, const std::string& argument,
+                     const std::string& argument2 = {});
     bool IsShowing() const;
     // The translation id of the notice on screen, or "" when none shows.
     const std::string& CurrentId() const;

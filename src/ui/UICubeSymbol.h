@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Subscription.h"
+
+namespace eng {
+class Material;
+class Mesh;
+}  // namespace eng
+
+// A symbol on the faces of a turned cube, one shape per colour, so that colour is never the
+// only cue: on a child node of the cube, drawn while the cube is turned and the player's
+// colour-symbol setting is on. The shape follows the cube's colour index; its ink is dark on
+// light colours and light on dark ones.
+class UICubeSymbol : public eng::Component {
+  public:
+    // One mesh per colour index (nine shapes that differ in outline).
+    std::vector<std::shared_ptr<eng::Mesh>> Meshes;
+    std::shared_ptr<eng::Material> DarkInk;
+    std::shared_ptr<eng::Material> LightInk;
+
+    void Awake() override;
+    void Update() override;
+
+  private:
+    eng::Subscription _settingChanged;
+    bool _on = false;
+    int _shownIndex = -1;
+};
