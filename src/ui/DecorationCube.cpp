@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
+#include "locale/PlayerSettings.h"
 
 namespace {
 // Turns the sweep around at its ends.
@@ -40,6 +41,8 @@ void DecorationCube::MoveCube(int index) {
     const glm::vec3 q = TargetPositions[size_t(index)];
     auto target = node()->ref();
     QorSpring::New(node()).OnUpdate([target, p0, q](float t) {
+        // Reduced motion: the cube is at its new place at once.
+        if (PlayerSettings::ReducedMotion()) t = 1.0f;
         if (auto* n = target.Get()) n->SetPosition(p0 * (1.0f - t) + q * t);
     });
 }

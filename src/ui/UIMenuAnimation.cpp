@@ -6,6 +6,7 @@
 #include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
+#include "locale/PlayerSettings.h"
 #include "ui/DecorationCube.h"
 #include "ui/UIMenu.h"
 #include "ui/UIScene.h"
@@ -28,9 +29,12 @@ void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) 
         .From(x0)
         .To(minX)
         .OnUpdate(eng::Bind(this,
-                            [stripRef, generation, y0](UIMenu& menu, float t) {
+                            [stripRef, generation, y0, minX](UIMenu& menu, float t) {
                                 auto* r = stripRef.Get();
                                 if (!r || menu._slideGeneration != generation) return;
+                                // Reduced motion: the strip is where it goes at once; the
+                                // spring still times the end action.
+                                if (PlayerSettings::ReducedMotion()) t = minX;
                                 r->anchorMin = {t, y0};
                                 r->anchorMax = {t + 1.0f, y0 + 1.0f};
                             }))
@@ -51,14 +55,16 @@ bool UIMenu::_IsCurrentAnimation(const eng::Node* screen, int generation) const 
 void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {
     eng::Node* n = NodeOf(screen);
     if (!n) return;
-    n->localScale = glm::vec3(0.0f);
+    // Reduced motion: the screen is there at once, without the spring's overshoot.
+    const bool still = PlayerSettings::ReducedMotion();
+    n->localScale = glm::vec3(still ? 1.0f : 0.0f);
     n->SetActive(true);
     const int generation = _BeginScreenAnimation(n);
     auto target = n->ref();
-    QorSpring::New(n).OnUpdate(eng::Bind(this, [target, generation](UIMenu& menu, float t) {
+    QorSpring::New(n).OnUpdate(eng::Bind(this, [target, generation, still](UIMenu& menu, float t) {
         auto* screenNode = target.Get();
         if (!screenNode || !menu._IsCurrentAnimation(screenNode, generation)) return;
-        screenNode->localScale = glm::vec3(t);
+        screenNode->localScale = glm::vec3(still ? 1.0f : t);
     }));
 }
 
@@ -90,7 +96,10 @@ void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::functio
                                 if (!screenNode ||
                                     !menu._IsCurrentAnimation(screenNode, generation))
                                     return;
-                                screenNode->localScale = glm::vec3(1.0f - t);
+                                // Reduced motion: the screen stays whole until its end
+                                // action takes it away.
+                                if (!PlayerSettings::ReducedMotion())
+                                    screenNode->localScale = glm::vec3(1.0f - t);
                                 if (endAt < 1.0f && t >= endAt) fire();
                             }))
         .OnEnd(fire);

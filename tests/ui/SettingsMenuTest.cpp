@@ -107,4 +107,26 @@ TEST_F(SettingsMenu, SoundOffSilencesEverySource) {
     eng::AudioSource::Played.Remove(id);
 }
 
+// Reduced motion: screens are where they go at once (no slide, no pop-in overshoot, no
+// shrinking), while the rules' timing of what follows stays as it was.
+TEST_F(SettingsMenu, ReducedMotionPutsScreensInPlaceAtOnce) {
+    PlayerSettings::Set(PlayerSettings::Name::ReducedMotion, true);
+    ASSERT_TRUE(Click("MainMenuLevelButtonPressed", "Normal"));
+    Frames(2);
+    EXPECT_FLOAT_EQ(menu->ConnectedMenus.Get()->anchorMin.x, 0.0f);
+    StartFromList(1);
+    ASSERT_TRUE(Click("PlayingMenuPauseButtonPressed"));
+    for (int i = 0; i < 10; ++i) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(menu->PausedMenu.Get()->node()->localScale.x, 1.0f) << i;
+    }
+    ASSERT_TRUE(Click("PausedMenuResumeButtonPressed"));
+    Frames(3);
+    EXPECT_FLOAT_EQ(menu->PausedMenu.Get()->node()->localScale.x, 1.0f);  // until it goes
+    EXPECT_TRUE(core->PlayingLevelShouldHoldOnTimingAndInput);            // the clock waits as ever
+    Settle();
+    EXPECT_FALSE(Active(menu->PausedMenu));
+    EXPECT_FALSE(core->PlayingLevelShouldHoldOnTimingAndInput);
+}
+
 }  // namespace uitest
