@@ -9,8 +9,11 @@
 #include "engine/ui/RectTransform.h"
 #include "locale/QorLocalizedText.h"
 #include "scene/MenuBuilder.h"
+#include "scene/SceneArt.h"
 #include "scene/ScenePalette.h"
+#include "scene/SceneSounds.h"
 #include "ui/UIMenu.h"
+#include "ui/UIWinCelebration.h"
 
 using eng::Node;
 using glm::vec2;
@@ -51,6 +54,9 @@ void BuildPlayedMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     // In a landscape window the result (title, stars, times) takes the left column and the
     // buttons the right one.
     constexpr float kLeft = -440.0f, kRight = 440.0f;
+    // The celebration's burst flies out from behind the stars, under everything else.
+    Node* burst = b.Box(screen, "WinBurst", {0.5f, 0.68f}, {0, 0}, {0, 0});
+    b.Landscape(burst, {0.5f, 0.6f}, {kLeft, 0}, {0, 0});
     Node* title = b.Box(screen, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
     b.Localized(title, "level_complete", 90, kWhite);
     b.Landscape(title, {0.5f, 0.8f}, {kLeft, 0}, {820, 150});
@@ -80,6 +86,21 @@ void BuildPlayedMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     b.Landscape(time, {0.5f, 0.42f}, {kLeft + 170, 0}, {320, 90});
     b.Landscape(bestLabel, {0.5f, 0.32f}, {kLeft - 170, 0}, {320, 90});
     b.Landscape(best, {0.5f, 0.32f}, {kLeft + 170, 0}, {320, 90});
+    // The time counting up, over the time itself while it counts.
+    Node* countUp = b.Box(time, "TimeCountUp", {0.5f, 0.5f}, {0, 0}, {320, 90});
+    auto* countLabel = b.Text(countUp, "0:00", 56, kWhite);
+    countUp->SetActive(false);
+    auto* celebration = screen->AddComponent<UIWinCelebration>();
+    celebration->Stars = stars->ref();
+    celebration->Time = menu.PlayedMenuTimeValueText;
+    celebration->TimeCountUp = eng::RefOf(countLabel);
+    celebration->BestCaption = eng::RefOf(bestLabel->GetComponent<eng::Label>());
+    celebration->Burst = burst->ref();
+    celebration->StarFullSprite = menu.StarFullSprite;
+    celebration->PieceSprite = scene_art::Swatch();
+    for (int s = 0; s < 3; ++s)
+        celebration->StarAudio[size_t(s)] =
+            scene_sounds::Star(s, "StarAudio" + std::to_string(s + 1));
 
     Node* next = b.Button(screen, "NextLevelButton", {0.5f, 0.5f}, {0, -120}, {600, 140},
                           "PlayedMenuNextLevelButtonPressed", "",
