@@ -10,7 +10,9 @@
 #include "scene/MenuBuilder.h"
 #include "scene/SceneArt.h"
 #include "scene/ScenePalette.h"
+#include "scene/SceneSounds.h"
 #include "ui/ScreenHeightAnchor.h"
+#include "ui/UIClockPulse.h"
 #include "ui/UIColorIndicators.h"
 #include "ui/UIMenu.h"
 #include "ui/UITapInstructionAnimation.h"
@@ -46,6 +48,7 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     Node* clock = b.Box(info, "TimeText", {0.0f, 0.5f}, {90, 0}, {180, 100});
     b.Text(clock, "0:00", 56, kLightInk);
     clock->AddComponent<UITimeText>();
+    clock->AddComponent<UIClockPulse>()->TickAudio = scene_sounds::Tick("TickAudio");
     // The time left shows in a clear blue and the time gone in white growing from the left;
     // a pale grey track made the two nearly the same.
     Node* bar = b.Rect(info, "Timebar", {0.22f, 0.3f}, {1.0f, 0.7f});

@@ -25,6 +25,7 @@
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
 #include "scene/SceneSymbols.h"
+#include "ui/UICubeFeedback.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ void BuildPuzzleScene(eng::World& world) {
     templates->SetActive(false);
     eng::Node* cubeTemplate = templates->CreateChild("Cube");
     cubeTemplate->layer = PUZZLE_CUBE_LAYER;
-    cubeTemplate->AddComponent<eng::MeshFilter>()->SetSharedMesh(CubeMesh());
+    const std::shared_ptr<eng::Mesh> cubeMesh = CubeMesh();
+    cubeTemplate->AddComponent<eng::MeshFilter>()->SetSharedMesh(cubeMesh);
     auto hidden = std::make_shared<eng::Material>("CubeNormal", palette::kHidden);
     cubeTemplate->AddComponent<eng::MeshRenderer>()->material = hidden;
     cubeTemplate->AddComponent<eng::BoxCollider>()->size = glm::vec3(kCubeColliderSize);
@@ -145,6 +147,8 @@ void BuildPuzzleScene(eng::World& world) {
     cubeTemplate->AddComponent<Cube>()->NormalMaterial = hidden;
     // The colour symbols, shown on a turned cube while the player has them on.
     scene_symbols::AddToCubeTemplate(cubeTemplate);
+    // A mismatched pair wiggles; a matched one leaves in a burst of little cubes.
+    cubeTemplate->AddComponent<UICubeFeedback>()->PieceMesh = cubeMesh;
 
     auto* core = cameraNode->AddComponent<GameCore>();
     core->Mask = 1 << PUZZLE_CUBE_LAYER;

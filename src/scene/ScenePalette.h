@@ -14,8 +14,10 @@ namespace scene_palette {
 inline const glm::vec4 kHidden{0.56f, 0.61f, 0.70f, 1.0f};
 // Nine colours that stay apart for the common kinds of colour blindness: the eight of the
 // Okabe and Ito set less black, ordered so that the first few (the easy levels) differ
-// most in lightness as well as hue, then a dark wine and a charcoal. Cubes match when they
-// share one of these materials.
+// most in lightness as well as hue, then a maroon and a charcoal. (A wine red stood only 2.9
+// CIEDE2000 from the charcoal for protanopes; the maroon stands at least 20 from every other
+// colour for each kind: tools/palette-check.py.) Cubes match when they share one of these
+// materials.
 inline const glm::vec4 kCubeColours[9] = {
     {0.84f, 0.33f, 0.00f, 1},  // vermilion
     {0.34f, 0.71f, 0.91f, 1},  // sky blue
@@ -24,7 +26,7 @@ inline const glm::vec4 kCubeColours[9] = {
     {0.80f, 0.47f, 0.65f, 1},  // reddish purple
     {0.90f, 0.62f, 0.00f, 1},  // orange
     {0.00f, 0.40f, 0.70f, 1},  // blue
-    {0.50f, 0.10f, 0.26f, 1},  // wine
+    {0.47f, 0.07f, 0.02f, 1},  // maroon
     {0.22f, 0.22f, 0.25f, 1},  // charcoal
 };
 // The frame: a warm light sand, lighter than both the background and the hidden cubes so

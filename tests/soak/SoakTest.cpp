@@ -154,7 +154,7 @@ TEST(SoakReplay, TheScriptOfAWalkReplaysToTheSameTrace) {
     uint64_t records = 0, hash = 1469598103934665603ull;
     tap.onRecord = [&](const soak::Json&, const std::string& line, bool) {
         ++records;
-        hash = hash * 1099511628211ull ^ std::hash<std::string>()(line);
+        hash = hash * 1099511628211ull ^ std::hash<std::string>()(soak::WithoutRunFolder(line));
     };
     std::ostream out(&tap);
     headless::HeadlessDriver replay(d, out);

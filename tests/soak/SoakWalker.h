@@ -338,7 +338,7 @@ class Walker {
 
     void OnRecord(const Json& r, const std::string& line, bool bad) {
         ++_records;
-        _hash = _hash * 1099511628211ull ^ std::hash<std::string>()(line);
+        _hash = _hash * 1099511628211ull ^ std::hash<std::string>()(WithoutRunFolder(line));
         if (bad) return Violation("a trace line that is not a record: " + line);
         const int64_t frame = r.value("frame", int64_t(-1));
         const double t = r.value("t", -1.0);

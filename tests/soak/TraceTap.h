@@ -2,6 +2,7 @@
 // A stream that hands every trace line to a callback as a parsed record, as the driver writes
 // it, and keeps nothing: a long run's trace costs no memory, and checks see each record at
 // once instead of scanning a growing buffer.
+#include <cctype>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -11,6 +12,20 @@
 namespace soak {
 
 using Json = nlohmann::ordered_json;
+
+// The line with the run's own data folder (a fresh temporary one per driver, numbered in the
+// process) written the same way for every run, so that two runs of one script compare equal.
+inline std::string WithoutRunFolder(std::string line) {
+    const std::string mark = "/zindle-headless-";
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
+        size_t end = at + mark.size();
+        while (end < line.size() &&
+               (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == '-'))
+            ++end;
+        line.replace(at + mark.size(), end - at - mark.size(), "RUN");
+    }
+    return line;
+}
 
 class TraceTap : public std::streambuf {
   public:
