@@ -22,6 +22,7 @@
 #include "ui/LockBadge.h"
 #include "ui/TitleMeshFollow.h"
 #include "ui/UILanguageSelect.h"
+#include "ui/UILevelTileInfo.h"
 #include "ui/UILockedFeedback.h"
 #include "ui/UIMenu.h"
 #include "ui/UIStarCount.h"
@@ -182,6 +183,14 @@ void BuildAdventuresMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         Node* button = b.Button(tile, "Button", {0.5f, 0.5f}, {0, 25}, {190, 170}, "LevelTile",
                                 std::to_string(k + 1), nullptr);
         b.Text(b.Fill(button, "Text"), std::to_string(k + 1), 72, kWhite);
+        // The level's kind in the upper left corner and its best time along the bottom.
+        auto* info = tile->AddComponent<UILevelTileInfo>();
+        info->TileIndex = k;
+        info->Kind =
+            eng::RefOf(b.Text(b.Rect(button, "Kind", {0, 1}, {0, 1}, {12, -6}, {80, 46}, {0, 1}),
+                              "", 36, kWhite, eng::Label::Alignment::UpperLeft));
+        info->Best = eng::RefOf(b.Text(
+            b.Rect(button, "Best", {0, 0}, {1, 0}, {0, 6}, {0, 38}, {0.5f, 0}), "", 32, kWhite));
         // A padlock in the corner while the level is not open yet.
         Node* padlock =
             b.Rect(button, "Lock", {1.0f, 1.0f}, {1.0f, 1.0f}, {-8, -8}, {56, 56}, {1.0f, 1.0f});
