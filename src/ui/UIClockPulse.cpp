@@ -15,7 +15,7 @@ const glm::vec4 kWarm{1.0f, 0.55f, 0.35f, 1.0f};
 
 void UIClockPulse::Update() {
     auto* label = GetComponent<eng::Label>();
-    GameCore* core = UIScene::FindGameCore();
+    GameCore* core = _Core();
     if (!label || !core) return;
     const Level* level = core->CurrentLevel;
     const bool playing = core->GameState == GameCore::GameStateEnum::Playing &&
@@ -47,4 +47,10 @@ void UIClockPulse::Update() {
     const float within = float(shown) - left;  // 0 at the second's start, to 1
     const float swell = PlayerSettings::ReducedMotion() ? 0.0f : 0.22f * std::exp(-within * 6.0f);
     node()->localScale = glm::vec3(1.0f + swell);
+}
+
+// Found once: the controller lives as long as the scene.
+GameCore* UIClockPulse::_Core() {
+    if (!_core) _core = eng::RefOf(UIScene::FindGameCore());
+    return _core.Get();
 }

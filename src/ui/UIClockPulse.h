@@ -2,7 +2,10 @@
 #include <memory>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/system/Math.h"
+
+class GameCore;
 
 namespace eng {
 class AudioClip;
@@ -19,6 +22,8 @@ class UIClockPulse : public eng::Component {
     void Update() override;
 
   private:
+    GameCore* _Core();
+    eng::Ref<GameCore> _core;
     int _lastShown = -1;
     bool _warm = false;
     glm::vec4 _colour{1.0f};

@@ -25,12 +25,12 @@ void UILevelTileInfo::OnEnable() {
 }
 
 void UILevelTileInfo::Update() {
-    GameCore* core = UIScene::FindGameCore();
+    GameCore* core = _Core();
     if (core && int(core->Difficulty) != _difficulty) _Refresh();
 }
 
 void UILevelTileInfo::_Refresh() {
-    GameCore* core = UIScene::FindGameCore();
+    GameCore* core = _Core();
     if (!core) return;
     _difficulty = int(core->Difficulty);
     const size_t index =
@@ -44,4 +44,10 @@ void UILevelTileInfo::_Refresh() {
         best->text =
             seconds < 0 || (endless && seconds == 0) ? "" : UIMenu::_ConvertElapsed(seconds);
     }
+}
+
+// Found once: the controller lives as long as the scene.
+GameCore* UILevelTileInfo::_Core() {
+    if (!_core) _core = eng::RefOf(UIScene::FindGameCore());
+    return _core.Get();
 }

@@ -2,6 +2,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+class GameCore;
+
 namespace eng {
 class Label;
 }
@@ -23,6 +25,8 @@ class UILevelTileInfo : public eng::Component {
     void Update() override;
 
   private:
+    GameCore* _Core();
+    eng::Ref<GameCore> _core;
     void _Refresh();
     int _difficulty = -1;
 };
