@@ -413,7 +413,8 @@ def storage_refused(url, shots):
                 " throw new DOMException('The operation is insecure.', 'SecurityError'); }});"})]
     refused, _, console = menu_picture(url, PHONE, blocked, settle_seconds=0.5)
     save(refused, shots, "phone-menu-no-storage.png")
-    told = changed_fraction(band(plain, box, 0.8, 0.88), band(refused, box, 0.8, 0.88))
+    # The notice strip sits just above the main menu's bottom row of buttons.
+    told = changed_fraction(band(plain, box, 0.73, 0.79), band(refused, box, 0.73, 0.79))
     check(told > 0.05, f"the game starts and says on screen that progress lasts for the session "
           f"({told:.0%} of the notice's band changed)")
     check([level for level, _ in console] == ["warning"] and "session" in console[0][1],
