@@ -18,7 +18,7 @@ set(ZINDLE_INSTALL_BINDIR games CACHE STRING "Where the game goes, under the pre
 set(ZINDLE_HOMEPAGE_URL "https://www.solvane.com/zindle" CACHE STRING
   "The game's page, named in the AppStream metadata")
 set(ZINDLE_SCREENSHOT_URL "${ZINDLE_HOMEPAGE_URL}/screenshots" CACHE STRING
-  "Where docs/main-menu.png and docs/level.png are published, for the AppStream metadata")
+  "Where the pictures in docs/ are published, for the AppStream metadata")
 set(ZINDLE_PACKAGE_MAINTAINER "Solvane <zindle@solvane.com>" CACHE STRING
   "The Debian package's maintainer field")
 set(ZINDLE_INSTALL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/zindle)

@@ -38,6 +38,17 @@ grep -qx "Exec=$usr/games/zindle" "$usr/share/applications/$id.desktop" ||
     fail "the entry starts another program: $(grep ^Exec= "$usr/share/applications/$id.desktop")"
 grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata has no release $version"
+# The screenshots it names are the README's pictures, published from docs/.
+docs="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/docs"
+shots="$(grep -o '/[^/<]*\.png</image>' "$usr/share/metainfo/$id.metainfo.xml" | sed 's|^/||; s|</image>$||')"
+[[ -n "$shots" ]] || fail "the metadata names no screenshot"
+for shot in $shots; do
+    [[ -f "$docs/$shot" ]] || fail "the metadata's screenshot $shot is not in docs/"
+done
+for control in pointing touch keyboard gamepad; do
+    grep -q "<control>$control</control>" "$usr/share/metainfo/$id.metainfo.xml" ||
+        fail "the metadata does not say the game takes $control"
+done
 
 validated=0
 if command -v desktop-file-validate >/dev/null; then
