@@ -14,6 +14,10 @@ protocol (tools/chromium_cdp.py, python3-websocket), with software WebGL (SwiftS
            starts it.
   storage  a language put in local storage before a reload is the one the game starts in,
            and it stays stored.
+  hidden   hiding the page mid-level pauses the play as the pause button does and
+           suspends the audio; the clock stands still while the page is hidden, though
+           headless Chromium keeps drawing frames; the page shown again shows the pause
+           screen.
   desktop  a 1280x800 window with a mouse: the canvas is a centred portrait column and a
            click opens the level list.
   address  ?lang=zh-Hant starts in traditional Chinese and stores it.
@@ -47,6 +51,14 @@ DESKTOP = {"width": 1280, "height": 800, "scale": 1.0, "touch": False}
 NORMAL_BUTTON = (0.5, 0.41)
 # The level list's first tile.
 LEVEL_ONE = (60 / 390, 183 / 844)
+# The level list's second tile (a timed level), the level's pause button and the pause
+# screen's Resume.
+LEVEL_TWO = (151 / 390, 183 / 844)
+PAUSE_BUTTON = (353 / 390, 40 / 844)
+RESUME_BUTTON = (0.5, 338 / 844)
+# The row through the level's time bar, and the bar's span across the canvas: it fills with
+# white from the left as the level's time runs out.
+TIME_BAR = (82 / 844, 0.26, 0.92)
 # The main menu's language button and the language screen's Simplified Chinese.
 LANGUAGE_BUTTON = (0.415, 0.819)
 SIMPLIFIED_CHINESE = (0.5, 0.451)
@@ -266,6 +278,82 @@ def phone_and_storage(url, shots):
               f"stored progress is there after a reload: the star count shows it ({differs:.1%} differs)")
 
 
+# Makes the page look hidden or shown, as a locked phone or a background tab does (headless
+# Chromium keeps every page visible), and fires the event the browser fires with it.
+PAGE_VISIBILITY = """(hidden => {
+    for (const [name, value] of [["hidden", hidden], ["visibilityState", hidden ? "hidden" : "visible"]])
+        Object.defineProperty(document, name, {configurable: true, get: () => value});
+    document.dispatchEvent(new Event("visibilitychange"));
+})(%s)"""
+
+
+def time_used(image, box):
+    """Device pixels of the time bar's white part, which grows as the level's clock runs."""
+    r = box["ratio"]
+    y = int((box["top"] + box["height"] * TIME_BAR[0]) * r)
+    xs = range(int((box["left"] + box["width"] * TIME_BAR[1]) * r),
+               int((box["left"] + box["width"] * TIME_BAR[2]) * r))
+    return sum(1 for x in xs if min(image.getpixel((x, y))) > 225)
+
+
+def hidden_page(url, shots):
+    print("page hidden:")
+    with Chromium() as browser:
+        page = browser.page(**PHONE)
+        page.navigate(url)
+        wait_running(page)
+        page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:2')")
+        page.reload()
+        wait_running(page)
+        settle()
+        box = canvas_box(page)
+        tap(page, box, *NORMAL_BUTTON)
+        settle()
+        tap(page, box, *LEVEL_TWO)
+        settle(2.0)
+        audio = "window.zindleAudio && window.zindleAudio.ctx && window.zindleAudio.ctx.state"
+        check(page.wait_for(audio + " === 'running'", timeout=10), "the taps started the audio")
+
+        playing = screenshot(page)
+        used = time_used(playing, box)
+        at = time.time()
+        page.evaluate(PAGE_VISIBILITY % "true")
+        check(page.wait_for(audio + " === 'suspended'", timeout=10),
+              "hiding the page suspends the audio")
+        frames0 = page.evaluate("window.zindleStatus.frames")
+        browser.pump(4.0)
+        check(page.evaluate("window.zindleStatus.frames") > frames0 + 30,
+              "frames went on while the page was hidden (as headless Chromium draws them)")
+        page.evaluate(PAGE_VISIBILITY % "false")
+        settle(1.0)
+        back = screenshot(page)
+        save(back, shots, "phone-hidden-back.png")
+        check(page.wait_for(audio + " === 'running'", timeout=10),
+              "the page shown again resumes the audio")
+        covered = changed_fraction(playing, back)
+        check(covered > 0.3, f"the page shown again shows the pause screen ({covered:.0%} changed)")
+
+        tap(page, box, *RESUME_BUTTON)
+        settle(1.0)
+        resumed = screenshot(page)
+        away = time.time() - at
+        resumed_used = time_used(resumed, box)
+        settle(2.0)
+        later = screenshot(page)
+        later_at = time.time()
+        rate = (time_used(later, box) - resumed_used) / (later_at - at - away)
+        check(rate > 5, f"after Resume the clock runs again ({rate:.0f} pixels of its bar a second)")
+        ran = (resumed_used - used) / rate
+        check(ran < 2.0, f"the clock ran {ran:.1f} s of the {away:.1f} s from hiding the page to "
+              f"after Resume (the resume's own animation included)")
+
+        tap(page, box, *PAUSE_BUTTON)
+        settle(1.0)
+        paused = changed_fraction(back, screenshot(page))
+        check(paused < 0.01, f"it is the pause button's pause screen ({paused:.1%} differs)")
+        check(not page.console(), f"the console stays clean ({page.console()})")
+
+
 def desktop(url, shots):
     print("desktop:")
     with Chromium() as browser:
@@ -440,6 +528,7 @@ def main():
         else:
             print("backend: no zindle-web-tests.html (tools/web-build.sh --tests); skipped")
         phone_and_storage(url, args.shots)
+        hidden_page(url, args.shots)
         installable_and_offline(args.bin, args.shots)
         safe_area(url, args.shots)
         storage_refused(url, args.shots)

@@ -6,6 +6,7 @@
 
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/system/Log.h"
+#include "engine/system/Presence.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ EM_JS(int, zindle_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     const audio = {ctx : null, node : null, blocks : 0, soundBlocks : 0, kind : "", sent : 0,
-                   start : 0, timer : 0, frame : 0};
+                   start : 0, timer : 0, frame : 0, away : false};
     // Sounds the game starts while the worklet still loads are mixed once it plays.
     const running = function() {
         Module["_zindle_web_audio_state"](audio.ctx && audio.ctx.state === "running" ? 1 : 0);
@@ -107,7 +108,7 @@ EM_JS(int, zindle_audio_open, (), {
         });
     };
     const start = function() {
-        if (document.hidden) return;
+        if (audio.away || document.hidden) return;
         if (!audio.ctx) {
             try {
                 audio.ctx = new Context({latencyHint : "interactive"});
@@ -126,16 +127,17 @@ EM_JS(int, zindle_audio_open, (), {
         running();
     };
     const gestures = [ "touchend", "mousedown", "keydown", "pointerup" ];
-    const onVisibility = function() {
+    // The player left (the page hidden) or came back: the context stops and starts with them.
+    audio.setAway = function(away) {
+        audio.away = away;
         if (!audio.ctx) return;
-        if (document.hidden)
+        if (away)
             audio.ctx.suspend();
         else
             audio.ctx.resume();
     };
     audio.close = function() {
         gestures.forEach(function(type) { document.removeEventListener(type, start, true); });
-        document.removeEventListener("visibilitychange", onVisibility);
         if (audio.frame) cancelAnimationFrame(audio.frame);
         if (audio.timer) clearInterval(audio.timer);
         if (audio.node) audio.node.disconnect();
@@ -144,9 +146,14 @@ EM_JS(int, zindle_audio_open, (), {
         audio.node = null;
     };
     gestures.forEach(function(type) { document.addEventListener(type, start, true); });
-    document.addEventListener("visibilitychange", onVisibility);
     window.zindleAudio = audio;
     return 1;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, zindle_audio_away, (int away), {
+    if (window.zindleAudio) window.zindleAudio.setAway(!!away);
 });
 // clang-format on
 
@@ -185,11 +192,19 @@ bool WebAudio::Open() {
     _mixer = std::make_shared<eng::SoftwareMixer>();
     _open = true;
     g_open = this;
+    // Silent while the player is away; what was playing goes on when they come back.
+    const auto away = [this](bool isAway) {
+        if (_mixer) _mixer->SetPaused(isAway);
+        zindle_audio_away(isAway ? 1 : 0);
+    };
+    away(eng::Presence::Away());
+    _presence = eng::Presence::Changed.Subscribe(away);
     return true;
 }
 
 void WebAudio::Close() {
     if (!_open) return;
+    _presence.Reset();
     zindle_audio_close();
     SetRunning(false);
     if (g_open == this) g_open = nullptr;
@@ -203,7 +218,8 @@ void WebAudio::SetRunning(bool running) {
     if (running) {
         eng::AudioMixer::SetCurrent(_mixer);
     } else {
-        _mixer->StopAll();
+        // A context stopped for the player's absence keeps its voices for their return.
+        if (!_mixer->Paused()) _mixer->StopAll();
         if (eng::AudioMixer::Current() == _mixer.get()) eng::AudioMixer::SetCurrent(nullptr);
     }
 }

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/Subscription.h"
+
 namespace eng {
 class SoftwareMixer;
 }
@@ -13,6 +15,8 @@ namespace platform {
 // let a page start audio only from a touch, click or key, so the context is made at the first of
 // those. The mixer is the current mixer only while the context runs: before the first touch, and
 // while the page is hidden, sounds are silent instead of piling up and playing all at once later.
+// While the player is away (eng::Presence: the page hidden) the context is suspended and the
+// mixer paused, so a sound cut off by the phone locking goes on where it was.
 class WebAudio {
   public:
     WebAudio() = default;
@@ -36,6 +40,7 @@ class WebAudio {
     bool _running = false;
     std::vector<float> _block;
     std::shared_ptr<eng::SoftwareMixer> _mixer;
+    eng::Subscription _presence;
 };
 
 }  // namespace platform

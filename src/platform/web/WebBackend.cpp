@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "engine/system/Presence.h"
 #include "platform/web/WebHaptics.h"
 #include "platform/web/WebShare.h"
 #include "platform/web/WebStore.h"
@@ -33,6 +34,16 @@ bool WebBackend::OpenWindow(std::string& error) {
     if (_window.Open(_settings.canvas)) return true;
     error = _window.LastError();
     return false;
+}
+
+void WebBackend::AttachInput(eng::Input& input) {
+    _input.Attach(_window, input);
+    // A hidden page gets no frames; the first frame after its return is the first of a new
+    // run, not one long frame spanning the absence.
+    _presenceClock = eng::Presence::Changed.Subscribe([this](bool away) {
+        if (!away) _lastFrameMs = -1;
+    });
+    _presence.Attach();
 }
 
 bool WebBackend::PumpEvents() {

@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Subscription.h"
 #include "platform/PlatformBackend.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebInput.h"
+#include "platform/web/WebPresence.h"
 #include "platform/web/WebWindow.h"
 
 namespace platform {
@@ -35,7 +37,9 @@ class WebBackend : public PlatformBackend {
     // The browser shows the canvas when the animation frame returns.
     void Present() override {}
 
-    void AttachInput(eng::Input& input) override { _input.Attach(_window, input); }
+    // The player drives the game from here on: the page's input, and its visibility as the
+    // player's presence.
+    void AttachInput(eng::Input& input) override;
     bool PumpEvents() override;
 
     bool OpenAudio() override { return !_settings.mute && _audio.Open(); }
@@ -65,6 +69,8 @@ class WebBackend : public PlatformBackend {
     WebWindow _window;
     WebInput _input;
     WebAudio _audio;
+    WebPresence _presence;
+    eng::Subscription _presenceClock;
     double _lastFrameMs = -1;
     std::string _clipboard;
 };
