@@ -1,11 +1,10 @@
 #include "locale/QorLocalizationAsset.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/system/Log.h"
 
@@ -104,18 +103,24 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(const s
         eng::Log::Error("Translation table " + path + " cannot be read: it is a directory");
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
+    // C stdio rather than a file stream: the browser build then carries no stream and
+    // locale machinery, a good part of its download.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         eng::Log::Error("Translation table " + path + " cannot be read: " + std::strerror(errno));
         return nullptr;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
+    std::string text;
+    char chunk[16384];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         eng::Log::Error("Translation table " + path + " cannot be read: read error");
         return nullptr;
     }
-    return LoadFromText(buffer.str(), path, std::filesystem::path(path).parent_path().string());
+    return LoadFromText(text, path, std::filesystem::path(path).parent_path().string());
 }
 
 std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromText(

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/World.h"
@@ -33,9 +33,13 @@ void AppendLine(const std::string& path, const std::string& line, bool& warned) 
     std::error_code ec;
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out) out << line << '\n';
-    if (!out && !warned) {
+    bool written = false;
+    if (std::FILE* out = std::fopen(path.c_str(), "ab")) {
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
+                  std::fputc('\n', out) != EOF;
+        written = std::fclose(out) == 0 && written;
+    }
+    if (!written && !warned) {
         warned = true;
         eng::Log::Warning("Cannot write to " + path + "; further events are dropped");
     }

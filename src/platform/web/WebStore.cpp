@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 #include "platform/web/WebStoreCodec.h"
 
 namespace {
+
+// The same JSON type as the rest of the game reads its files with, so that the build
+// carries one JSON parser rather than two.
+using Json = nlohmann::ordered_json;
 
 // 1 when local storage answers (it throws in some private modes and sandboxed frames).
 // clang-format off
@@ -89,7 +94,7 @@ std::shared_ptr<WebStore> WebStore::Open() {
         return store;
     }
     char* raw = zindle_ls_entries(kPrefix);
-    const auto entries = nlohmann::json::parse(raw, nullptr, false);
+    const auto entries = Json::parse(raw, nullptr, false);
     std::free(raw);
     if (!entries.is_object()) return store;
     // Entries edited by hand or damaged read as absent; one line says which.
@@ -105,6 +110,7 @@ std::shared_ptr<WebStore> WebStore::Open() {
                                                  : "'" + key + "'");
     }
     if (!unreadable.empty()) {
+        std::sort(unreadable.begin(), unreadable.end());
         std::string names;
         for (size_t i = 0; i < unreadable.size() && i < 10; ++i)
             names += (i ? ", " : "") + unreadable[i];
@@ -147,7 +153,7 @@ void WebStore::Erase(const std::string& key) {
 void WebStore::EraseAll() {
     // Only this game's entries: other pages of the same site keep theirs.
     char* raw = zindle_ls_entries(kPrefix);
-    const auto entries = nlohmann::json::parse(raw, nullptr, false);
+    const auto entries = Json::parse(raw, nullptr, false);
     std::free(raw);
     if (entries.is_object() && _available) {
         for (const auto& item : entries.items())
