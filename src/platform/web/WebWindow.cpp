@@ -52,6 +52,10 @@ WebWindow::~WebWindow() {
 
 bool WebWindow::Open(const std::string& canvas) {
     _canvas = canvas;
+    // The canvas takes its drawing size before the context is made: a context made first
+    // allocates its buffers at the canvas's default size and again at once at the real one,
+    // which costs a software renderer tens of milliseconds of the first frame.
+    Update();
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -70,8 +74,6 @@ bool WebWindow::Open(const std::string& canvas) {
         return false;
     }
     emscripten_webgl_make_context_current(_context);
-    Update();
-
     return true;
 }
 
