@@ -20,7 +20,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WEB_DIR="${ZINDLE_WEB_DIR:-$ROOT/build/web}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 PACKAGES=(emscripten cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev
-    fonts-dejavu-core fonts-wqy-microhei fonttools python3 nodejs)
+    fonts-dejavu-core fonts-wqy-microhei fonttools python3 nodejs node-terser)
 
 say() { echo "web-build: $*" >&2; }
 
