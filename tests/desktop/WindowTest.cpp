@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,15 +40,17 @@ std::optional<std::string> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-// Runs `argv` with extra environment, standard output and error into files; kills it
-// after `timeoutSeconds`. Returns the exit status (128 + signal when killed).
-int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const fs::path& out, const fs::path& err, int timeoutSeconds) {
+// Starts `argv` with extra environment, standard output and error into files, standard
+// input from /dev/null. Returns the process id (-1 when it cannot be started).
+pid_t Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const fs::path& out, const fs::path& err) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+        const int i = ::open("/dev/null", O_RDONLY);
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i >= 0) ::dup2(i, 0);
         if (o >= 0) ::dup2(o, 1);
         if (e >= 0) ::dup2(e, 2);
         std::vector<char*> args;
@@ -56,8 +59,13 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
         ::execv(args[0], args.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+// The exit status of `pid`, once it has ended (128 + signal when killed); kills it when it
+// is still running at `deadline`.
+int Wait(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     if (pid < 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -70,6 +78,17 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+std::chrono::steady_clock::time_point In(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+// Runs `argv` to its end as Start does; kills it after `timeoutSeconds`. Returns the exit
+// status.
+int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const fs::path& out, const fs::path& err, int timeoutSeconds) {
+    return Wait(Start(argv, env, out, err), In(timeoutSeconds));
 }
 
 // A virtual X server that picks a free display itself (-displayfd), stopped at the end.
@@ -211,20 +230,29 @@ class WindowTest : public ::testing::Test {
         if (!skipReason.empty()) GTEST_SKIP() << "no virtual display: " << skipReason;
     }
 
-    // Runs the game on the display with `script`; data in dir/<data>.
-    static GameRun Play(const std::string& name, const std::string& script, const std::string& data,
-                        std::vector<std::string> extra = {},
-                        std::map<std::string, std::string> env = {}) {
-        const fs::path scriptFile = dir / (name + ".zscript");
-        const fs::path traceFile = dir / (name + ".jsonl");
-        std::ofstream(scriptFile) << script;
-        std::vector<std::string> argv = {ZINDLE_GAME,  "--hidden",
-                                         "--size",     "540x960",
-                                         "--seed",     "7",
-                                         "--data-dir", (dir / data).string(),
-                                         "--script",   scriptFile.string(),
-                                         "--trace",    traceFile.string()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
+  public:
+    // The game's command line and environment for a run on the display that reads the
+    // script dir/<name>.zscript and writes the trace dir/<name>.jsonl; data in dir/<data>.
+    struct Command {
+        std::vector<std::string> argv;
+        std::map<std::string, std::string> env;
+        fs::path script, trace, out, err;
+    };
+    static Command GameCommand(const std::string& name, const std::string& data,
+                               const std::vector<std::string>& extra,
+                               std::map<std::string, std::string> env) {
+        Command c;
+        c.script = dir / (name + ".zscript");
+        c.trace = dir / (name + ".jsonl");
+        c.out = dir / (name + ".out");
+        c.err = dir / (name + ".err");
+        c.argv = {ZINDLE_GAME,  "--hidden",
+                  "--size",     "540x960",
+                  "--seed",     "7",
+                  "--data-dir", (dir / data).string(),
+                  "--script",   c.script.string(),
+                  "--trace",    c.trace.string()};
+        c.argv.insert(c.argv.end(), extra.begin(), extra.end());
         env["DISPLAY"] = display->Display();
         env["XDG_DATA_HOME"] = (dir / "xdg").string();
         env["SDL_AUDIODRIVER"] = "dummy";  // the mixer runs, nothing is heard
@@ -235,15 +263,95 @@ class WindowTest : public ::testing::Test {
         const char* asan = std::getenv("ASAN_OPTIONS");
         env["ASAN_OPTIONS"] =
             std::string(asan && *asan ? asan + std::string(":") : "") + "detect_leaks=0";
+        c.env = std::move(env);
+        return c;
+    }
+    static GameRun Finished(const Command& c, int status) {
         GameRun run;
-        run.status = Spawn(argv, env, dir / (name + ".out"), dir / (name + ".err"), 300);
-        std::ifstream t(traceFile);
+        run.status = status;
+        std::ifstream t(c.trace);
         for (std::string line; std::getline(t, line);)
             if (!line.empty()) run.trace.push_back(Json::parse(line, nullptr, false));
-        std::ifstream e(dir / (name + ".err"));
+        std::ifstream e(c.err);
         run.errors.assign(std::istreambuf_iterator<char>(e), {});
         return run;
     }
+
+    // Runs the game on the display with `script`; data in dir/<data>.
+    static GameRun Play(const std::string& name, const std::string& script, const std::string& data,
+                        std::vector<std::string> extra = {},
+                        std::map<std::string, std::string> env = {}) {
+        const Command c = GameCommand(name, data, extra, std::move(env));
+        std::ofstream(c.script) << script;
+        return Finished(c, Spawn(c.argv, c.env, c.out, c.err, 300));
+    }
+
+    // A game whose script is written while it plays, so that what it is sent next can depend
+    // on what it has shown: its script is a named pipe (the driver runs each line as it
+    // arrives) and its trace is flushed after every record. The script ends, and the game
+    // with it, at Finish.
+    class LiveGame {
+      public:
+        LiveGame(const std::string& name, const std::string& data)
+            : _command(GameCommand(name, data, {}, {})), _deadline(In(300)) {
+            fs::remove(_command.script);
+            if (::mkfifo(_command.script.c_str(), 0600) != 0) return;
+            // Read and write: opening needs no reader yet, and a game that stops reading
+            // early leaves the writes in the pipe instead of failing them.
+            _pipe = ::open(_command.script.c_str(), O_RDWR | O_CLOEXEC);
+            if (_pipe >= 0) _pid = Start(_command.argv, _command.env, _command.out, _command.err);
+        }
+        ~LiveGame() {
+            if (_pipe >= 0) ::close(_pipe);
+            if (_pid > 0) Wait(_pid, std::chrono::steady_clock::now());
+        }
+        bool Started() const { return _pid > 0; }
+        void Send(const std::string& lines) {
+            for (size_t done = 0; done < lines.size();) {
+                const ssize_t n = ::write(_pipe, lines.data() + done, lines.size() - done);
+                if (n <= 0) return;
+                done += size_t(n);
+            }
+        }
+        // The next `state` record the game writes; null when it ends or time runs out first.
+        Json NextState() {
+            while (std::chrono::steady_clock::now() < _deadline) {
+                std::ifstream t(_command.trace, std::ios::binary);
+                t.seekg(std::streamoff(_read));
+                for (std::string line; std::getline(t, line) && !t.eof();) {
+                    _read += line.size() + 1;
+                    Json r = Json::parse(line, nullptr, false);
+                    if (!r.is_discarded() && r.value("type", "") == "state") return r;
+                }
+                int status = 0;
+                if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                    _pid = -1;
+                    _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                    return Json();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return Json();
+        }
+        // Ends the script and waits for the game to end.
+        GameRun Finish() {
+            if (_pipe >= 0) ::close(_pipe);
+            _pipe = -1;
+            if (_pid > 0) _status = Wait(_pid, _deadline);
+            _pid = -1;
+            return Finished(_command, _status);
+        }
+
+      private:
+        Command _command;
+        std::chrono::steady_clock::time_point _deadline;
+        int _pipe = -1;
+        pid_t _pid = -1;
+        int _status = -1;
+        size_t _read = 0;  // bytes of the trace read so far, whole lines only
+    };
+
+  protected:
     static std::string Shot(const std::string& name) {
         return "screenshot " + (dir / (name + ".png")).string() + "\n";
     }
@@ -263,67 +371,62 @@ std::string ToLevel(const std::function<std::string(const std::string&)>& shot) 
            shot("level");
 }
 
-// Plays the level to its end from what the window shows: each round re-runs the moves
-// found so far and reads the cubes a tap can reach, then turns a reachable pair of one
-// colour, or the block when there is none.
-std::string SolveMoves(const std::function<GameRun(const std::string&)>& playWithState,
-                       std::string& why) {
-    std::string moves;
+// Plays the level to its end from what the window shows: each round reads the cubes a tap
+// can reach from the game's state, then turns a reachable pair of one colour, or the block
+// when there is none. Returns false (with the reason) when the level was not won.
+bool SolveLive(WindowTest::LiveGame& game, std::string& why) {
     for (int round = 0; round < 16; ++round) {
-        GameRun run = playWithState(moves);
-        Json state = run.LastState();
-        if (run.status != 0 || state.is_null()) {
-            why = "round " + std::to_string(round) + " ended with status " +
+        game.Send("state\n");
+        const Json state = game.NextState();
+        if (state.is_null()) {
+            const GameRun run = game.Finish();
+            why = "round " + std::to_string(round) + ": the game ended with status " +
                   std::to_string(run.status) + ": " + run.errors.substr(0, 2000);
-            return {};
+            return false;
         }
-        if (state.value("game", "") == "Played") return moves;
+        if (state.value("game", "") == "Played") return true;
         std::map<int, std::vector<Json>> reachable;
         for (auto& c : state["cubes"])
             if (c.value("reachable", false)) reachable[c["color"].get<int>()].push_back(c);
-        bool tapped = false;
+        std::string moves = "swipe left\nseconds 1\n";
         for (auto& [colour, cubes] : reachable)
             if (cubes.size() >= 2) {
+                moves.clear();
                 for (int k = 0; k < 2; ++k)
                     moves += "tap-cube " + std::to_string(cubes[k]["x"].get<int>()) + " " +
                              std::to_string(cubes[k]["y"].get<int>()) + " " +
                              std::to_string(cubes[k]["z"].get<int>()) + "\nseconds 0.5\n";
                 moves += "seconds 0.5\n";
-                tapped = true;
                 break;
             }
-        if (!tapped) moves += "swipe left\nseconds 1\n";
+        game.Send(moves);
     }
     why = "the level was not won in 16 rounds";
-    return {};
+    return false;
 }
 
 TEST_F(WindowTest, MenusLevelWinAndChineseLanguageScreenAreDrawnAndProgressSurvives) {
-    auto noShot = [](const std::string&) { return std::string(); };
+    // One session: the menus and the level are drawn, the level is won by taps through the
+    // window, then the won screen is shared and the language changed.
+    LiveGame game("session", "session-data");
+    ASSERT_TRUE(game.Started()) << "cannot start the game with a script pipe";
+    game.Send(ToLevel(Shot));
     std::string why;
-    int rounds = 0;
-    const std::string moves = SolveMoves(
-        [&](const std::string& m) {
-            const std::string n = std::to_string(rounds++);
-            return Play("round" + n, ToLevel(noShot) + m + "state\n", "round-data" + n);
-        },
-        why);
-    ASSERT_FALSE(moves.empty()) << why;
-
-    const std::string script = ToLevel(Shot) + moves + "seconds 2\n" + Shot("won") +
-                               "button PlayedMenuShareButtonPressed\n"
-                               "frames 1\n"
-                               "button PlayedMenuBackButtonPressed\n"
-                               "seconds 1\n"
-                               "button AdventuresMenuBackButtonPressed\n"
-                               "seconds 1\n"
-                               "button MainMenuBottomButtonPressed Languages\n"
-                               "seconds 1\n" +
-                               Shot("languages-en") +
-                               "button LanguageSelectButtonPressed ChineseSimplified\n"
-                               "seconds 1\n" +
-                               Shot("languages-zh") + "state\n";
-    GameRun run = Play("session", script, "session-data");
+    ASSERT_TRUE(SolveLive(game, why)) << why;
+    game.Send("seconds 2\n" + Shot("won") +
+              "button PlayedMenuShareButtonPressed\n"
+              "frames 1\n"
+              "button PlayedMenuBackButtonPressed\n"
+              "seconds 1\n"
+              "button AdventuresMenuBackButtonPressed\n"
+              "seconds 1\n"
+              "button MainMenuBottomButtonPressed Languages\n"
+              "seconds 1\n" +
+              Shot("languages-en") +
+              "button LanguageSelectButtonPressed ChineseSimplified\n"
+              "seconds 1\n" +
+              Shot("languages-zh") + "state\n");
+    GameRun run = game.Finish();
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.LastState().value("game", ""), "Languages");
 

@@ -222,9 +222,11 @@ bool SdlWindow::PlayerAway() const {
 
 bool SdlWindow::Pump(eng::Input* input) {
     bool open = true;
-    // Nothing to draw for while minimised or hidden: wait for the window's events instead of
-    // spinning (the frame loop still steps, at a few frames a second).
-    if (_window && (_minimized || !_shown)) SDL_WaitEventTimeout(nullptr, 100);
+    // Nothing to draw for while the player has the window minimised or hidden: wait for the
+    // window's events instead of spinning (the frame loop still steps, at a few frames a
+    // second). A script (no input) sets its own pace: its frames run at full speed in a
+    // hidden window too (--hidden, as the tests run it).
+    if (input && _window && (_minimized || !_shown)) SDL_WaitEventTimeout(nullptr, 100);
     bool pressed = false;
     if (_heldRelease) {
         if (input) input->QueuePointerUp(_heldReleaseAt);
