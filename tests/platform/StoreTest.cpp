@@ -700,6 +700,58 @@ TEST_F(SqliteFile, KilledDuringStartUpKeepsTheFileAndEveryWrite) {
     EXPECT_GT(reached, 0);
 }
 
+// Another game's write lands at the worst moment of a start: between the start's test write
+// and its removal (where a start on a loaded machine can be held up for a while). The start
+// waits its turn and opens on the file; it does not fall back to memory.
+sqlite3* gOtherGame = nullptr;
+int gOtherWrites = 0;
+
+int WriteFromTheOtherGameBeforeTheTestWriteGoes(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && std::string_view(sql).starts_with("DELETE FROM kv WHERE key") &&
+        sqlite3_exec(gOtherGame, "INSERT OR REPLACE INTO kv VALUES ('other', 'int', 1)", nullptr,
+                     nullptr, nullptr) == SQLITE_OK)
+        ++gOtherWrites;
+    return 0;
+}
+
+int HookEveryNewConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, WriteFromTheOtherGameBeforeTheTestWriteGoes, nullptr);
+    return SQLITE_OK;
+}
+
+TEST_F(SqliteFile, AnotherGamesWriteDuringTheStartsTestWriteKeepsTheStartOnTheFile) {
+    Open()->SetInt("start", 1);
+    ASSERT_EQ(sqlite3_open(path.c_str(), &gOtherGame), SQLITE_OK);
+    sqlite3_busy_timeout(gOtherGame, 2000);
+    gOtherWrites = 0;
+    // Every connection opened from here on (the store's) runs the hook as each of its
+    // statements starts.
+    const auto entry = reinterpret_cast<void (*)()>(HookEveryNewConnection);
+    ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+    std::shared_ptr<KeyValueStore> s;
+    std::vector<std::string> logged;
+    {
+        LogCapture log;
+        s = Open();
+        for (auto& line : log.lines) logged.push_back(line.text);
+    }
+    sqlite3_cancel_auto_extension(entry);
+    sqlite3_close(gOtherGame);
+    gOtherGame = nullptr;
+    EXPECT_EQ(gOtherWrites, 1);
+    auto* sqlite = dynamic_cast<SqliteStore*>(s.get());
+    ASSERT_NE(sqlite, nullptr) << (logged.empty() ? "" : logged.front());
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_EQ(s->GetInt("other"), 1);
+    EXPECT_FALSE(s->HasKey(std::string("\0zindle write probe", 19)));
+    s->SetInt("after", 2);
+    EXPECT_EQ(sqlite->FailedWrites(), 0);
+    s.reset();
+    EXPECT_EQ(Open()->GetInt("after"), 2);
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
 // Two games on one store file at once (two windows): every write of each, made while the
 // other opens and writes, is in the file afterwards.
 TEST_F(SqliteFile, TwoProcessesWritingOneStoreKeepEveryWrite) {

@@ -242,16 +242,47 @@ TEST(FaultStore, KilledAtAnyMomentKeepsEveryWriteThatReturned) {
     std::ofstream(scriptPath) << script;
 
     // Runs the driver on the walk; kills it once its trace has grown to `killAt` bytes,
-    // unless that is 0.
+    // unless that is 0. A session to be killed reads the walk from a pipe that stays open
+    // until the kill: done with the walk, the driver waits for more, so a look at the trace
+    // that comes late (a loaded machine) still finds it running.
     auto session = [&](const fs::path& store, const fs::path& trace, uintmax_t killAt) {
-        const std::string args[] = {ZINDLE_HEADLESS_BIN, "--seed",           "77",
-                                    "--store",           store.string(),     "--trace",
-                                    trace.string(),      scriptPath.string()};
+        int feed[2] = {-1, -1};
+        if (killAt > 0) {
+            if (pipe(feed) != 0) return -1;
+            // Room for the whole walk, so that writing it never waits for the driver.
+            fcntl(feed[1], F_SETPIPE_SZ, int(script.size() + 4096));
+            if (fcntl(feed[1], F_GETPIPE_SZ) < int(script.size())) return -2;
+        }
+        const std::string args[] = {
+            ZINDLE_HEADLESS_BIN, "--seed",  "77",           "--store",
+            store.string(),      "--trace", trace.string(), killAt > 0 ? "-" : scriptPath.string()};
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (killAt > 0) {
+            posix_spawn_file_actions_adddup2(&actions, feed[0], 0);
+            posix_spawn_file_actions_addclose(&actions, feed[0]);
+            posix_spawn_file_actions_addclose(&actions, feed[1]);
+        }
         pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (killAt > 0) {
+            close(feed[0]);
+            if (spawned == 0 &&
+                write(feed[1], script.data(), script.size()) != ssize_t(script.size())) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                close(feed[1]);
+                return -2;
+            }
+        }
+        if (spawned != 0) {
+            if (killAt > 0) close(feed[1]);
+            return -1;
+        }
         int status = 0;
         while (killAt > 0 && waitpid(pid, &status, WNOHANG) == 0) {
             std::error_code ec;
@@ -262,6 +293,7 @@ TEST(FaultStore, KilledAtAnyMomentKeepsEveryWriteThatReturned) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         waitpid(pid, &status, 0);  // fails harmlessly when reaped above
+        if (killAt > 0) close(feed[1]);
         return status;
     };
 

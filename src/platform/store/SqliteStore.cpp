@@ -373,6 +373,9 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
             return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc, "a test write did not read back");
         const char* got = reinterpret_cast<const char*>(sqlite3_column_text(back.s, 0));
         if (!got || token != got) return fail(SQLITE_CORRUPT, "a test write read back wrong");
+        // The read ends before the removal: a write made inside a read is refused at once,
+        // without waiting its turn, when another process writes in between.
+        sqlite3_reset(back.s);
         rc = store->Step(store->_delete, kProbeKey, std::nullopt);
         if (rc != SQLITE_DONE) return fail(rc, "removing a test write failed: " + Errmsg(db, rc));
     }
