@@ -310,12 +310,18 @@ TEST(FaultStore, KilledAtAnyMomentKeepsEveryWriteThatReturned) {
             uintmax_t(std::uniform_real_distribution<double>(0.02, 0.98)(rng) * double(whole)));
         ASSERT_TRUE(WIFSIGNALED(status)) << "the session ended before it was killed";
 
-        // The last value traced for every key. The trace's last line may be cut short.
+        // The last value traced for every key. The trace's last line may be cut short. What
+        // the session itself warned of (a store it could not use, a refused write) goes with a
+        // failure.
         std::map<std::string, Json> written;
+        std::string complaints;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
             Json r = Json::parse(line, nullptr, false);
-            if (!r.is_discarded() && r["type"] == "store") written[r["key"]] = r["value"];
+            if (r.is_discarded()) continue;
+            if (r["type"] == "store") written[r["key"]] = r["value"];
+            if (r["type"] == "log" && r.value("level", "") != "message")
+                complaints += "\n  the session logged: " + r.value("text", "");
         }
         ASSERT_FALSE(written.empty());
 
@@ -341,7 +347,7 @@ TEST(FaultStore, KilledAtAnyMomentKeepsEveryWriteThatReturned) {
                     "\n  " + key + ": traced " + value.dump() + ", stored " + stored.dump();
             }
         }
-        EXPECT_LE(count, 1) << differing;
+        EXPECT_LE(count, 1) << differing << complaints;
     }
 }
 
