@@ -66,6 +66,10 @@ bool WebWindow::Open(const std::string& canvas) {
     attrs.antialias = EM_TRUE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    // The renderer draws with WebGL 2's core alone. Asking the browser for every extension
+    // it has, as the context would by default, is one round trip to the GPU process each:
+    // tens of milliseconds before the first frame.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     _context = emscripten_webgl_create_context(_canvas.c_str(), &attrs);
     if (_context <= 0) {
         _error = "this browser cannot give the page a WebGL 2 context (code " +
