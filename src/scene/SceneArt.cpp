@@ -58,32 +58,30 @@ std::vector<vec2> StarCorners(vec2 c, float outer, float inner) {
 // Paints layers of shapes over a transparent square, each with its colour; coverage is
 // taken from the distance over one pixel, so edges are smooth at any size the image is
 // shown at down to about half of the picture's.
+//
+// A shape's function must change by at most one per pixel moved (a true distance, or one
+// shrunk), never jump: the painter takes a block of pixels whole when the distance at its
+// middle puts every pixel of it outside the shape (left as it is) or inside (covered), and
+// asks the function pixel by pixel only along the edges. Pictures are painted while the
+// first frame that shows them waits.
 class Painter {
   public:
     Painter(int width, int height) : _w(width), _h(height), _px(size_t(width * height), vec4(0)) {}
 
     void Fill(const std::function<float(vec2)>& sdf, vec4 color) {
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) {
-                const float d = sdf(vec2(float(x) + 0.5f, float(y) + 0.5f));
-                const float a = std::clamp(0.5f - d, 0.0f, 1.0f) * color.a;
-                if (a <= 0) continue;
-                vec4& dst = _px[size_t(y * _w + x)];
-                // Straight alpha "over".
-                const float outA = a + dst.a * (1 - a);
-                const glm::vec3 rgb = (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1 - a)) /
-                                      std::max(outA, 1e-6f);
-                dst = vec4(rgb, outA);
-            }
+        Cover(sdf, [&](vec4& dst, float cover) {
+            const float a = cover * color.a;
+            if (a <= 0) return;
+            // Straight alpha "over".
+            const float outA = a + dst.a * (1 - a);
+            const glm::vec3 rgb =
+                (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1 - a)) / std::max(outA, 1e-6f);
+            dst = vec4(rgb, outA);
+        });
     }
     // Cuts a shape out of what is painted.
     void Erase(const std::function<float(vec2)>& sdf) {
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) {
-                const float d = sdf(vec2(float(x) + 0.5f, float(y) + 0.5f));
-                const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
-                _px[size_t(y * _w + x)].a *= 1 - a;
-            }
+        Cover(sdf, [](vec4& dst, float cover) { dst.a *= 1 - cover; });
     }
     std::vector<uint8_t> Pixels() const {
         std::vector<uint8_t> rgba(size_t(_w * _h * 4));
@@ -98,6 +96,31 @@ class Painter {
     vec2 Centre() const { return vec2(float(_w), float(_h)) * 0.5f; }
 
   private:
+    static constexpr int kBlock = 8;
+
+    // Calls paint(pixel, coverage) for every pixel the shape covers at all.
+    template <class Paint>
+    void Cover(const std::function<float(vec2)>& sdf, Paint paint) {
+        // Farther than this from a block's middle, no pixel centre of the block is within
+        // half a pixel of the edge (with a little to spare for rounding).
+        const float reach = float(kBlock - 1) * 0.5f * std::sqrt(2.0f) + 1.0f;
+        for (int by = 0; by < _h; by += kBlock)
+            for (int bx = 0; bx < _w; bx += kBlock) {
+                const int x1 = std::min(bx + kBlock, _w), y1 = std::min(by + kBlock, _h);
+                const float middle = sdf(vec2(float(bx + x1), float(by + y1)) * 0.5f);
+                if (middle > reach) continue;
+                const bool inside = middle < -reach;
+                for (int y = by; y < y1; ++y)
+                    for (int x = bx; x < x1; ++x) {
+                        const float cover =
+                            inside ? 1.0f
+                                   : std::clamp(0.5f - sdf(vec2(float(x) + 0.5f, float(y) + 0.5f)),
+                                                0.0f, 1.0f);
+                        if (cover > 0) paint(_px[size_t(y * _w + x)], cover);
+                    }
+            }
+    }
+
     int _w, _h;
     std::vector<vec4> _px;
 };
@@ -231,9 +254,13 @@ std::shared_ptr<eng::Sprite> Lock() {
         p.Fill([](vec2 q) { return Box(q, vec2(48, 34), vec2(28, 22), 6); }, kWhite);
         p.Fill(
             [](vec2 q) {
-                // The shackle: the upper half of a ring with two short legs.
+                // The shackle: the upper half of a ring with two short legs. Below the
+                // ring's middle the distance is to the half ring's ends, where the legs
+                // start, so that it does not jump.
                 const vec2 c(48, 58);
-                const float arc = q.y >= c.y ? Ring(q, c, 17, 5) : 1e9f;
+                const float arc = q.y >= c.y ? Ring(q, c, 17, 5)
+                                             : std::min(Circle(q, c - vec2(17, 0), 5),
+                                                        Circle(q, c + vec2(17, 0), 5));
                 return std::min({arc, Segment(q, vec2(31, 50), vec2(31, 58), 5),
                                  Segment(q, vec2(65, 50), vec2(65, 58), 5)});
             },
