@@ -27,9 +27,11 @@ EM_JS(int, zindle_audio_open, (), {
     const running = function() {
         Module["_zindle_web_audio_state"](audio.ctx && audio.ctx.state === "running" ? 1 : 0);
     };
-    // Copies a mixed block out of the heap (interleaved stereo) and counts it.
-    const mix = function(frames) {
+    // Copies a mixed block out of the heap (interleaved stereo) and counts it. While
+    // nothing plays the mixer gives no block: null with `orNothing`, else silence.
+    const mix = function(frames, orNothing) {
         const ptr = Module["_zindle_web_audio_block"](frames, audio.ctx.sampleRate | 0);
+        if (!ptr && orNothing) return null;
         const block = new Float32Array(2 * frames);
         if (ptr) block.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + 2 * frames));
         let peak = 0;
@@ -61,9 +63,11 @@ EM_JS(int, zindle_audio_open, (), {
         const played = Math.floor((audio.ctx.currentTime - audio.start) * rate);
         if (audio.sent < played) audio.sent = played;
         const chunk = 512, ahead = Math.ceil(0.06 * rate);
+        // Silence is not sent: the worklet plays silence when it has nothing queued, and a
+        // sound that starts then plays at once.
         while (audio.sent - played < ahead) {
-            const block = mix(chunk);
-            audio.node.port.postMessage(block, [block.buffer]);
+            const block = mix(chunk, true);
+            if (block) audio.node.port.postMessage(block, [block.buffer]);
             audio.sent += chunk;
         }
     };
@@ -77,7 +81,7 @@ EM_JS(int, zindle_audio_open, (), {
         audio.node.onaudioprocess = function(ev) {
             const out = ev.outputBuffer, n = out.length;
             const left = out.getChannelData(0), right = out.getChannelData(1);
-            const block = mix(n);
+            const block = mix(n, false);
             for (let i = 0; i < n; i++) {
                 left[i] = block[2 * i];
                 right[i] = block[2 * i + 1];
@@ -225,9 +229,10 @@ void WebAudio::SetRunning(bool running) {
 }
 
 float* WebAudio::MixBlock(int frames, int rate) {
+    if (!_mixer || _mixer->ActiveVoices() == 0) return nullptr;
     frames = std::max(frames, 0);
     if (_block.size() < size_t(frames) * kChannels) _block.resize(size_t(frames) * kChannels);
-    if (_mixer) _mixer->Mix(_block.data(), frames, kChannels, rate);
+    _mixer->Mix(_block.data(), frames, kChannels, rate);
     return _block.data();
 }
 

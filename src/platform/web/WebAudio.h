@@ -31,7 +31,8 @@ class WebAudio {
 
     // From the page's audio code: the context started or stopped running.
     void SetRunning(bool running);
-    // The page's pull: fills and returns a block of `frames` stereo frames.
+    // The page's pull: fills and returns a block of `frames` stereo frames, or null while
+    // nothing plays.
     float* MixBlock(int frames, int rate);
 
   private:

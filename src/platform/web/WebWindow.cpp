@@ -16,11 +16,29 @@ namespace {
 // The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio, the
 // safe-area insets (top, right, bottom, left), read from a probe element whose padding is
 // env(safe-area-inset-*), and the viewport's size the insets are measured in. Fills 11
-// doubles; 0 when the selector matches nothing.
+// doubles and returns 1; 2 when nothing has changed since the last call (`out` untouched,
+// never with `fresh`);
+// 0 when the selector matches nothing. Reading the box and the probe's style every frame
+// costs the page's main thread more than the game's own frame step, so they are read again
+// only after the page's layout may have moved (a resize, a turn of the phone, the viewport
+// changing) or when the canvas's size or the pixel ratio is not what it was.
 // clang-format off
-EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
+EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out, int fresh), {
     const canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas) return 0;
+    let m = window.zindleCanvasMetrics;
+    if (!m) {
+        m = window.zindleCanvasMetrics = {canvas : null, moved : true, key : ""};
+        const moved = function() { m.moved = true; };
+        window.addEventListener("resize", moved);
+        window.addEventListener("orientationchange", moved);
+        if (window.visualViewport) window.visualViewport.addEventListener("resize", moved);
+    }
+    const key = canvas.clientWidth + "x" + canvas.clientHeight + "@" + window.devicePixelRatio;
+    if (!fresh && !m.moved && m.canvas === canvas && m.key === key) return 2;
+    m.moved = false;
+    m.canvas = canvas;
+    m.key = key;
     const r = canvas.getBoundingClientRect();
     let probe = document.getElementById("zindle-safe-area");
     if (!probe) {
@@ -55,7 +73,7 @@ bool WebWindow::Open(const std::string& canvas) {
     // The canvas takes its drawing size before the context is made: a context made first
     // allocates its buffers at the canvas's default size and again at once at the real one,
     // which costs a software renderer tens of milliseconds of the first frame.
-    Update();
+    Measure(true);
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -88,8 +106,12 @@ void WebWindow::Close() {
 }
 
 void WebWindow::Update() {
+    Measure(false);
+}
+
+void WebWindow::Measure(bool fresh) {
     double m[11];
-    if (!zindle_canvas_metrics(_canvas.c_str(), m)) return;
+    if (zindle_canvas_metrics(_canvas.c_str(), m, fresh ? 1 : 0) != 1) return;
     _box = {m[0], m[1], std::max(m[2], 1.0), std::max(m[3], 1.0)};
     const double ratio = m[4] > 0 ? m[4] : 1.0;
     const glm::ivec2 size(std::max(1, int(std::lround(_box.z * ratio))),

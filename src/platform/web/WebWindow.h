@@ -29,6 +29,9 @@ class WebWindow {
     const std::string& LastError() const { return _error; }
 
   private:
+    // Reads the canvas's layout (again even if the page says nothing moved, when `fresh`).
+    void Measure(bool fresh);
+
     std::string _canvas;
     int _context = 0;
     glm::ivec2 _size{1, 1};
