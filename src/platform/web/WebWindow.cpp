@@ -21,23 +21,28 @@ namespace {
 // 0 when the selector matches nothing. Reading the box and the probe's style every frame
 // costs the page's main thread more than the game's own frame step, so they are read again
 // only after the page's layout may have moved (a resize, a turn of the phone, the viewport
-// changing) or when the canvas's size or the pixel ratio is not what it was.
+// changing) or when the canvas's size or the pixel ratio is not what it was. The canvas is
+// looked up again for each new selector (a pointer that stays put while its window lives).
 // clang-format off
 EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out, int fresh), {
-    const canvas = document.querySelector(UTF8ToString(selector));
-    if (!canvas) return 0;
     let m = window.zindleCanvasMetrics;
     if (!m) {
-        m = window.zindleCanvasMetrics = {canvas : null, moved : true, key : ""};
+        m = window.zindleCanvasMetrics = {selector : 0, canvas : null, moved : true, key : []};
         const moved = function() { m.moved = true; };
         window.addEventListener("resize", moved);
         window.addEventListener("orientationchange", moved);
         if (window.visualViewport) window.visualViewport.addEventListener("resize", moved);
     }
-    const key = canvas.clientWidth + "x" + canvas.clientHeight + "@" + window.devicePixelRatio;
-    if (!fresh && !m.moved && m.canvas === canvas && m.key === key) return 2;
+    if (fresh || m.selector !== selector || !m.canvas) {
+        m.selector = selector;
+        m.canvas = document.querySelector(UTF8ToString(selector));
+        m.moved = true;
+    }
+    const canvas = m.canvas;
+    if (!canvas) return 0;
+    const key = [ canvas.clientWidth, canvas.clientHeight, window.devicePixelRatio ];
+    if (!m.moved && key[0] === m.key[0] && key[1] === m.key[1] && key[2] === m.key[2]) return 2;
     m.moved = false;
-    m.canvas = canvas;
     m.key = key;
     const r = canvas.getBoundingClientRect();
     let probe = document.getElementById("zindle-safe-area");
@@ -96,6 +101,17 @@ bool WebWindow::Open(const std::string& canvas) {
         return false;
     }
     emscripten_webgl_make_context_current(_context);
+    // The page makes the context early, while the code loads (index.html); the browser then
+    // hands that one over whatever is asked for here, so the two must ask alike.
+    EmscriptenWebGLContextAttributes got;
+    if (emscripten_webgl_get_context_attributes(_context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+        (bool(got.alpha) != bool(attrs.alpha) || bool(got.depth) != bool(attrs.depth) ||
+         bool(got.stencil) != bool(attrs.stencil) || bool(got.antialias) != bool(attrs.antialias) ||
+         bool(got.premultipliedAlpha) != bool(attrs.premultipliedAlpha)))
+        eng::Log::Warning(
+            "The canvas's WebGL context was made with other attributes than the game asks for "
+            "(alpha, depth, stencil, antialias, premultiplied alpha): the page's early context "
+            "in index.html and WebWindow must agree");
     return true;
 }
 
@@ -125,7 +141,13 @@ void WebWindow::Measure(bool fresh) {
                             std::max(0.0, _box.y + _box.w - (viewHeight - m[7])),  // bottom
                             std::max(0.0, m[8] - _box.x));                         // left
     if (size == _size && insets == _insets) return;
-    if (size != _size) emscripten_set_canvas_element_size(_canvas.c_str(), size.x, size.y);
+    if (size != _size) {
+        // Setting a canvas's size, even to the one it has, throws its drawing buffer away.
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size(_canvas.c_str(), &w, &h);
+        if (glm::ivec2(w, h) != size)
+            emscripten_set_canvas_element_size(_canvas.c_str(), size.x, size.y);
+    }
     _size = size;
     _insets = insets;
     eng::Screen::SetSize(size.x, size.y);
