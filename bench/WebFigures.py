@@ -12,9 +12,11 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
            with the game fills the screen with its scene): cold (a fresh profile's first
            visit) and warm (a reload; the median of N), with the page's marks of the
            warm start-up's steps
-  frames   frame pacing at 540 x 960, device pixel ratio 1, on the main menu and in level 1
-           of Normal: median, p95 and longest interval between animation frames, and the
-           main thread's busy time per frame (Performance.getMetrics TaskDuration)
+  frames   frame pacing at 540 x 960, device pixel ratio 1, on the main menu, in level 1
+           of Normal and in the heaviest level (Hard level 8: gravity, 26 cubes in 8
+           colours): median, p95 and longest interval between animation frames, the main
+           thread's busy time per frame (Performance.getMetrics TaskDuration) and its CPU
+           time per frame (the thread time of its tasks in a trace)
 
 --cpus runs the browser on those cores only (taskset), e.g. 0,1 for a two-core machine.
 """
@@ -44,6 +46,9 @@ from chromium_cdp import Chromium  # noqa: E402
 WIDTH, HEIGHT = 540, 960
 NORMAL_BUTTON = (0.5, 0.41)
 LEVEL_ONE = (60 / 390, 183 / 844)
+# The heaviest level: Hard level 8 (gravity, 26 cubes in 8 colours).
+HARD_BUTTON = (0.5, 0.526)
+HARD_LEVEL_EIGHT = (436 / 540, 322 / 960)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -139,19 +144,51 @@ RECORDER = """(() => {
 })()"""
 
 
+def trace_events(page):
+    """Ends the page's trace and returns its events."""
+    page.call("Tracing.end")
+    events = []
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        done = [i for i, e in enumerate(page.events)
+                if e["method"] in ("Tracing.dataCollected", "Tracing.tracingComplete")]
+        if not done:
+            page.browser._receive(0.1)
+            continue
+        event = page.events.pop(done[0])
+        if event["method"] == "Tracing.tracingComplete":
+            return events
+        events += event["params"]["value"]
+    raise RuntimeError("the trace did not end")
+
+
+def main_thread_cpu_ms(events):
+    """Thread (CPU) time of the page's main thread's tasks in a trace: unlike their wall
+    time, it hardly grows when other work on the machine takes the processor away."""
+    main = {(e["pid"], e["tid"]) for e in events
+            if e.get("ph") == "M" and e.get("name") == "thread_name"
+            and e["args"].get("name") == "CrRendererMain"}
+    return sum(e["tdur"] for e in events if (e.get("pid"), e.get("tid")) in main
+               and e.get("ph") == "X" and e.get("name") == "ThreadControllerImpl::RunTask"
+               and "tdur" in e) / 1000.0
+
+
 def pacing(page, seconds):
     page.evaluate(RECORDER)
     page.browser.pump(0.5)
     page.evaluate("window.__zindleFrames.splice(0)")
+    page.call("Tracing.start", {"categories": "toplevel", "transferMode": "ReportEvents"})
     before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     page.browser.pump(seconds)
     after = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     times = page.evaluate("window.__zindleFrames.splice(0)")
+    cpu = main_thread_cpu_ms(trace_events(page))
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
     return {"frames": len(gaps), "median_ms": statistics.median(gaps),
             "p95_ms": gaps[int(0.95 * (len(gaps) - 1))], "max_ms": gaps[-1],
-            "main_thread_ms_per_frame": busy / max(len(gaps), 1)}
+            "main_thread_ms_per_frame": busy / max(len(gaps), 1),
+            "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1)}
 
 
 def main():
@@ -202,6 +239,15 @@ def main():
                 browser.pump(1.0)
             browser.pump(1.5)
             figures["level"] = pacing(page, args.seconds)
+            page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:21')")
+            page.navigate(url)
+            page.wait_for("window.zindleStatus && window.zindleStatus.state === 'running'")
+            browser.pump(1.0)
+            for fx, fy in (HARD_BUTTON, HARD_LEVEL_EIGHT):
+                page.click(WIDTH * fx, HEIGHT * fy)
+                browser.pump(1.5)
+            browser.pump(3.0)  # the level's start animation
+            figures["heavy"] = pacing(page, args.seconds)
     finally:
         server.shutdown()
 
@@ -215,10 +261,11 @@ def main():
     print("warm start-up steps (page marks, ms after navigation, medians): " + ", ".join(
         "%s %.0f" % (name[len("zindle-"):], value)
         for name, value in sorted(figures["warm_steps_ms"].items(), key=lambda item: item[1])))
-    for name in ("menu", "level"):
+    for name in ("menu", "level", "heavy"):
         p = figures[name]
         print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
-              % (name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"], p["main_thread_ms_per_frame"]))
+              " (%.2f ms of CPU)" % (name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"],
+                                    p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"]))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=2)
