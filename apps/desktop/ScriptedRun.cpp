@@ -72,6 +72,7 @@ int RunScripted(const DesktopOptions& options, platform::DesktopBackend& backend
     d.tracePath = options.trace;
     d.seed = options.seed;
     d.platform = "Desktop";
+    d.frameBlocks = true;
     const glm::ivec2 size = backend.DrawableSize();
     d.screenWidth = size.x;
     d.screenHeight = size.y;

@@ -83,6 +83,7 @@ int RunInteractive(const desktop::DesktopOptions& options, platform::DesktopBack
     o.seed = options.seed;
     o.language = desktop::LanguageOption(options);
     o.localServices = true;
+    o.frameBlocks = true;
     startup::GameSession game(backend, std::move(o));
     std::string error;
     if (!game.Start(error)) {

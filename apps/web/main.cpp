@@ -121,6 +121,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zindle_web_frame() {
 int main() {
     startup::GameSession::Options options;
     options.localServices = true;
+    options.frameBlocks = true;
     if (const std::string seed = PageParameter("seed"); !seed.empty()) {
         char* end = nullptr;
         const long value = std::strtol(seed.c_str(), &end, 10);

@@ -28,6 +28,9 @@ struct DriverOptions {
     std::optional<Rect> safeArea;  // none: the whole screen
     std::string storePath;         // empty: a fresh in-memory store
     std::string resourceFolder;    // empty: the runtime's default (ZINDLE_ASSETS, ./assets)
+    // Blocks framed to the screen, as the window shows them; not a command-line option (the
+    // window build's scripted runs set it).
+    bool frameBlocks = false;
     bool levels = false;
     bool help = false;
     bool version = false;

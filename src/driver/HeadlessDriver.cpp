@@ -40,6 +40,7 @@ HeadlessDriver::HeadlessDriver(DriverOptions options, std::ostream& trace)
     o.seed = _options.seed;
     o.fixedDeltaTime = _options.fixedDt;
     o.buildScene = _options.sceneBuilder;
+    o.frameBlocks = _options.frameBlocks;
     // The commands and the records come in once the store is open, before the scene.
     o.beforeScene = [this](startup::GameSession&) {
         RegisterPending();

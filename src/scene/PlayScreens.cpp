@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/CameraFit.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -80,6 +82,18 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         }
     }
     colors->AddComponent<UIColorIndicators>();
+
+    // The room the camera frames the block into where the game has a screen of its own
+    // (CameraFit): below the clock and above the colour panel in portrait, right of the
+    // title, clock and panel (and left of the pause button) in landscape.
+    Node* blockArea = b.Rect(screen, "PlayingMenuBlockArea", {0, 0}, {1, 1}, {0, 50}, {-80, -700});
+    b.Landscape(blockArea, {0, 0}, {1, 1}, {405, 0}, {-1170, -80});
+    if (eng::Node* camera = eng::World::Current()->FindWithTag("MainCamera"))
+        if (auto* fit = camera->GetComponent<CameraFit>()) {
+            fit->BlockArea = eng::RefOf(blockArea->GetComponent<eng::RectTransform>());
+            fit->BlockAreaScreen = menu.PlayingMenu;
+            fit->BlockAreaRest = eng::RefOf(strip->Parent()->GetComponent<eng::RectTransform>());
+        }
 
     Node* pause = b.Button(
         screen, "PlayingMenuPauseButton", {1.0f, 1.0f}, {-100, -110}, {120, 120},

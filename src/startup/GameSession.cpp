@@ -1,5 +1,6 @@
 #include "startup/GameSession.h"
 
+#include "core/CameraFit.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
@@ -72,6 +73,7 @@ bool GameSession::Start(std::string& error) {
     // 8. World and scene.
     _world->SetFixedDeltaTime(_options.fixedDeltaTime);
     backend.AttachInput(_world->input());
+    CameraFit::FrameBlocks(_options.frameBlocks);
     if (_options.beforeScene) _options.beforeScene(*this);
     if (_options.buildScene)
         _options.buildScene(*_world);

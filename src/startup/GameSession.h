@@ -44,6 +44,9 @@ class GameSession {
         // recording ones, so nothing leaves the process. Local services need a data folder:
         // without one the recording ones stay.
         bool localServices = false;
+        // The window and the page frame a level's block to their screen (CameraFit); the
+        // driver keeps the authored view, whose projected points its traces hold.
+        bool frameBlocks = false;
         // Runs once the runtime is set up, before the scene is built.
         std::function<void(GameSession&)> beforeScene;
         // Builds the scene; none: the game's (BuildGameScene).

@@ -33,7 +33,13 @@ glm::mat4 Camera::ViewMatrix() const {
 glm::mat4 Camera::ProjectionMatrix() const {
     float nearPlane = std::max(nearClipPlane, 1e-5f);
     float farPlane = std::max(farClipPlane, nearPlane * 1.0001f);
-    return glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, Aspect(), nearPlane, farPlane);
+    glm::mat4 p =
+        glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, Aspect(), nearPlane, farPlane);
+    // Clip w is the view depth, so adding the shift times depth to x and y shifts the
+    // normalised picture by the same amount at every depth.
+    p[2][0] = lensShift.x;
+    p[2][1] = lensShift.y;
+    return p;
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 pixels) const {
@@ -41,7 +47,8 @@ Ray Camera::ScreenPointToRay(glm::vec2 pixels) const {
     if (!n) return {};
     const float w = float(Screen::Width()), h = float(Screen::Height());
     const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
-    const glm::vec2 ndc(2.0f * pixels.x / w - 1.0f, 2.0f * pixels.y / h - 1.0f);
+    const glm::vec2 ndc =
+        glm::vec2(2.0f * pixels.x / w - 1.0f, 2.0f * pixels.y / h - 1.0f) - lensShift;
     const glm::vec3 viewDir(ndc.x * tanHalf * Aspect(), ndc.y * tanHalf, 1.0f);
     const glm::quat r = glm::normalize(n->Rotation());
     const glm::vec3 origin = n->Position() + r * (viewDir * nearClipPlane);
@@ -53,8 +60,8 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const float w = float(Screen::Width()), h = float(Screen::Height());
     const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
     if (v.z == 0.0f) return {w * 0.5f, h * 0.5f, 0.0f};
-    const float ndcX = v.x / (v.z * tanHalf * Aspect());
-    const float ndcY = v.y / (v.z * tanHalf);
+    const float ndcX = v.x / (v.z * tanHalf * Aspect()) + lensShift.x;
+    const float ndcY = v.y / (v.z * tanHalf) + lensShift.y;
     return {(ndcX + 1.0f) * 0.5f * w, (ndcY + 1.0f) * 0.5f * h, v.z};
 }
 
@@ -63,7 +70,8 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     if (!n) return screen;
     const float w = float(Screen::Width()), h = float(Screen::Height());
     const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
-    const glm::vec2 ndc(2.0f * screen.x / w - 1.0f, 2.0f * screen.y / h - 1.0f);
+    const glm::vec2 ndc =
+        glm::vec2(2.0f * screen.x / w - 1.0f, 2.0f * screen.y / h - 1.0f) - lensShift;
     const glm::vec3 v(ndc.x * tanHalf * Aspect() * screen.z, ndc.y * tanHalf * screen.z, screen.z);
     return n->Position() + glm::normalize(n->Rotation()) * v;
 }

@@ -19,6 +19,11 @@ class Camera : public Component {
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // Moves the picture across the screen without turning the camera, in the units of the
+    // normalised view (-1 to 1 across the screen): (0.5, 0) puts what the centre showed a
+    // quarter of the screen's width to the right of it. Drawing, rays and projected points
+    // all take it, so a tap still lands on what is drawn under it.
+    glm::vec2 lensShift{0.0f};
 
     // The camera of the first active node tagged "MainCamera" in the current world whose
     // camera component is enabled; null when there is none.
