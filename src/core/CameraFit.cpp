@@ -60,7 +60,7 @@ bool CameraFit::FitBlock() {
     const int longest = std::max({d.x, d.y, d.z, 1});
     eng::Node* centreNode = core->RotateCenter.Get();
     const glm::vec3 centre = centreNode ? centreNode->Position() : glm::vec3(0.0f);
-    const glm::vec2 screen(float(eng::Screen::Width()), float(eng::Screen::Height()));
+    const glm::vec2 screen{float(eng::Screen::Width()), float(eng::Screen::Height())};
     const Framing f =
         FrameCube(node()->Position(), node()->Rotation(), centre,
                   float(longest - 1) * 0.5f + kOuterFace, screen, RoomForBlock(), FillFraction);
@@ -71,7 +71,7 @@ bool CameraFit::FitBlock() {
 }
 
 eng::Rect CameraFit::RoomForBlock() const {
-    const eng::Rect whole(0, 0, float(eng::Screen::Width()), float(eng::Screen::Height()));
+    const eng::Rect whole{0, 0, float(eng::Screen::Width()), float(eng::Screen::Height())};
     auto* area = BlockArea.Get();
     auto* screen = BlockAreaScreen.Get();
     auto* rest = BlockAreaRest.Get();
