@@ -407,6 +407,66 @@ TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
     EXPECT_EQ(clicksA, 3);
 }
 
+// A resting mouse lightens the interactable button it is over; a finger never does, and a
+// key (whose focus ring shows where the player is) ends it until the mouse moves again.
+TEST_F(UiFixture, AMouseOverAButtonHighlightsIt) {
+    int clicks = 0;
+    Button* a = AddButton(canvasNode, "A", {0, 0}, {100, 100}, &clicks);
+    Button* b = AddButton(canvasNode, "B", {200, 0}, {100, 100}, &clicks);
+    const glm::vec2 onA{50, 50}, onB{250, 50}, off{500, 500};
+    auto mouse = [&](glm::vec2 p) {
+        world.input().QueueMouseMove(p);
+        world.Step(kFrame);
+    };
+
+    mouse(onA);
+    EXPECT_EQ(a->State(), Button::Transition::Highlighted);
+    EXPECT_EQ(a->TintColor(), a->highlightedColor);
+    EXPECT_GT(a->highlightedColor.r, a->normalColor.r) << "lighter";
+    EXPECT_EQ(b->State(), Button::Transition::Normal);
+    mouse(onB);
+    EXPECT_EQ(a->State(), Button::Transition::Normal);
+    EXPECT_EQ(a->TintColor(), a->normalColor);
+    EXPECT_EQ(b->State(), Button::Transition::Highlighted);
+    mouse(off);
+    EXPECT_EQ(b->State(), Button::Transition::Normal);
+
+    // A press shows as a press, and the hover comes back when it ends over the button.
+    mouse(onA);
+    Press(onA);
+    EXPECT_EQ(a->State(), Button::Transition::Pressed);
+    mouse(onB);
+    EXPECT_EQ(b->State(), Button::Transition::Normal) << "no hover while a press is held";
+    mouse(onA);
+    Release(onA);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(a->State(), Button::Transition::Highlighted);
+
+    // What ends it: a key, a touch, the mouse leaving the window; a disabled button and one
+    // under another graphic that catches the pointer are never highlighted.
+    world.input().QueueKey({Key::Tab});
+    world.Step(kFrame);
+    EXPECT_EQ(a->State(), Button::Transition::Normal) << "a key";
+    mouse(onA);
+    world.input().QueueTouch(1, TouchPhase::Began, onB);
+    world.Step(kFrame);
+    EXPECT_EQ(a->State(), Button::Transition::Normal) << "a touch";
+    Move(onA);  // the pointer a finger drives
+    EXPECT_EQ(a->State(), Button::Transition::Normal) << "a finger's move";
+    mouse(onA);
+    world.input().QueueMouseLeave();
+    world.Step(kFrame);
+    EXPECT_EQ(a->State(), Button::Transition::Normal) << "the mouse left";
+    mouse(onA);
+    a->interactable = false;
+    EXPECT_EQ(a->State(), Button::Transition::Disabled);
+    a->interactable = true;
+    Image* veil = AddImage(canvasNode, "Veil", {0, 0}, {1000, 2000});
+    veil->raycastTarget = true;
+    mouse(onA);
+    EXPECT_EQ(a->State(), Button::Transition::Normal) << "under a veil";
+}
+
 TEST_F(UiFixture, GraphicsBelowAButtonPressIt) {
     int clicks = 0;
     Button* b = AddButton(canvasNode, "Button", {0, 0}, {200, 100}, &clicks);

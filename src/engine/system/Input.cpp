@@ -26,6 +26,13 @@ void Input::BeginFrame() {
             case Kind::Move:
                 _position = e.pos;
                 break;
+            case Kind::MouseMove:
+                _position = e.pos;
+                _hover = true;
+                break;
+            case Kind::MouseLeave:
+                _hover = false;
+                break;
             case Kind::Up:
                 if (_held) _up = true;
                 _held = false;
@@ -36,12 +43,15 @@ void Input::BeginFrame() {
                 break;
             case Kind::KeyEv:
                 _keys.push_back(e.key);
+                _hover = false;
                 break;
             case Kind::PadEv:
                 _pads.push_back(e.pad);
+                _hover = false;
                 if (e.pad == PadButton::B) _back = true;
                 break;
             case Kind::TouchEv: {
+                _hover = false;
                 auto it = std::find_if(_touches.begin(), _touches.end(),
                                        [&](const Touch& t) { return t.fingerId == e.id; });
                 if (it == _touches.end()) {
@@ -66,7 +76,7 @@ void Input::Reset() {
     _touches.clear();
     _keys.clear();
     _pads.clear();
-    _down = _up = _held = _back = false;
+    _down = _up = _held = _back = _hover = false;
 }
 
 }  // namespace eng

@@ -55,6 +55,10 @@ class Input {
     const std::vector<Touch>& Touches() const { return _touches; }
     int TouchCount() const { return int(_touches.size()); }
     bool BackPressed() const { return _back; }  // the back key went down this frame
+    // A mouse rests over the screen (at PointerPosition): what it is over may show so. A
+    // finger ends it, and so do a key and a controller button (their focus ring says where
+    // the player is), until the mouse moves again; the mouse leaving the window ends it too.
+    bool MouseHovering() const { return _hover; }
     // Keys and controller buttons that went down this frame, in the order they came. The
     // controller's B is the back key as well.
     const std::vector<KeyPress>& KeyPresses() const { return _keys; }
@@ -63,6 +67,11 @@ class Input {
     // Platform side
     void QueuePointerDown(glm::vec2 p) { _queue.push_back({Kind::Down, p, 0, TouchPhase::Began}); }
     void QueuePointerMove(glm::vec2 p) { _queue.push_back({Kind::Move, p, 0, TouchPhase::Moved}); }
+    // A move of the pointer by a mouse (not a finger): it moves the pointer and hovers.
+    void QueueMouseMove(glm::vec2 p) {
+        _queue.push_back({Kind::MouseMove, p, 0, TouchPhase::Moved});
+    }
+    void QueueMouseLeave() { _queue.push_back({Kind::MouseLeave, {}, 0, TouchPhase::Moved}); }
     void QueuePointerUp(glm::vec2 p) { _queue.push_back({Kind::Up, p, 0, TouchPhase::Ended}); }
     void QueueTouch(int id, TouchPhase phase, glm::vec2 p) {
         _queue.push_back({Kind::TouchEv, p, id, phase});
@@ -80,7 +89,7 @@ class Input {
     void Reset();
 
   private:
-    enum class Kind { Down, Move, Up, TouchEv, Back, KeyEv, PadEv };
+    enum class Kind { Down, Move, MouseMove, MouseLeave, Up, TouchEv, Back, KeyEv, PadEv };
     struct Ev {
         Kind kind;
         glm::vec2 pos;
@@ -94,7 +103,7 @@ class Input {
     std::vector<PadButton> _pads;
     std::vector<Touch> _touches;
     glm::vec2 _position{0.0f};
-    bool _down = false, _up = false, _held = false, _back = false;
+    bool _down = false, _up = false, _held = false, _back = false, _hover = false;
 };
 
 }  // namespace eng

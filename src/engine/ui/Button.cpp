@@ -6,16 +6,20 @@ Button::Button(const Button& other)
     : Component(other),
       interactable(other.interactable),
       normalColor(other.normalColor),
+      highlightedColor(other.highlightedColor),
       pressedColor(other.pressedColor),
       disabledColor(other.disabledColor) {}
 
 Button::Transition Button::State() const {
     if (!interactable) return Transition::Disabled;
-    return _pressed ? Transition::Pressed : Transition::Normal;
+    if (_pressed) return Transition::Pressed;
+    return _hovered ? Transition::Highlighted : Transition::Normal;
 }
 
 glm::vec4 Button::TintColor() const {
     switch (State()) {
+        case Transition::Highlighted:
+            return highlightedColor;
         case Transition::Pressed:
             return pressedColor;
         case Transition::Disabled:

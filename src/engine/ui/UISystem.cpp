@@ -51,7 +51,10 @@ UISystem& UISystem::For(World& world) {
         self->Layout();  // hit tests see the UI as it is now
         self->HandlePointer();
     });
-    self->_postId = world.AddSystem(World::Phase::PostUpdate, [self] { self->Layout(); });
+    self->_postId = world.AddSystem(World::Phase::PostUpdate, [self] {
+        self->Layout();
+        self->UpdateHover();
+    });
     return *self;
 }
 
@@ -259,6 +262,18 @@ void UISystem::HandlePointer() {
             if (ButtonAbove(TopmostTarget(p)) == b) b->Click();
         }
     }
+}
+
+void UISystem::UpdateHover() {
+    const Input& in = _world.input();
+    Button* now = in.MouseHovering() && !in.PointerHeld()
+                      ? ButtonAbove(TopmostTarget(in.PointerPosition()))
+                      : nullptr;
+    Button* was = _hovered.Get();
+    if (now == was) return;
+    if (was) was->_hovered = false;
+    _hovered = RefOf(now);
+    if (now) now->_hovered = true;
 }
 
 bool UISystem::PointerOverUI() {

@@ -22,7 +22,8 @@ class Button;
 // when it wakes) and destroyed with the world. It hooks into the frame:
 //   PreUpdate  in a frame with a pointer press or release: lay out, then turn them into
 //              button clicks, so handlers run before any Update sees the frame;
-//   PostUpdate lay out again for drawing (after Update and sequences changed the UI).
+//   PostUpdate lay out again for drawing (after Update and sequences changed the UI), and
+//              find the button a resting mouse is over in that layout.
 //
 // Draw order: root canvases by ascending sortingOrder (ties in scene order), and inside
 // a canvas depth first, so later siblings draw over earlier ones. Hit testing takes the
@@ -58,6 +59,7 @@ class UISystem {
     Button* ButtonUnder(glm::vec2 pixels) const;
     bool LastPressOnUI() const { return _pressOnUI; }
     Button* PressedButton() const { return _pressed.Get(); }
+    Button* HoveredButton() const { return _hovered.Get(); }
 
     // The same questions about the current world's UI.
     static bool PointerOverUI();  // did the last press land on a UI graphic?
@@ -67,6 +69,8 @@ class UISystem {
 
   private:
     void HandlePointer();
+    // The button a resting mouse is over (none while a press is held or with no mouse).
+    void UpdateHover();
     // What a component type is to the layout pass, found once per type.
     enum class Role : uint8_t { Unknown, Other, Rect, Graphic, Canvas };
     Role RoleOf(Component* c);
@@ -108,6 +112,7 @@ class UISystem {
     std::vector<std::pair<RectTransform::Frame, uint64_t>> _canvasFrames;
     uint64_t _frameVersions = 0;
     Ref<Button> _pressed;
+    Ref<Button> _hovered;
     bool _pressOnUI = false;
     size_t _layouts = 0;
     int _preId = 0, _postId = 0;

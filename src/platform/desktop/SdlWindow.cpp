@@ -256,8 +256,14 @@ bool SdlWindow::Pump(eng::Input* input) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (input && !_heldRelease)
-                    input->QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
+                // SDL makes mouse motion from touches too: only a real mouse hovers.
+                if (input && !_heldRelease) {
+                    const glm::vec2 p = ToPixels(e.motion.x, e.motion.y);
+                    if (e.motion.which == SDL_TOUCH_MOUSEID)
+                        input->QueuePointerMove(p);
+                    else
+                        input->QueueMouseMove(p);
+                }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -288,6 +294,7 @@ bool SdlWindow::Pump(eng::Input* input) {
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                if (input && e.window.event == SDL_WINDOWEVENT_LEAVE) input->QueueMouseLeave();
                 TrackPresence(e.window.event);
                 TrackPlacement(e.window.event);
                 break;

@@ -12,8 +12,12 @@ void ScriptedInput::Press(glm::vec2 at) {
 
 void ScriptedInput::Move(glm::vec2 at) {
     if (!_input) return;
-    _input->QueuePointerMove(at);
-    if (_touch) _input->QueueTouch(0, eng::TouchPhase::Moved, at);
+    if (_touch) {
+        _input->QueuePointerMove(at);
+        _input->QueueTouch(0, eng::TouchPhase::Moved, at);
+    } else {
+        _input->QueueMouseMove(at);  // a mouse: it hovers where it rests
+    }
 }
 
 void ScriptedInput::Release(glm::vec2 at) {

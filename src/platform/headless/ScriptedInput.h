@@ -6,7 +6,8 @@ namespace platform {
 
 // The headless backend's input: a script's presses, moves and releases, queued for the next
 // frame as the pointer's, and its keys and game-controller buttons. On a touch platform (Android,
-// iOS) the first finger moves with the pointer, as a phone's touchscreen drives both.
+// iOS) the first finger moves with the pointer, as a phone's touchscreen drives both; elsewhere
+// the pointer is a mouse, which hovers where a move leaves it.
 class ScriptedInput {
   public:
     explicit ScriptedInput(bool touch) : _touch(touch) {}

@@ -52,10 +52,18 @@ EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void* user) {
     return EM_TRUE;
 }
 
+// Touches make no mouse events here (their handler takes them whole), so a mouse move is a
+// mouse's: it hovers.
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
     WebInput& in = *From(user);
     if (in.PrimaryFinger() >= 0) return EM_FALSE;
-    in.Move(MousePixels(in, *e));
+    in.MouseMove(MousePixels(in, *e));
+    return EM_FALSE;
+}
+
+EM_BOOL OnMouseLeave(int, const EmscriptenMouseEvent*, void* user) {
+    WebInput& in = *From(user);
+    if (in.Target()) in.Target()->QueueMouseLeave();
     return EM_FALSE;
 }
 
@@ -111,6 +119,7 @@ void Listen(const char* canvas, WebInput* in) {
     emscripten_set_mousedown_callback(canvas, in, EM_TRUE, on ? OnMouseDown : nullptr);
     emscripten_set_mousemove_callback(window, in, EM_TRUE, on ? OnMouseMove : nullptr);
     emscripten_set_mouseup_callback(window, in, EM_TRUE, on ? OnMouseUp : nullptr);
+    emscripten_set_mouseleave_callback(canvas, in, EM_TRUE, on ? OnMouseLeave : nullptr);
     emscripten_set_touchstart_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
     emscripten_set_touchmove_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
     emscripten_set_touchend_callback(canvas, in, EM_TRUE, on ? OnTouch : nullptr);
@@ -153,6 +162,10 @@ void WebInput::Press(glm::vec2 at) {
 
 void WebInput::Move(glm::vec2 at) {
     if (!_heldRelease) _input->QueuePointerMove(at);
+}
+
+void WebInput::MouseMove(glm::vec2 at) {
+    if (!_heldRelease) _input->QueueMouseMove(at);
 }
 
 void WebInput::Release(glm::vec2 at) {

@@ -31,6 +31,7 @@ class WebInput {
     // Event entry points (called by the browser's handlers).
     void Press(glm::vec2 at);
     void Move(glm::vec2 at);
+    void MouseMove(glm::vec2 at);  // a mouse's move, which hovers
     void Release(glm::vec2 at);
 
     const WebWindow* Window() const { return _window; }
