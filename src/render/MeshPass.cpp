@@ -242,7 +242,8 @@ int MeshPass::Draw(eng::World& world, int width, int height) {
         if (OutsideView(filter->sharedMesh()->GetBounds(), vp * model)) continue;
         GpuMesh& g = Upload(filter->sharedMesh());
         if (g.indexCount == 0) continue;
-        const glm::vec4 color = r->material ? r->material->color : glm::vec4(1, 0, 1, 1);
+        const glm::vec4 color =
+            (r->material ? r->material->color : glm::vec4(1, 0, 1, 1)) * r->tint;
         const bool cull = g.closed && color.a >= 1.0f && glm::determinant(glm::mat3(model)) > 0;
         _instances.push_back({model, color, r->material && r->material->unlit ? 1.0f : 0.0f});
         _instanceKeys.push_back({&g, cull});

@@ -13,6 +13,7 @@
 #include "scene/SceneArt.h"
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
+#include "scene/SceneSymbols.h"
 #include "ui/ScreenHeightAnchor.h"
 #include "ui/UIClockPulse.h"
 #include "ui/UIColorIndicators.h"
@@ -77,11 +78,15 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         for (int c = 0; c < 4; ++c) {
             Node* column = b.Box(row, "Col" + std::to_string(c + 1), {0.5f, 0.5f},
                                  {-150.0f + 100.0f * float(c), 0}, {96, 130});
-            b.Image(b.Box(column, "Color", {0.5f, 0.5f}, {0, 20}, {72, 72}), kWhite, false, swatch);
+            Node* color = b.Box(column, "Color", {0.5f, 0.5f}, {0, 20}, {72, 72});
+            b.Image(color, kWhite, false, swatch);
+            Node* symbol = b.Box(color, "Symbol", {0.5f, 0.5f}, {0, 0}, {44, 44});
+            b.Image(symbol, kWhite, false);
+            symbol->SetActive(false);
             b.Text(b.Box(column, "Count", {0.5f, 0.0f}, {0, 20}, {96, 40}), "0", 38, kLightInk);
         }
     }
-    colors->AddComponent<UIColorIndicators>();
+    colors->AddComponent<UIColorIndicators>()->SymbolSprites = scene_symbols::Pictures();
 
     // The room the camera frames the block into where the game has a screen of its own
     // (CameraFit): below the clock and above the colour panel in portrait, right of the

@@ -25,6 +25,7 @@
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
 #include "scene/SceneSymbols.h"
+#include "ui/UIBlockDim.h"
 #include "ui/UICubeFeedback.h"
 
 namespace {
@@ -170,6 +171,9 @@ void BuildPuzzleScene(eng::World& world) {
 
     auto* rotate = center->AddComponent<FixedRotate>();
     rotate->GameCore = eng::RefOf(core);
+
+    // A timed-out play dims its block.
+    cameraNode->AddComponent<UIBlockDim>();
 
     // Last of the puzzle's components: a tap in the frame the window turns is still aimed
     // through the view that frame began with.

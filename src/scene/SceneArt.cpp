@@ -277,4 +277,25 @@ std::shared_ptr<eng::Sprite> Swatch() {
     });
 }
 
+std::shared_ptr<eng::Sprite> Pieces(const std::string& name,
+                                    const std::vector<std::vector<vec2>>& pieces) {
+    return Drawn(name, 64, 64, [pieces](Painter& p) {
+        const vec2 c = p.Centre();
+        const float scale = 64.0f / 1.2f;
+        std::vector<std::vector<vec2>> px;
+        for (const auto& piece : pieces) {
+            std::vector<vec2> v;
+            for (vec2 q : piece) v.push_back(c + q * scale);
+            if (v.size() >= 3) px.push_back(std::move(v));
+        }
+        p.Fill(
+            [&px](vec2 q) {
+                float d = 1e9f;
+                for (const auto& v : px) d = std::min(d, Polygon(q, v));
+                return d;
+            },
+            kWhite);
+    });
+}
+
 }  // namespace scene_art

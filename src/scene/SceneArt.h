@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/system/Math.h"
 
 namespace eng {
 class Sprite;
@@ -20,5 +23,9 @@ std::shared_ptr<eng::Sprite> Info();       // "i" in a ring
 std::shared_ptr<eng::Sprite> Pause();      // two bars
 std::shared_ptr<eng::Sprite> Lock();       // a padlock, for levels not yet open
 std::shared_ptr<eng::Sprite> Swatch();     // a rounded square, for colour samples
+// A square picture of the union of convex polygons given in the unit square about 0 (y up):
+// its corners at -0.6 and 0.6.
+std::shared_ptr<eng::Sprite> Pieces(const std::string& name,
+                                    const std::vector<std::vector<glm::vec2>>& pieces);
 
 }  // namespace scene_art

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/system/Math.h"
+#include "scene/SceneArt.h"
 #include "ui/UICubeSymbol.h"
 
 namespace scene_symbols {
@@ -19,10 +20,6 @@ namespace {
 
 using glm::vec2;
 using glm::vec3;
-
-// A shape as convex pieces, each a counter-clockwise polygon in a unit square about 0.
-using Piece = std::vector<vec2>;
-using Shape = std::vector<Piece>;
 
 Piece Regular(int corners, float radius, float turn = 0.0f) {
     Piece p;
@@ -42,6 +39,8 @@ Piece Box(vec2 centre, vec2 half, float turn = 0.0f) {
     }
     return p;
 }
+
+}  // namespace
 
 std::vector<Shape> Shapes() {
     const float pi = eng::math::kPi;
@@ -80,6 +79,8 @@ std::vector<Shape> Shapes() {
                       Box({0.0f, 0.0f}, {0.13f, 0.52f}, pi * 0.25f)});  // cross
     return shapes;
 }
+
+namespace {
 
 // The shape on the six faces of a cube of half size `h`, just above them, `scale` across.
 std::shared_ptr<eng::Mesh> OnFaces(const Shape& shape, float h, float scale, int index) {
@@ -125,6 +126,14 @@ void AddToCubeTemplate(eng::Node* cubeTemplate) {
         std::make_shared<eng::Material>("SymbolInkDark", glm::vec4(0.1f, 0.11f, 0.14f, 1));
     show->LightInk =
         std::make_shared<eng::Material>("SymbolInkLight", glm::vec4(0.97f, 0.97f, 0.95f, 1));
+}
+
+std::vector<std::shared_ptr<eng::Sprite>> Pictures() {
+    std::vector<std::shared_ptr<eng::Sprite>> pictures;
+    const std::vector<Shape> shapes = Shapes();
+    for (size_t i = 0; i < shapes.size(); ++i)
+        pictures.push_back(scene_art::Pieces("Symbol" + std::to_string(i), shapes[i]));
+    return pictures;
 }
 
 }  // namespace scene_symbols

@@ -11,6 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "locale/PlayerSettings.h"
+#include "ui/UICubeSymbol.h"
 #include "ui/UIScene.h"
 
 namespace {
@@ -29,6 +32,26 @@ void UIColorIndicators::Awake() {
     if (auto* core = _gameCore.Get())
         _subscription =
             core->CubesChanged.Subscribe(eng::Bind(this, &UIColorIndicators::_CubesChanged));
+    _symbols = PlayerSettings::Symbols();
+    _settingChanged = PlayerSettings::Changed.Subscribe([this](PlayerSettings::Name name, bool on) {
+        if (name != PlayerSettings::Name::Symbols) return;
+        _symbols = on;
+        _ShowSymbols();
+    });
+    _ShowSymbols();
+}
+
+void UIColorIndicators::_ShowSymbols() {
+    for (const Columns* columns : {&_columns1, &_columns2})
+        for (const auto& ref : *columns) {
+            auto* column = ref.Get();
+            eng::Node* color = column ? column->node()->Find("Color") : nullptr;
+            eng::Node* symbol = color ? color->Find("Symbol") : nullptr;
+            if (!symbol) continue;
+            auto* image = symbol->GetComponent<eng::Image>();
+            const bool show = _symbols && image && image->sprite;
+            if (symbol->ActiveSelf() != show) symbol->SetActive(show);
+        }
 }
 
 int UIColorIndicators::FirstRowCount(int n) {
@@ -55,6 +78,7 @@ void UIColorIndicators::_CubesChanged(const GameCore::CubeGrid& cubes, Level* le
     }
     _UpdateRow(indicators, 0, first, _columns1);
     _UpdateRow(indicators, first, n, _columns2);
+    _ShowSymbols();
 }
 
 void UIColorIndicators::_UpdateRow(const std::vector<_ColorIndicator>& indicators, int indexStart,
@@ -68,8 +92,17 @@ void UIColorIndicators::_UpdateRow(const std::vector<_ColorIndicator>& indicator
             column->node()->SetActive(true);
             column->anchoredPosition = {x, column->anchoredPosition.y};
             const _ColorIndicator& indicator = indicators[size_t(indexStart + j)];
-            if (eng::Node* color = column->node()->Find("Color"))
+            if (eng::Node* color = column->node()->Find("Color")) {
                 if (auto* image = color->GetComponent<eng::Image>()) image->color = indicator.Color;
+                if (eng::Node* symbol = color->Find("Symbol"))
+                    if (auto* ink = symbol->GetComponent<eng::Image>()) {
+                        const int c = indicator.ColorIndex;
+                        ink->sprite = c >= 0 && size_t(c) < SymbolSprites.size()
+                                          ? SymbolSprites[size_t(c)]
+                                          : nullptr;
+                        ink->color = UICubeSymbol::DarkInkOn(indicator.Color) ? DarkInk : LightInk;
+                    }
+            }
             if (eng::Node* count = column->node()->Find("Count"))
                 if (auto* label = count->GetComponent<eng::Label>())
                     label->text = std::to_string(indicator.Count);
@@ -105,6 +138,7 @@ std::vector<UIColorIndicators::_ColorIndicator> UIColorIndicators::_GetColorIndi
         if (core && colorIndex >= 0 && colorIndex < int(core->CubeFlippedMaterials.size()) &&
             core->CubeFlippedMaterials[size_t(colorIndex)]) {
             indicators[size_t(j)].Color = core->CubeFlippedMaterials[size_t(colorIndex)]->color;
+            indicators[size_t(j)].ColorIndex = colorIndex;
         } else {
             eng::Log::Error("UIColorIndicators: no material for colour " +
                             std::to_string(colorIndex));

@@ -30,6 +30,9 @@ void UICubeSymbol::Update() {
     // Ink that stands out from the colour under it.
     glm::vec4 colour(0.5f);
     if (const auto& m = cube->FlippedMaterial()) colour = m->color;
-    const float luminance = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
-    renderer->material = luminance > 0.45f ? DarkInk : LightInk;
+    renderer->material = DarkInkOn(colour) ? DarkInk : LightInk;
+}
+
+bool UICubeSymbol::DarkInkOn(const glm::vec4& colour) {
+    return 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b > 0.45f;
 }

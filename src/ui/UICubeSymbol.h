@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Subscription.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 class Material;
@@ -20,6 +21,9 @@ class UICubeSymbol : public eng::Component {
     std::vector<std::shared_ptr<eng::Mesh>> Meshes;
     std::shared_ptr<eng::Material> DarkInk;
     std::shared_ptr<eng::Material> LightInk;
+
+    // Whether a symbol on this colour takes the dark ink (else the light one).
+    static bool DarkInkOn(const glm::vec4& colour);
 
     void Awake() override;
     void Update() override;

@@ -3,6 +3,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "engine/system/Math.h"
 
 namespace eng {
 
@@ -13,6 +14,9 @@ class MeshRenderer : public Component {
   public:
     std::shared_ptr<Material> material;
     bool castShadows = false;
+    // Multiplied into the material's colour when drawn: a shade of this renderer's own, for
+    // a look its (shared) material must not take.
+    glm::vec4 tint{1.0f};
 };
 
 }  // namespace eng
