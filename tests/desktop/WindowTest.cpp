@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/render/ImageData.h"
+#include "engine/system/Math.h"
 #include "engine/system/Platform.h"
 
 namespace {
@@ -505,6 +506,42 @@ TEST_F(WindowTest, PauseScreenHidesTheInstructionPanelUnderIt) {
         EXPECT_GT(VarietyOf(paused[4]).offBackground, 0.03);  // the pause screen is drawn
         EXPECT_LT(DifferentShare(paused[4], paused[1]), 0.001);
     }
+}
+
+// The mean colour of the 5 x 5 pixels about a point given from the bottom left, as the
+// script's pointer is (the picture's rows run from the top).
+glm::vec3 MeanAround(const eng::ImageData& im, int x, int y) {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = x + dx, row = im.height - 1 - (y + dy);
+            if (px < 0 || row < 0 || px >= im.width || row >= im.height) continue;
+            const uint8_t* p = &im.rgba[(size_t(row) * size_t(im.width) + size_t(px)) * 4];
+            sum += glm::vec3(p[0], p[1], p[2]);
+            ++n;
+        }
+    return n ? sum / float(n) : sum;
+}
+
+TEST_F(WindowTest, AMouseRestingOnAButtonLightensIt) {
+    // The settings gear in the main menu's upper right corner: its left part, clear of the
+    // glyph (the button is 120 units square, 100 and 110 units in from the corner, at about
+    // half a pixel a unit in this window).
+    const int x = 540 - 65, y = 960 - 51;
+    GameRun run = Play("hover",
+                       "frames 30\n" + Shot("hover-before") + "move " + std::to_string(x) + " " +
+                           std::to_string(y) + "\nframes 2\n" + Shot("hover-on") +
+                           "move 270 20\nframes 2\n" + Shot("hover-off"),
+                       "hover-data", {"--size", "540x960"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const glm::vec3 before = MeanAround(Picture(dir / "hover-before.png"), x, y);
+    const glm::vec3 on = MeanAround(Picture(dir / "hover-on.png"), x, y);
+    const glm::vec3 off = MeanAround(Picture(dir / "hover-off.png"), x, y);
+    EXPECT_GT(on.r + on.g + on.b, before.r + before.g + before.b + 15.0f)
+        << "before " << before.r << ", " << before.g << ", " << before.b << "; on " << on.r << ", "
+        << on.g << ", " << on.b;
+    EXPECT_LT(glm::length(off - before), 3.0f) << "the mouse moved away";
 }
 
 TEST_F(WindowTest, LandscapeWindowDrawsTheMainMenu) {
