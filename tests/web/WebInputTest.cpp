@@ -18,11 +18,15 @@ constexpr double kLeft = 10, kTop = 20, kWidth = 300, kHeight = 400;
 EM_JS(double, test_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 // clang-format on
 
+// The page's canvas follows the viewport, so its size changes with a resize event, which
+// tells the window to measure it again (a resize observer would too, but only before the
+// next paint).
 // clang-format off
 EM_JS(void, test_canvas_css_size, (double width, double height), {
     const c = document.getElementById("canvas");
     c.style.width = width + "px";
     c.style.height = height + "px";
+    window.dispatchEvent(new Event("resize"));
 });
 // clang-format on
 

@@ -13,37 +13,37 @@
 
 namespace {
 
-// The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio, the
-// safe-area insets (top, right, bottom, left), read from a probe element whose padding is
-// env(safe-area-inset-*), and the viewport's size the insets are measured in. Fills 11
-// doubles and returns 1; 2 when nothing has changed since the last call (`out` untouched,
-// never with `fresh`);
-// 0 when the selector matches nothing. Reading the box and the probe's style every frame
-// costs the page's main thread more than the game's own frame step, so they are read again
-// only after the page's layout may have moved (a resize, a turn of the phone, the viewport
-// changing) or when the canvas's size or the pixel ratio is not what it was. The canvas is
-// looked up again for each new selector (a pointer that stays put while its window lives).
+// Whether the page's layout may have moved since the canvas was last measured. Reading the
+// canvas's box and the probe's style every frame costs about a tenth of the page's main-thread
+// time a frame, so the page says when to read them again: a resize (which browsers
+// also send when the pixel ratio changes), a turn of the phone, the visual viewport
+// changing, the canvas's own box changing size.
+bool g_layoutMoved = true;
+
 // clang-format off
-EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out, int fresh), {
-    let m = window.zindleCanvasMetrics;
-    if (!m) {
-        m = window.zindleCanvasMetrics = {selector : 0, canvas : null, moved : true, key : []};
-        const moved = function() { m.moved = true; };
+EM_JS(void, zindle_watch_layout, (const char* selector), {
+    const moved = function() { Module["_zindle_web_layout_moved"](); };
+    if (!window.zindleLayoutWatch) {
+        window.zindleLayoutWatch = {observer : null};
         window.addEventListener("resize", moved);
         window.addEventListener("orientationchange", moved);
         if (window.visualViewport) window.visualViewport.addEventListener("resize", moved);
+        if (typeof ResizeObserver === "function")
+            window.zindleLayoutWatch.observer = new ResizeObserver(moved);
     }
-    if (fresh || m.selector !== selector || !m.canvas) {
-        m.selector = selector;
-        m.canvas = document.querySelector(UTF8ToString(selector));
-        m.moved = true;
-    }
-    const canvas = m.canvas;
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (canvas && window.zindleLayoutWatch.observer) window.zindleLayoutWatch.observer.observe(canvas);
+});
+// clang-format on
+
+// The canvas's box (left, top, width, height in CSS pixels), the device pixel ratio, the
+// safe-area insets (top, right, bottom, left), read from a probe element whose padding is
+// env(safe-area-inset-*), and the viewport's size the insets are measured in. Fills 11
+// doubles; 0 when the selector matches nothing.
+// clang-format off
+EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out), {
+    const canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas) return 0;
-    const key = [ canvas.clientWidth, canvas.clientHeight, window.devicePixelRatio ];
-    if (!m.moved && key[0] === m.key[0] && key[1] === m.key[1] && key[2] === m.key[2]) return 2;
-    m.moved = false;
-    m.key = key;
     const r = canvas.getBoundingClientRect();
     let probe = document.getElementById("zindle-safe-area");
     if (!probe) {
@@ -67,6 +67,10 @@ EM_JS(int, zindle_canvas_metrics, (const char* selector, double* out, int fresh)
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void zindle_web_layout_moved() {
+    g_layoutMoved = true;
+}
+
 namespace platform {
 
 WebWindow::~WebWindow() {
@@ -78,7 +82,8 @@ bool WebWindow::Open(const std::string& canvas) {
     // The canvas takes its drawing size before the context is made: a context made first
     // allocates its buffers at the canvas's default size and again at once at the real one,
     // which costs a software renderer tens of milliseconds of the first frame.
-    Measure(true);
+    zindle_watch_layout(_canvas.c_str());
+    Measure();
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -122,12 +127,14 @@ void WebWindow::Close() {
 }
 
 void WebWindow::Update() {
-    Measure(false);
+    if (!g_layoutMoved) return;
+    Measure();
 }
 
-void WebWindow::Measure(bool fresh) {
+void WebWindow::Measure() {
+    g_layoutMoved = false;
     double m[11];
-    if (zindle_canvas_metrics(_canvas.c_str(), m, fresh ? 1 : 0) != 1) return;
+    if (!zindle_canvas_metrics(_canvas.c_str(), m)) return;
     _box = {m[0], m[1], std::max(m[2], 1.0), std::max(m[3], 1.0)};
     const double ratio = m[4] > 0 ? m[4] : 1.0;
     const glm::ivec2 size(std::max(1, int(std::lround(_box.z * ratio))),

@@ -19,7 +19,8 @@ class WebWindow {
     // `canvas` is a CSS selector ("#canvas"). False with the reason in LastError().
     bool Open(const std::string& canvas);
     void Close();
-    // Once per frame, before the world steps.
+    // Once per frame, before the world steps: measures the canvas again when the page says
+    // its layout may have moved.
     void Update();
     glm::ivec2 DrawableSize() const { return _size; }
     // A point in the page's CSS pixels (clientX, clientY) as screen pixels: origin at the
@@ -29,8 +30,8 @@ class WebWindow {
     const std::string& LastError() const { return _error; }
 
   private:
-    // Reads the canvas's layout (again even if the page says nothing moved, when `fresh`).
-    void Measure(bool fresh);
+    // Reads the canvas's layout.
+    void Measure();
 
     std::string _canvas;
     int _context = 0;
