@@ -8,4 +8,8 @@ namespace bench {
 // count them.
 uint64_t AllocationCount();
 
+// While on, every allocation also writes its call stack to standard error (PlayBench turns
+// it on for the counted frames when ZINDLE_ALLOC_STACKS is set).
+void PrintAllocationStacks(bool on);
+
 }  // namespace bench

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -39,12 +42,31 @@ struct FrameFigures {
     int64_t frames = 0;            // all frames run
 };
 
-FrameFigures RunScript(const std::string& script, uint64_t seed) {
+// Where the trace goes: a fixed buffer that starts over when full, as a file's buffer is
+// handed on, so that the trace is written in full without a growing string stream
+// counting as the frames' allocations.
+class TraceSink : public std::streambuf {
+  public:
+    TraceSink() { setp(_buf, _buf + sizeof _buf); }
+
+  protected:
+    int overflow(int c) override {
+        setp(_buf, _buf + sizeof _buf);
+        if (c != traits_type::eof()) sputc(char(c));
+        return 0;
+    }
+
+  private:
+    char _buf[1 << 16];
+};
+
+FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStacks = false) {
     headless::DriverOptions options;
     options.seed = seed;
     options.screenWidth = 540;  // the window's size, where the scripts' taps are aimed
     options.screenHeight = 960;
-    std::ostringstream trace;
+    TraceSink sink;
+    std::ostream trace(&sink);
     headless::HeadlessDriver driver(options, trace);
     driver.Start();
     FrameFigures out;
@@ -65,6 +87,7 @@ FrameFigures RunScript(const std::string& script, uint64_t seed) {
         first = false;
         lastCpu = cpu;  // one clock read a frame: what the hook itself costs is counted once
         lastAllocs = allocs;
+        if (printStacks) bench::PrintAllocationStacks(true);
     });
     std::istringstream in(script);
     headless::ScriptParser parser(in);
@@ -72,7 +95,23 @@ FrameFigures RunScript(const std::string& script, uint64_t seed) {
     while (parser.Next(r)) {
         if (r.kind != headless::ScriptParser::Kind::Command) continue;
         first = true;
-        if (!driver.Execute(r.line).ok()) break;
+        const bool ok = driver.Execute(r.line).ok();
+        bench::PrintAllocationStacks(false);
+        if (!ok) break;
+    }
+    return out;
+}
+
+// The ten-minute scripted session, as apps/desktop/bench/session.sh writes it.
+std::string SessionScript() {
+    std::string out;
+    const std::string command =
+        "bash " + std::string(ZINDLE_SOURCE_DIR) + "/apps/desktop/bench/session.sh";
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
     }
     return out;
 }
@@ -108,8 +147,12 @@ void AllocationsPerFrame(benchmark::State& state, const std::string& script) {
     eng::Log::SetEcho(false);
     uint64_t total = 0, worst = 0;
     int64_t frames = 0, allocating = 0;
+    // ZINDLE_ALLOC_STACKS=1 writes the call stack of every counted allocation to standard
+    // error (in the first round): where a frame's allocations come from.
+    bool printStacks = std::getenv("ZINDLE_ALLOC_STACKS") != nullptr;
     for (auto _ : state) {
-        FrameFigures f = RunScript(script, 42);
+        FrameFigures f = RunScript(script, 42, printStacks);
+        printStacks = false;
         for (uint64_t a : f.allocs) {
             total += a;
             worst = std::max(worst, a);
@@ -132,5 +175,10 @@ void BM_AllocationsPerFrame_HeavyLevel(benchmark::State& state) {
     AllocationsPerFrame(state, ReadScript("heavy-level.zscript"));
 }
 BENCHMARK(BM_AllocationsPerFrame_HeavyLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AllocationsPerFrame_Session(benchmark::State& state) {
+    AllocationsPerFrame(state, SessionScript());
+}
+BENCHMARK(BM_AllocationsPerFrame_Session)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
