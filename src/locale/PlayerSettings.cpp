@@ -25,18 +25,22 @@ std::optional<PlayerSettings::Name> PlayerSettings::FromString(const std::string
     return std::nullopt;
 }
 
-const char* PlayerSettings::KeyOf(Name name) {
+const std::string& PlayerSettings::KeyOf(Name name) {
+    // Kept as strings: the settings are read every frame, and a key built from its text
+    // at each read would be a heap allocation (the keys are longer than a short string).
+    static const std::array<std::string, 4> keys{SOUND_KEY, VIBRATION_KEY, SYMBOLS_KEY,
+                                                 REDUCED_MOTION_KEY};
     switch (name) {
         case Name::Sound:
-            return SOUND_KEY;
+            return keys[0];
         case Name::Vibration:
-            return VIBRATION_KEY;
+            return keys[1];
         case Name::Symbols:
-            return SYMBOLS_KEY;
+            return keys[2];
         case Name::ReducedMotion:
-            return REDUCED_MOTION_KEY;
+            return keys[3];
     }
-    return "";
+    return keys[0];
 }
 
 bool PlayerSettings::DefaultOf(Name name) {

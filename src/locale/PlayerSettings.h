@@ -38,7 +38,7 @@ class PlayerSettings {
     // "sound", "vibration", "symbols", "reducedMotion": the names the driver uses.
     static const char* ToString(Name name);
     static std::optional<Name> FromString(const std::string& text);
-    static const char* KeyOf(Name name);
+    static const std::string& KeyOf(Name name);
     static bool DefaultOf(Name name);
 
     static eng::Event<Name, bool> Changed;

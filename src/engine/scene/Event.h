@@ -60,7 +60,7 @@ class Event {
       public:
         Id Add(Listener fn) {
             const Id id = ++_nextId;
-            _slots.push_back({id, std::move(fn), true});
+            _slots.push_back({id, std::make_unique<Listener>(std::move(fn)), true});
             return id;
         }
         void Unsubscribe(int id) override {
@@ -87,9 +87,12 @@ class Event {
             ++_depth;
             for (size_t i = 0; i < n; ++i) {
                 if (!_slots[i].live) continue;
-                // Copy: the listener may add listeners, which can move the vector.
-                Listener fn = _slots[i].fn;
-                fn(args...);
+                // The listener may add listeners, which can move the vector, but not the
+                // function it points to; that is freed only by _Compact, which waits until
+                // no call is running. (A copy of the function would allocate whenever its
+                // captures outgrow the function's small buffer.)
+                Listener* fn = _slots[i].fn.get();
+                (*fn)(args...);
             }
             if (--_depth == 0) _Compact();
         }
@@ -97,7 +100,7 @@ class Event {
       private:
         struct Slot {
             Id id;
-            Listener fn;
+            std::unique_ptr<Listener> fn;  // stays in place while the list grows
             bool live;
         };
         void _Compact() {
