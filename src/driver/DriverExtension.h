@@ -27,7 +27,9 @@
 //       Providers run in registration order and may rewrite a field an earlier one wrote:
 //       the runtime's own extension, engine_ui (UiCommands.cpp), writes `camera` and `texts`
 //       (labels by node name), which the menus refine from an extension named after it.
-//   (c) write records: driver.Trace().Write("type", fields) stamps them with frame and time.
+//   (c) write records: driver.Trace().Write("type", fields) stamps them with frame and time;
+//       a record raised in frames of play is written field by field instead, which takes
+//       no heap allocation: TraceRecord(driver.Trace(), "type").Add("key", value).Add(...).
 //   (d) act once the scene is built, e.g. to find a component and subscribe to its events:
 //         driver.OnStart([](HeadlessDriver& d) { ... })
 //       A component's events go with the scene; for a static event that outlives the driver
@@ -83,6 +85,7 @@
 
 #include "driver/ExtensionRegistry.h"
 #include "driver/HeadlessDriver.h"
+#include "driver/TraceRecord.h"
 
 #define ZINDLE_DRIVER_EXTENSION(name)                                             \
     static void ZindleDriverExtension_##name(::headless::HeadlessDriver& driver); \

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "driver/ExtensionRegistry.h"
+#include "driver/TraceRecord.h"
 #include "engine/scene/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/system/Log.h"
@@ -92,10 +93,7 @@ void HeadlessDriver::StartUp() {
     // The sink comes first, so that the start-up's own lines (a damaged store file's
     // warning) are in the trace.
     _logSink = eng::Log::AddSink([this](eng::LogLevel level, const std::string& text) {
-        TraceWriter::Json f = TraceWriter::Json::object();
-        f["level"] = eng::LogLevelName(level);
-        f["text"] = text;
-        _trace.Write("log", f);
+        TraceRecord(_trace, "log").Add("level", eng::LogLevelName(level)).Add("text", text);
     });
     std::string error;
     if (!_session->Start(error)) {

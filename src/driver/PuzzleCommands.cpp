@@ -156,33 +156,43 @@ ZINDLE_DRIVER_EXTENSION(puzzle) {
         if (!core) return;
         auto coreRef = eng::RefOf(core);
         core->GameStateChanged.Add([&d](GameCore::GameStateEnum a, GameCore::GameStateEnum b) {
-            d.Trace().Write("GameStateChanged", {{"old", ToString(a)}, {"new", ToString(b)}});
+            TraceRecord(d.Trace(), "GameStateChanged")
+                .Add("old", ToString(a))
+                .Add("new", ToString(b));
         });
-        core->LevelPrepStateChanged.Add([&d](GameCore::LevelPrepStateEnum a,
-                                             GameCore::LevelPrepStateEnum b) {
-            d.Trace().Write("LevelPrepStateChanged", {{"old", ToString(a)}, {"new", ToString(b)}});
-        });
-        core->TutorialStateChanged.Add([&d](GameCore::TutorialStateEnum a,
-                                            GameCore::TutorialStateEnum b) {
-            d.Trace().Write("TutorialStateChanged", {{"old", ToString(a)}, {"new", ToString(b)}});
-        });
+        core->LevelPrepStateChanged.Add(
+            [&d](GameCore::LevelPrepStateEnum a, GameCore::LevelPrepStateEnum b) {
+                TraceRecord(d.Trace(), "LevelPrepStateChanged")
+                    .Add("old", ToString(a))
+                    .Add("new", ToString(b));
+            });
+        core->TutorialStateChanged.Add(
+            [&d](GameCore::TutorialStateEnum a, GameCore::TutorialStateEnum b) {
+                TraceRecord(d.Trace(), "TutorialStateChanged")
+                    .Add("old", ToString(a))
+                    .Add("new", ToString(b));
+            });
         core->CubesChanged.Add([&d, coreRef](const GameCore::CubeGrid&, Level* level) {
             GameCore* c = coreRef.Get();
-            d.Trace().Write("CubesChanged", {{"cubes", c ? c->CubeCountInGrid() : 0},
-                                             {"level", level ? level->ArrayIndex : -1}});
+            TraceRecord(d.Trace(), "CubesChanged")
+                .Add("cubes", c ? c->CubeCountInGrid() : 0)
+                .Add("level", level ? level->ArrayIndex : -1);
         });
         core->OnLevelStart.Add([&d, coreRef] {
             GameCore* c = coreRef.Get();
-            d.Trace().Write("OnLevelStart", {{"level", c ? LevelIndex(*c) : -1}});
+            TraceRecord(d.Trace(), "OnLevelStart").Add("level", c ? LevelIndex(*c) : -1);
         });
         core->LevelFinishedEvent.Add([&d, coreRef] {
             GameCore* c = coreRef.Get();
-            d.Trace().Write("LevelFinishedEvent", {{"level", c ? LevelIndex(*c) : -1}});
+            TraceRecord(d.Trace(), "LevelFinishedEvent").Add("level", c ? LevelIndex(*c) : -1);
         });
         if (auto* rotate = d.World().FindComponent<FixedRotate>(true))
             rotate->RotationChanged.Add([&d](const glm::quat& to, bool start) {
-                d.Trace().Write("RotationChanged",
-                                {{"start", start}, {"euler", Vec3(eng::math::ToEuler(to))}});
+                const glm::vec3 e = eng::math::ToEuler(to) + 0.0f;  // no "-0.0"
+                TraceRecord(d.Trace(), "RotationChanged")
+                    .Add("start", start)
+                    .Add("euler", {TraceWriter::Number(e.x), TraceWriter::Number(e.y),
+                                   TraceWriter::Number(e.z)});
             });
     });
 }

@@ -9,22 +9,16 @@
 namespace headless {
 
 ZINDLE_DRIVER_EXTENSION(runtime) {
-    using Json = TraceWriter::Json;
     driver.Listen(eng::AudioSource::Played, [&driver](const eng::AudioClip& clip) {
-        Json f = Json::object();
-        f["clip"] = clip.name;
-        driver.Trace().Write("sound", f);
+        TraceRecord(driver.Trace(), "sound").Add("clip", clip.name);
     });
     driver.Listen(eng::Animation::Played, [&driver](eng::Node* node, const std::string& clip) {
-        Json f = Json::object();
-        f["node"] = node ? node->name : std::string();
-        f["clip"] = clip;
-        driver.Trace().Write("anim", f);
+        TraceRecord(driver.Trace(), "anim")
+            .Add("node", node ? std::string_view(node->name) : std::string_view())
+            .Add("clip", clip);
     });
     driver.Listen(eng::Platform::UrlOpened, [&driver](const std::string& url) {
-        Json f = Json::object();
-        f["url"] = url;
-        driver.Trace().Write("url", f);
+        TraceRecord(driver.Trace(), "url").Add("url", url);
     });
 }
 

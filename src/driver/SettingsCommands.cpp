@@ -12,7 +12,7 @@ namespace headless {
 ZINDLE_DRIVER_EXTENSION(settings) {
     eng::Haptics::SetBackend([](eng::HapticPattern) {});
     driver.Listen(eng::Haptics::Vibrated, [&driver](eng::HapticPattern pattern) {
-        driver.Trace().Write("haptic", {{"pattern", eng::Haptics::Name(pattern)}});
+        TraceRecord(driver.Trace(), "haptic").Add("pattern", eng::Haptics::Name(pattern));
     });
 
     driver.RegisterCommand("setting", [](HeadlessDriver&, const Args& a) {

@@ -25,10 +25,14 @@ Json ValueJson(const std::optional<eng::StoreValue>& v) {
 ZINDLE_DRIVER_EXTENSION(store) {
     driver.Listen(eng::KeyValueStore::Written,
                   [&driver](const std::string& key, const eng::StoreValue& value) {
-                      Json f = Json::object();
-                      f["key"] = key;
-                      f["value"] = ValueJson(value);
-                      driver.Trace().Write("store", f);
+                      TraceRecord record(driver.Trace(), "store");
+                      record.Add("key", key);
+                      if (auto* i = std::get_if<int>(&value))
+                          record.Add("value", *i);
+                      else if (auto* f = std::get_if<float>(&value))
+                          record.Add("value", TraceWriter::Number(*f));
+                      else
+                          record.Add("value", std::get<std::string>(value));
                   });
 
     driver.RegisterCommand("store-set", [](HeadlessDriver& d, const Args& a) {
