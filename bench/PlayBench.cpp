@@ -142,17 +142,14 @@ void BM_HeavyLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_HeavyLevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 // Heap allocations per frame in steady play: the main menu, the heaviest level and the
-// ten-minute session's first round. A frame that allocates shows in "frames_allocating".
-void AllocationsPerFrame(benchmark::State& state, const std::string& script) {
-    eng::Log::SetEcho(false);
+// ten-minute session. The first round counts what a fresh process allocates (run the
+// benchmark alone for that: earlier benchmarks warm the block pool up); "again_" counts the
+// rounds after it, the same process playing the script once more, as a long session does.
+// A frame that allocates shows in "frames_allocating".
+struct AllocationFigures {
     uint64_t total = 0, worst = 0;
     int64_t frames = 0, allocating = 0;
-    // ZINDLE_ALLOC_STACKS=1 writes the call stack of every counted allocation to standard
-    // error (in the first round): where a frame's allocations come from.
-    bool printStacks = std::getenv("ZINDLE_ALLOC_STACKS") != nullptr;
-    for (auto _ : state) {
-        FrameFigures f = RunScript(script, 42, printStacks);
-        printStacks = false;
+    void Count(const FrameFigures& f) {
         for (uint64_t a : f.allocs) {
             total += a;
             worst = std::max(worst, a);
@@ -160,10 +157,30 @@ void AllocationsPerFrame(benchmark::State& state, const std::string& script) {
         }
         frames += int64_t(f.allocs.size());
     }
-    state.counters["frames"] = double(frames) / double(state.iterations());
-    state.counters["allocs_per_frame"] = frames ? double(total) / double(frames) : 0.0;
-    state.counters["max_allocs_in_a_frame"] = double(worst);
-    state.counters["frames_allocating"] = double(allocating) / double(state.iterations());
+    void Report(benchmark::State& state, const std::string& prefix, int64_t rounds) const {
+        if (rounds == 0) return;
+        state.counters[prefix + "frames"] = double(frames) / double(rounds);
+        state.counters[prefix + "allocs_per_frame"] = frames ? double(total) / double(frames) : 0.0;
+        state.counters[prefix + "max_allocs_in_a_frame"] = double(worst);
+        state.counters[prefix + "frames_allocating"] = double(allocating) / double(rounds);
+    }
+};
+
+void AllocationsPerFrame(benchmark::State& state, const std::string& script) {
+    eng::Log::SetEcho(false);
+    AllocationFigures first, again;
+    int64_t rounds = 0;
+    // ZINDLE_ALLOC_STACKS=N writes the call stack of every counted allocation of round N
+    // (from 1) to standard error: where a frame's allocations come from.
+    const char* stacks = std::getenv("ZINDLE_ALLOC_STACKS");
+    const int64_t printRound = stacks ? std::atoi(stacks) - 1 : -1;
+    for (auto _ : state) {
+        FrameFigures f = RunScript(script, 42, rounds == printRound);
+        (rounds == 0 ? first : again).Count(f);
+        ++rounds;
+    }
+    first.Report(state, "", 1);
+    again.Report(state, "again_", rounds - 1);
 }
 
 void BM_AllocationsPerFrame_MainMenu(benchmark::State& state) {
@@ -179,6 +196,6 @@ BENCHMARK(BM_AllocationsPerFrame_HeavyLevel)->Unit(benchmark::kMillisecond)->Ite
 void BM_AllocationsPerFrame_Session(benchmark::State& state) {
     AllocationsPerFrame(state, SessionScript());
 }
-BENCHMARK(BM_AllocationsPerFrame_Session)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AllocationsPerFrame_Session)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

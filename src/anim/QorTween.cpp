@@ -29,46 +29,52 @@ TweenParams& QorTween::New(eng::Node* node) {
     return node->AddComponent<QorTween>()->Params;
 }
 
+TweenParams& QorTween::Animate(eng::Node* node, const Motion& motion) {
+    QorTween* tween = node->AddComponent<QorTween>();
+    tween->_motion = motion;
+    // The tween calls its callbacks only while it lives, so its address is safe to hold.
+    return tween->Params.From(0.0f).To(1.0f).OnUpdate([tween](float v) { tween->ApplyMotion(v); });
+}
+
+void QorTween::ApplyMotion(float v) const {
+    eng::Node* n = _motion.target.Get();
+    if (!n) return;
+    const glm::vec3 value = _motion.start + _motion.delta * v;
+    switch (_motion.kind) {
+        case MotionKind::Move:
+            if (_motion.isLocal)
+                n->localPosition = value;
+            else
+                n->SetPosition(value);
+            break;
+        case MotionKind::Rotate:
+            if (_motion.isLocal)
+                n->localRotation = eng::math::Euler(value);
+            else
+                n->SetRotation(eng::math::Euler(value));
+            break;
+        case MotionKind::Scale:
+            n->localScale = value;
+            break;
+    }
+}
+
 TweenParams& QorTween::MoveTo(eng::Node* node, const glm::vec3& position, bool isLocal) {
     if (!node) return New(node);
     const glm::vec3 start = isLocal ? node->localPosition : node->Position();
-    const glm::vec3 delta = position - start;
-    eng::Ref<eng::Node> target = node->ref();
-    return New(node).From(0.0f).To(1.0f).OnUpdate([target, start, delta, isLocal](float v) {
-        eng::Node* n = target.Get();
-        if (!n) return;
-        const glm::vec3 p = start + delta * v;
-        if (isLocal)
-            n->localPosition = p;
-        else
-            n->SetPosition(p);
-    });
+    return Animate(node, {node->ref(), start, position - start, isLocal, MotionKind::Move});
 }
 
 TweenParams& QorTween::RotateTo(eng::Node* node, const glm::vec3& eulerAngles, bool isLocal) {
     if (!node) return New(node);
     const glm::vec3 start = eng::math::ToEuler(isLocal ? node->localRotation : node->Rotation());
-    const glm::vec3 delta = eulerAngles - start;
-    eng::Ref<eng::Node> target = node->ref();
-    return New(node).From(0.0f).To(1.0f).OnUpdate([target, start, delta, isLocal](float v) {
-        eng::Node* n = target.Get();
-        if (!n) return;
-        const glm::quat q = eng::math::Euler(start + delta * v);
-        if (isLocal)
-            n->localRotation = q;
-        else
-            n->SetRotation(q);
-    });
+    return Animate(node, {node->ref(), start, eulerAngles - start, isLocal, MotionKind::Rotate});
 }
 
 TweenParams& QorTween::ScaleTo(eng::Node* node, const glm::vec3& scale) {
     if (!node) return New(node);
     const glm::vec3 start = node->localScale;
-    const glm::vec3 delta = scale - start;
-    eng::Ref<eng::Node> target = node->ref();
-    return New(node).From(0.0f).To(1.0f).OnUpdate([target, start, delta](float v) {
-        if (eng::Node* n = target.Get()) n->localScale = start + delta * v;
-    });
+    return Animate(node, {node->ref(), start, scale - start, true, MotionKind::Scale});
 }
 
 void QorTween::FixedUpdate() {

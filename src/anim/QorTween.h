@@ -1,6 +1,7 @@
 #pragma once
 #include "anim/TweenParams.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/system/Math.h"
 
 namespace eng {
@@ -47,5 +48,20 @@ class QorTween : public eng::Component {
     void FixedUpdate() override;
 
   private:
+    // What MoveTo, RotateTo and ScaleTo animate. It lives in the tween, and their callback
+    // holds only the tween's address: a function keeps so small a callable in its own
+    // buffer, so the tweens of play (falling cubes) make no heap allocation.
+    enum class MotionKind { Move, Rotate, Scale };
+    struct Motion {
+        eng::Ref<eng::Node> target;
+        glm::vec3 start{0.0f};
+        glm::vec3 delta{0.0f};
+        bool isLocal = false;
+        MotionKind kind = MotionKind::Move;
+    };
+    static TweenParams& Animate(eng::Node* node, const Motion& motion);
+    void ApplyMotion(float v) const;
+
     bool _copy = false;
+    Motion _motion;
 };

@@ -15,7 +15,9 @@ void AudioMixer::SetCurrent(std::shared_ptr<AudioMixer> mixer) {
     CurrentMixer() = std::move(mixer);
 }
 AudioMixer* AudioMixer::Current() {
-    return CurrentMixer().get();
+    // Asked at every sound played: without an output there is nothing to make.
+    std::shared_ptr<AudioMixer>* mixer = g_mixer.Find();
+    return mixer ? mixer->get() : nullptr;
 }
 
 }  // namespace eng

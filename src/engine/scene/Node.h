@@ -8,6 +8,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Tag.h"
 #include "engine/system/Math.h"
+#include "engine/system/PoolAllocator.h"
 
 namespace eng {
 
@@ -124,7 +125,7 @@ namespace detail {
 template <class T>
 std::shared_ptr<Component> CloneAs(const Component& c) {
     if constexpr (std::is_copy_constructible_v<T>) {
-        return std::make_shared<T>(static_cast<const T&>(c));
+        return std::allocate_shared<T>(PoolAllocator<T>(), static_cast<const T&>(c));
     } else {
         return nullptr;
     }
@@ -134,7 +135,8 @@ std::shared_ptr<Component> CloneAs(const Component& c) {
 template <class T, class... A>
 T* Node::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    // From the block pool: components such as tweens come and go in play.
+    auto c = std::allocate_shared<T>(PoolAllocator<T>(), std::forward<A>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c), &detail::CloneAs<T>, detail::ComponentTypeOf<T>());
     return raw;

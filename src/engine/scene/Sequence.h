@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/scene/Coro.h"
+#include "engine/system/BlockPool.h"
 
 namespace eng {
 
@@ -33,6 +34,11 @@ class Sequence {
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from the block pool: a tap or a match starts sequences in play.
+        static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            BlockPool::Free(frame, size);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

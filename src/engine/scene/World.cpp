@@ -4,8 +4,10 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/system/BlockPool.h"
 #include "engine/system/ContextValue.h"
 #include "engine/system/Log.h"
+#include "engine/system/PoolAllocator.h"
 
 namespace eng {
 namespace {
@@ -32,6 +34,25 @@ void Sequence::promise_type::unhandled_exception() {
 
 World::World() {
     *g_current = this;
+    // Room for what a frame of play queues, so that the lists do not grow in play.
+    constexpr size_t kRoom = 64;
+    _graveyard.reserve(kRoom);
+    _pendingNodes.reserve(kRoom);
+    _pendingComponents.reserve(kRoom);
+    _flushNodes.reserve(kRoom);
+    _flushComponents.reserve(kRoom);
+    _unstarted.reserve(kRoom);
+    _sequences.reserve(kRoom);
+    _sequenceEnded.reserve(kRoom);
+}
+
+std::vector<std::weak_ptr<Component>>& World::BorrowSubtreeList() {
+    if (_subtreeDepth == _subtreeLists.size()) _subtreeLists.emplace_back().reserve(64);
+    return _subtreeLists[_subtreeDepth++];
+}
+
+void World::ReturnSubtreeList() {
+    _subtreeLists[--_subtreeDepth].clear();
 }
 
 World::~World() {
@@ -55,7 +76,17 @@ void World::MakeCurrent() {
 
 Node* World::CreateNode(const std::string& name, Node* parent) {
     if (parent && parent->_removed) parent = nullptr;
-    std::shared_ptr<Node> n(new Node(this, name));
+    // The node and its count block come from the block pool: play makes and drops nodes
+    // (arriving cubes, a match's burst).
+    static_assert(alignof(Node) <= BlockPool::kGranule);
+    struct PoolDelete {
+        void operator()(Node* node) const {
+            node->~Node();
+            BlockPool::Free(node, sizeof(Node));
+        }
+    };
+    std::shared_ptr<Node> n(new (BlockPool::Allocate(sizeof(Node))) Node(this, name), PoolDelete(),
+                            PoolAllocator<Node>());
     n->_parent = parent;
     n->_activeInHierarchy = !parent || parent->_activeInHierarchy;
     (parent ? parent->_children : _roots).push_back(n);
@@ -128,10 +159,11 @@ void World::Refresh(Node* subtree) {
         _loadNodes.push_back(subtree->ref());
         return;
     }
-    std::vector<std::weak_ptr<Component>> list;
+    std::vector<std::weak_ptr<Component>>& list = BorrowSubtreeList();
     CollectComponents(subtree, list);
     for (auto& w : list)
         if (auto c = w.lock()) RefreshComponent(c.get());
+    ReturnSubtreeList();
 }
 
 namespace {
@@ -197,7 +229,7 @@ void World::DestroyImmediate(Component* c) {
 void World::RemoveNow(Node* node) {
     std::shared_ptr<Node> keep = node->shared_from_this();
     MarkRemoved(node);
-    std::vector<std::weak_ptr<Component>> list;
+    std::vector<std::weak_ptr<Component>>& list = BorrowSubtreeList();
     CollectComponents(node, list);
     for (auto& w : list)
         if (auto c = w.lock(); c && c->_live) {
@@ -218,6 +250,7 @@ void World::RemoveNow(Node* node) {
     mark(node);
     for (auto& w : list)
         if (auto c = w.lock()) Unregister(c.get());
+    ReturnSubtreeList();
     auto& list2 = node->_parent ? node->_parent->_children : _roots;
     std::erase(list2, keep);
     node->_parent = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -157,6 +158,13 @@ class World {
     std::vector<Ref<Node>> _loadNodes;
     std::vector<SeqEntry> _sequences;
     std::vector<uint8_t> _sequenceEnded;  // RunSequences' scratch list
+    // Lists of a subtree's components for removal and refresh, kept with their room. One a
+    // depth: a removal's OnDestroy may remove or refresh again at once. A deque, so that a
+    // list in use stays in place when a deeper one is added.
+    std::deque<std::vector<std::weak_ptr<Component>>> _subtreeLists;
+    size_t _subtreeDepth = 0;
+    std::vector<std::weak_ptr<Component>>& BorrowSubtreeList();
+    void ReturnSubtreeList();
     std::vector<std::unique_ptr<System>> _systems;
     int _systemPasses = 0;  // RunSystems calls under way
     struct TagQuery {

@@ -33,6 +33,8 @@ class ContextValue {
         if (void* value = context.Find(_slot)) return *static_cast<T*>(value);
         return *static_cast<T*>(context.Put(_slot, _make()));
     }
+    // The current context's value, or null when none was made yet (nothing is made).
+    T* Find() const { return static_cast<T*>(Context::Current().Find(_slot)); }
     T& operator*() const { return Get(); }
     T* operator->() const { return &Get(); }
 
