@@ -17,6 +17,9 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
            colours): median, p95 and longest interval between animation frames, the main
            thread's busy time per frame (Performance.getMetrics TaskDuration) and its CPU
            time per frame (the thread time of its tasks in a trace)
+  draws    WebGL draw calls a frame (median and most) on the main menu and in the heaviest
+           level, counted by wrapping the context's draw functions before the page's
+           script runs
 
 --cpus runs the browser on those cores only (taskset), e.g. 0,1 for a two-core machine.
 """
@@ -191,6 +194,32 @@ def pacing(page, seconds):
             "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1)}
 
 
+# Counts every WebGL draw call, and the count at each animation frame (the counter's frame
+# callback comes first in a frame, so consecutive samples differ by one frame's draws).
+DRAW_COUNTER = """(() => {
+    const state = {calls: 0, samples: []};
+    window.__zindleDraws = state;
+    for (const C of [self.WebGL2RenderingContext, self.WebGLRenderingContext]) {
+        if (!C) continue;
+        for (const name of ["drawArrays", "drawElements", "drawArraysInstanced",
+                            "drawElementsInstanced", "drawRangeElements"]) {
+            const f = C.prototype[name];
+            if (f) C.prototype[name] = function () { state.calls++; return f.apply(this, arguments); };
+        }
+    }
+    const step = () => { state.samples.push(state.calls); requestAnimationFrame(step); };
+    requestAnimationFrame(step);
+})()"""
+
+
+def draws(page, seconds):
+    page.evaluate("window.__zindleDraws.samples.splice(0)")
+    page.browser.pump(seconds)
+    samples = page.evaluate("window.__zindleDraws.samples.splice(0)")
+    per_frame = sorted(b - a for a, b in zip(samples, samples[1:]))
+    return {"frames": len(per_frame), "median": statistics.median(per_frame), "max": per_frame[-1]}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("bin", nargs="?", default=os.path.join(ROOT, "build", "web", "bin"))
@@ -239,15 +268,19 @@ def main():
                 browser.pump(1.0)
             browser.pump(1.5)
             figures["level"] = pacing(page, args.seconds)
+            # Draw calls are counted from here: the counter goes in before the page's script.
+            page.call("Page.addScriptToEvaluateOnNewDocument", {"source": DRAW_COUNTER})
             page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:21')")
             page.navigate(url)
             page.wait_for("window.zindleStatus && window.zindleStatus.state === 'running'")
             browser.pump(1.0)
+            figures["draws_menu"] = draws(page, 2.0)
             for fx, fy in (HARD_BUTTON, HARD_LEVEL_EIGHT):
                 page.click(WIDTH * fx, HEIGHT * fy)
                 browser.pump(1.5)
             browser.pump(3.0)  # the level's start animation
             figures["heavy"] = pacing(page, args.seconds)
+            figures["draws_heavy"] = draws(page, 2.0)
     finally:
         server.shutdown()
 
@@ -266,6 +299,10 @@ def main():
         print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
               " (%.2f ms of CPU)" % (name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"],
                                     p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"]))
+    for name, what in (("draws_menu", "main menu"), ("draws_heavy", "heaviest level")):
+        d = figures[name]
+        print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (
+            what, d["median"], d["max"], d["frames"]))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=2)
