@@ -6,6 +6,13 @@
 #include "engine/system/PoolAllocator.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define ZINDLE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZINDLE_ASAN 1
+#endif
+#endif
+#if defined(ZINDLE_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -53,7 +60,7 @@ TEST(BlockPoolTest, SharedObjectsFromThePoolLiveAndReuseTheirBlocks) {
     EXPECT_EQ(again->id, 9);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZINDLE_ASAN)
 // A kept block is poisoned past its link, so that a use after free is still caught in
 // sanitizer builds.
 TEST(BlockPoolTest, KeptBlocksArePoisonedUntilHandedOutAgain) {
