@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
-#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/World.h"
+#include "render/MeshShape.h"
 
 namespace render {
 namespace {
@@ -92,47 +92,6 @@ bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
     return false;
 }
 
-// Whether the triangles form closed surfaces facing outwards: every edge, with vertices
-// taken by position (meshes repeat a position for each of its normals), is met once in
-// each direction, and the enclosed volume is positive (outward normals by the right-hand
-// rule, which is what faces the camera in this left-handed view).
-bool ClosedOutwards(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& idx) {
-    if (idx.empty()) return false;
-    std::unordered_map<uint64_t, uint32_t> welded;  // position bits -> first index
-    std::vector<uint32_t> id(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec3& v = vertices[i];
-        uint32_t b[3];
-        std::memcpy(b, &v, sizeof b);
-        uint64_t h = (uint64_t(b[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b[1]) << 21) ^
-                     (uint64_t(b[2]) * 0xC2B2AE3D27D4EB4Full);
-        // Positions that share a hash but differ are told apart by comparing them.
-        for (;; ++h) {
-            auto [it, added] = welded.emplace(h, uint32_t(i));
-            if (added || vertices[it->second] == v) {
-                id[i] = it->second;
-                break;
-            }
-        }
-    }
-    std::unordered_map<uint64_t, int> edges;  // directed edge -> times met, less reversed
-    double volume = 0;
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const uint32_t a = id[idx[t]], b = id[idx[t + 1]], c = id[idx[t + 2]];
-        if (a == b || b == c || c == a) continue;  // degenerate: adds no surface
-        for (auto [u, v] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
-            if (u < v)
-                ++edges[(uint64_t(u) << 32) | v];
-            else
-                --edges[(uint64_t(v) << 32) | u];
-        }
-        volume += double(glm::dot(vertices[a], glm::cross(vertices[b], vertices[c])));
-    }
-    for (auto& [e, n] : edges)
-        if (n != 0) return false;
-    return volume > 0;
-}
-
 void Walk(eng::Node* n, std::vector<eng::MeshRenderer*>& out) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     if (auto* r = n->GetComponent<eng::MeshRenderer>(); r && r->Enabled()) out.push_back(r);
@@ -195,7 +154,7 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // never read past
         idx.insert(idx.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
     }
-    g.closed = ClosedOutwards(mesh->vertices, idx);
+    g.closed = MeshShape::ClosedOutwards(mesh->vertices, idx);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
