@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -20,8 +21,8 @@
 
 namespace render {
 namespace {
-// Per vertex: the position. Per instance: the model matrix (four columns), the colour and
-// whether the light is ignored.
+// Per vertex: the position and the normal. Per instance: the model matrix (four columns),
+// the colour and whether the light is ignored.
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -30,24 +31,33 @@ layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in float aUnlit;
+layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProj;
 out vec3 vWorld;
+out vec3 vNormal;
 flat out vec4 vColor;
 flat out float vUnlit;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vNormal = mat3(model) * aNormal;
     vColor = aColor;
     vUnlit = aUnlit;
     gl_Position = uViewProj * world;
 }
 )";
 
-// The face normal comes from the screen-space derivatives of the world position, which
-// gives every triangle one flat shade whatever the mesh's normals are.
+// Soft lighting: the mesh's own normals where it has them (the rounded cubes' edges shade
+// smoothly), else the face's, from the screen-space derivatives of the world position. A
+// face seen from behind (open meshes such as the title's letters) is lit as its front.
+// The colour stays the diffuse one: a sky-to-ground ambient and the directional light,
+// plus a small, broad highlight of the light's colour that only the rounded edges (and
+// faces turned almost into the mirror direction) catch.
 const char* kFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
+in vec3 vNormal;
 flat in vec4 vColor;
 flat in float vUnlit;
 uniform vec3 uLightDir;
@@ -56,18 +66,26 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 out vec4 fragColor;
 
-// Ambient plus the directional light on the face.
-vec3 Lit(vec3 albedo, vec3 normal) {
-    float diffuse = max(dot(normal, -uLightDir), 0.0);
-    return albedo * (uAmbient + uLightColor * diffuse);
+vec3 Lit(vec3 albedo, vec3 normal, vec3 toEye) {
+    vec3 toLight = -uLightDir;
+    float diffuse = max(dot(normal, toLight), 0.0);
+    vec3 ambient = uAmbient * (0.92 + 0.12 * normal.y);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 48.0);
+    return albedo * (ambient + uLightColor * diffuse) + uLightColor * (0.16 * highlight);
 }
 
 void main() {
     if (vUnlit > 0.5) { fragColor = vColor; return; }
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toEye = normalize(uCameraPos - vWorld);
-    if (dot(n, toEye) < 0.0) n = -n;
-    fragColor = vec4(min(Lit(vColor.rgb, n), vec3(1.0)), vColor.a);
+    vec3 n = dot(vNormal, vNormal) > 1e-4 ? normalize(vNormal) : face;
+    if (dot(face, toEye) < 0.0) {
+        face = -face;
+        n = -n;
+    }
+    // An interpolated normal may lean past the silhouette; the face's keeps it in front.
+    if (dot(n, toEye) < 0.0) n = face;
+    fragColor = vec4(min(Lit(vColor.rgb, n, toEye), vec3(1.0)), vColor.a);
 }
 )";
 
@@ -92,10 +110,12 @@ bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
     return false;
 }
 
-void Walk(eng::Node* n, std::vector<eng::MeshRenderer*>& out) {
+void Walk(eng::Node* n, std::vector<eng::MeshRenderer*>& out, eng::ContactShadow*& shadow) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     if (auto* r = n->GetComponent<eng::MeshRenderer>(); r && r->Enabled()) out.push_back(r);
-    for (auto& c : n->Children()) Walk(c.get(), out);
+    if (!shadow)
+        if (auto* s = n->GetComponent<eng::ContactShadow>(); s && s->Enabled()) shadow = s;
+    for (auto& c : n->Children()) Walk(c.get(), out, shadow);
 }
 }  // namespace
 
@@ -138,10 +158,23 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(glm::vec3)),
-                 mesh->vertices.data(), GL_STATIC_DRAW);
+    // Positions, then normals (zero where the mesh has none: the shader then takes the
+    // face's).
+    const size_t count = mesh->vertices.size();
+    const auto half = GLsizeiptr(count * sizeof(glm::vec3));
+    glBufferData(GL_ARRAY_BUFFER, half * 2, nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, half, mesh->vertices.data());
+    if (mesh->normals.size() == count) {
+        glBufferSubData(GL_ARRAY_BUFFER, half, half, mesh->normals.data());
+    } else {
+        const std::vector<glm::vec3> none(count, glm::vec3(0.0f));
+        glBufferSubData(GL_ARRAY_BUFFER, half, half, none.data());
+    }
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
+                          reinterpret_cast<const void*>(half));
     for (GLuint a = 1; a <= 6; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -178,16 +211,15 @@ void MeshPass::BindInstances(size_t first) const {
                           reinterpret_cast<const void*>(base + offsetof(Instance, unlit)));
 }
 
-int MeshPass::Draw(eng::World& world, int width, int height) {
-    eng::Camera* cam = eng::Camera::Main();
-    glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0, 0, 0, 1);
-    glViewport(0, 0, width, height);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam) return 0;
-
+void MeshPass::Gather(eng::World& world) {
     _renderers.clear();
-    for (auto& r : world.Roots()) Walk(r.get(), _renderers);
+    _shadow = nullptr;
+    for (auto& r : world.Roots()) Walk(r.get(), _renderers, _shadow);
+}
+
+int MeshPass::Draw(eng::Camera* cam, int width, int height) {
+    glViewport(0, 0, width, height);
+    if (!cam) return 0;
 
     // What is drawn, in order: one instance per visible renderer.
     const glm::mat4 vp = cam->ViewProjectionMatrix();

@@ -10,16 +10,17 @@
 namespace eng {
 class World;
 class Camera;
+class ContactShadow;
 class Mesh;
 class MeshRenderer;
 }  // namespace eng
 
 namespace render {
 
-// Draws every live MeshRenderer of the world through the main camera: flat per-face
-// lighting from the directional light plus ambient, in the material's colour. Meshes are
-// uploaded once and again only when their version changes; buffers of meshes that are
-// gone are freed at the end of the pass.
+// Draws every live MeshRenderer of the world through the main camera, lit softly by the
+// directional light and the ambient (the meshes' own normals, a faint highlight), in the
+// material's colour. Meshes are uploaded once and again only when their version changes;
+// buffers of meshes that are gone are freed at the end of the pass.
 //
 // Renderers are drawn in scene order, and each run of consecutive renderers of one mesh
 // goes out as one instanced draw: the model matrix, colour and lit/unlit flag of each are
@@ -35,8 +36,12 @@ class MeshPass {
     MeshPass& operator=(const MeshPass&) = delete;
 
     bool Init(std::string& error);
-    // Clears with the camera's colour and draws; returns the number of draw calls.
-    int Draw(eng::World& world, int width, int height);
+    // Finds what the frame draws: the live renderers, and the first live contact shadow.
+    void Gather(eng::World& world);
+    const eng::ContactShadow* Shadow() const { return _shadow; }
+    // Draws what was gathered through the camera over what the frame holds (its depth
+    // cleared); returns the number of draw calls.
+    int Draw(eng::Camera* camera, int width, int height);
 
   private:
     struct GpuMesh {
@@ -72,6 +77,7 @@ class MeshPass {
     std::unordered_map<const eng::Mesh*, GpuMesh> _meshes;
     // Kept between frames, so a frame allocates nothing once they have grown.
     std::vector<eng::MeshRenderer*> _renderers;
+    eng::ContactShadow* _shadow = nullptr;
     std::vector<Instance> _instances;
     std::vector<RunKey> _instanceKeys;  // of each instance
 };

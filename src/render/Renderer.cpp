@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/render/Camera.h"
 #include "engine/system/Log.h"
 
 namespace render {
@@ -33,9 +34,20 @@ bool Renderer::AddFont(const std::string& path, std::string& error) {
 
 FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     FrameStats s;
-    s.meshCalls = _meshes.Draw(world, width, height);
+    eng::Camera* cam = eng::Camera::Main();
+    const glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0, 0, 0, 1);
+    glViewport(0, 0, width, height);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) {
+        _meshes.Gather(world);
+        const Backdrop backdrop =
+            Backdrop::Of(clear, cam->ViewProjectionMatrix(), _meshes.Shadow(), width, height);
+        s.backdropCalls = _ui.DrawBackdrop(backdrop, width, height);
+    }
+    s.meshCalls = _meshes.Draw(cam, width, height);
     s.uiCalls = _ui.Draw(world, width, height);
-    s.drawCalls = s.meshCalls + s.uiCalls;
+    s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
     return s;
 }
 

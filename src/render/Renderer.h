@@ -14,11 +14,13 @@ namespace render {
 
 struct FrameStats {
     int drawCalls = 0;
+    int backdropCalls = 0;
     int meshCalls = 0;
     int uiCalls = 0;
 };
 
-// The game's renderer: the scene through the main camera, then the UI on top. Needs a
+// The game's renderer: the backdrop (a gradient about the camera's clear colour and the
+// contact shadow), the scene through the main camera over it, then the UI on top. Needs a
 // current GLES 3.0 (or WebGL 2) context.
 class Renderer {
   public:

@@ -22,29 +22,58 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
+layout(location = 4) in vec3 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out float vMode;
+out vec3 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vMode = aMode;
+    vShape = aShape;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// Modes: 0 a colour, 1 a picture, 2 glyph coverage, 3 a colour rectangle with round corners
+// (the texture coordinates are the point's offset from the middle, the shape its half width,
+// half height and corner radius, all in the rectangle's own units, so the edge stays one
+// pixel soft at any scale), 4 the backdrop (the texture coordinates are the point in the
+// contact shadow's frame, the colour's alpha the shadow's strength).
 const char* kFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+in highp vec2 vUv;
 in vec4 vColor;
 in float vMode;
+in highp vec3 vShape;
+uniform highp vec2 uScreen;
 uniform sampler2D uTex;     // pictures
 uniform sampler2D uGlyphs;  // glyph coverage in the red channel
 out vec4 fragColor;
 void main() {
-    if (vMode > 1.5) fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
-    else if (vMode > 0.5) fragColor = vColor * texture(uTex, vUv);
-    else fragColor = vColor;
+    if (vMode > 3.5) {
+        // Darker towards the corners, the shadow's soft disc, and a dither of less than one
+        // step of eight-bit colour, which keeps a gentle gradient from banding.
+        highp vec2 q = gl_FragCoord.xy / uScreen * 2.0 - 1.0;
+        float vignette = 1.0 - 0.2 * smoothstep(0.3, 2.0, dot(q, q));
+        float disc = max(1.0 - dot(vUv, vUv), 0.0);
+        float light = 1.0 - vColor.a * disc * disc;
+        highp float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy,
+                                                         vec2(0.06711056, 0.00583715))));
+        fragColor = vec4(vColor.rgb * vignette * light + (noise - 0.5) / 255.0, 1.0);
+    } else if (vMode > 2.5) {
+        highp vec2 q = abs(vUv) - vShape.xy + vShape.z;
+        highp float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        float cover = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+        fragColor = vec4(vColor.rgb, vColor.a * cover);
+    } else if (vMode > 1.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
+    } else if (vMode > 0.5) {
+        fragColor = vColor * texture(uTex, vUv);
+    } else {
+        fragColor = vColor;
+    }
 }
 )";
 
@@ -81,6 +110,8 @@ bool UiPass::Init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, r));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, mode));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, sx));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_white);
@@ -106,7 +137,7 @@ void UiPass::Flush() {
 }
 
 void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
-                  unsigned tex) {
+                  unsigned tex, glm::vec3 shape) {
     c *= _inheritedTint;
     if (c.a <= 0.001f) return;
     // Only pictures sample the picture texture: colour quads and glyphs join whatever
@@ -117,7 +148,8 @@ void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, floa
     }
     static const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
-        _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode});
+        _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode, shape.x,
+                          shape.y, shape.z});
 }
 
 void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
@@ -159,7 +191,18 @@ void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
         for (auto& q : uv) q = q * at.scale + at.offset;
         mode = 1;
     }
-    Quad(p, uv, color, mode, tex);
+    glm::vec3 shape(0.0f);
+    if (mode == 0 && img->cornerRadius > 0.0f) {
+        const glm::vec2 half(std::fabs(r.width) * 0.5f, std::fabs(r.height) * 0.5f);
+        const float radius = std::min({img->cornerRadius, half.x, half.y});
+        if (radius > 0.0f) {
+            shape = glm::vec3(half, radius);
+            for (int i = 0; i < 4; ++i)
+                uv[i] = local[i] - glm::vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+            mode = 3;
+        }
+    }
+    Quad(p, uv, color, mode, tex, shape);
 }
 
 void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
@@ -223,15 +266,7 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
     _inheritedTint = outer;
 }
 
-int UiPass::Draw(eng::World& world, int width, int height) {
-    std::vector<eng::Canvas*>& canvases = _canvases;
-    canvases.clear();
-    for (auto& r : world.Roots()) CollectCanvases(r.get(), canvases);
-    // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
-    for (size_t i = 1; i < canvases.size(); ++i)
-        for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
-            std::swap(canvases[j], canvases[j - 1]);
-    _calls = 0;
+void UiPass::Begin(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -243,6 +278,35 @@ int UiPass::Draw(eng::World& world, int width, int height) {
     glUniform1i(_uGlyphs, 1);
     glBindVertexArray(_vao);
     _batchTex = 0;
+}
+
+int UiPass::DrawBackdrop(const Backdrop& b, int width, int height) {
+    _calls = 0;
+    Begin(width, height);
+    const float w = float(width), h = float(height);
+    const glm::vec2 corners[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
+    static const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) {
+        const glm::vec2 at = b.ShadowAt(corners[i]);
+        const glm::vec4 c = corners[i].y > 0 ? b.top : b.bottom;
+        _batch.push_back({corners[i].x, corners[i].y, at.x, at.y, c.r, c.g, c.b, b.shadowStrength,
+                          4.0f, 0, 0, 0});
+    }
+    Flush();
+    glBindVertexArray(0);
+    return _calls;
+}
+
+int UiPass::Draw(eng::World& world, int width, int height) {
+    std::vector<eng::Canvas*>& canvases = _canvases;
+    canvases.clear();
+    for (auto& r : world.Roots()) CollectCanvases(r.get(), canvases);
+    // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+            std::swap(canvases[j], canvases[j - 1]);
+    _calls = 0;
+    Begin(width, height);
     for (eng::Canvas* c : canvases)
         if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
     Flush();

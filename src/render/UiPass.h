@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/system/Math.h"
+#include "render/Backdrop.h"
 #include "render/GlProgram.h"
 #include "render/GlyphAtlas.h"
 #include "render/SpriteAtlas.h"
@@ -39,18 +40,22 @@ class UiPass {
     bool Init(std::string& error);
     GlyphAtlas& Atlas() { return _atlas; }
     int Draw(eng::World& world, int width, int height);  // draw calls
+    // The backdrop over the whole frame, behind everything: one draw.
+    int DrawBackdrop(const Backdrop& backdrop, int width, int height);
 
   private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float mode;  // 0 colour, 1 picture, 2 glyph coverage
+        float mode;  // 0 colour, 1 picture, 2 glyph coverage, 3 round-cornered colour, 4 backdrop
+        float sx, sy, sr;  // round corners: half width, half height, radius
     };
+    void Begin(int width, int height);
     void Walk(eng::Node* n, float canvasScale);
     void DrawImage(eng::Node* n, eng::Image* img);
     void DrawLabel(eng::Node* n, eng::Label* label);
     void Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 color, float mode,
-              unsigned tex);
+              unsigned tex, glm::vec3 shape = glm::vec3(0.0f));
     void Flush();
 
     GlProgram _program;

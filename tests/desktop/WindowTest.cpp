@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -175,22 +177,38 @@ eng::ImageData Picture(const fs::path& file) {
     return image ? *image : eng::ImageData{};
 }
 
-// Share of pixels that differ from the picture's most common colour, and the number of
-// distinct colours (4 bits a channel): a blank or single-colour frame has neither.
+// What stands out from the background, which is smooth (a gradient, darker corners): the
+// share of pixels that differ noticeably from the middle colour of their row, and the
+// number of distinct colours (4 bits a channel) among them. A blank frame, or one of the
+// background alone, has neither.
 struct Variety {
     double offBackground = 0;
     size_t colours = 0;
 };
 Variety VarietyOf(const eng::ImageData& im) {
-    std::map<uint32_t, size_t> counts;
-    const size_t n = size_t(im.width) * size_t(im.height);
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = &im.rgba[i * 4];
-        counts[(uint32_t(p[0] >> 4) << 8) | (uint32_t(p[1] >> 4) << 4) | uint32_t(p[2] >> 4)]++;
+    std::set<uint32_t> colours;
+    size_t off = 0;
+    std::vector<uint8_t> channel(size_t(im.width));
+    for (int y = 0; y < im.height; ++y) {
+        const uint8_t* row = &im.rgba[size_t(y) * size_t(im.width) * 4];
+        int middle[3];
+        for (int k = 0; k < 3; ++k) {
+            for (int x = 0; x < im.width; ++x) channel[size_t(x)] = row[x * 4 + k];
+            std::nth_element(channel.begin(), channel.begin() + im.width / 2, channel.end());
+            middle[k] = channel[size_t(im.width / 2)];
+        }
+        for (int x = 0; x < im.width; ++x) {
+            const uint8_t* p = &row[x * 4];
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(p[k]) - middle[k]));
+            if (d <= 40) continue;
+            ++off;
+            colours.insert((uint32_t(p[0] >> 4) << 8) | (uint32_t(p[1] >> 4) << 4) |
+                           uint32_t(p[2] >> 4));
+        }
     }
-    size_t most = 0;
-    for (auto& [k, c] : counts) most = std::max(most, c);
-    return {n ? 1.0 - double(most) / double(n) : 0, counts.size()};
+    const size_t n = size_t(im.width) * size_t(im.height);
+    return {n ? double(off) / double(n) : 0, colours.size()};
 }
 
 // Share of pixels of `a` and `b` (same size) whose colours differ noticeably.

@@ -15,6 +15,9 @@ class Image : public Graphic {
     std::shared_ptr<Sprite> sprite;
     Type type = Type::Simple;
     bool preserveAspect = false;
+    // Round corners of this radius, in the rectangle's own units (at most half its shorter
+    // side), on an image without a sprite; 0 square.
+    float cornerRadius = 0.0f;
 };
 
 }  // namespace eng

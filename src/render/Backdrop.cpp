@@ -1,0 +1,52 @@
+#include "render/Backdrop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/render/ContactShadow.h"
+#include "engine/scene/Node.h"
+
+namespace render {
+namespace {
+// How far the gradient runs from the clear colour at either edge.
+constexpr float kTopLift = 1.14f;
+constexpr float kBottomDrop = 0.80f;
+
+std::optional<glm::vec2> ToPixels(const glm::mat4& viewProj, glm::vec3 world, glm::vec2 size) {
+    const glm::vec4 c = viewProj * glm::vec4(world, 1.0f);
+    if (c.w <= 1e-4f) return std::nullopt;  // at or behind the camera
+    return (glm::vec2(c) / c.w * 0.5f + 0.5f) * size;
+}
+}  // namespace
+
+Backdrop Backdrop::Of(glm::vec4 clearColor, const glm::mat4& viewProj,
+                      const eng::ContactShadow* shadow, int width, int height) {
+    Backdrop b;
+    const glm::vec3 c(clearColor);
+    b.top = glm::vec4(glm::min(c * kTopLift, glm::vec3(1.0f)), 1.0f);
+    b.bottom = glm::vec4(c * kBottomDrop, 1.0f);
+    if (!shadow || !shadow->node() || shadow->radius <= 0.0f || shadow->strength <= 0.0f) return b;
+
+    // A disc seen in perspective is close to an ellipse; its two axes are the images of
+    // the disc's own two (world x and z), measured across the whole disc so that the near
+    // half's larger size and the far half's smaller one even out.
+    const glm::vec2 size{float(width), float(height)};
+    const glm::vec3 at = shadow->node()->Position();
+    const float r = shadow->radius;
+    const auto centre = ToPixels(viewProj, at, size);
+    const auto xa = ToPixels(viewProj, at - glm::vec3(r, 0, 0), size);
+    const auto xb = ToPixels(viewProj, at + glm::vec3(r, 0, 0), size);
+    const auto za = ToPixels(viewProj, at - glm::vec3(0, 0, r), size);
+    const auto zb = ToPixels(viewProj, at + glm::vec3(0, 0, r), size);
+    if (!centre || !xa || !xb || !za || !zb) return b;
+    const glm::mat2 axes((*xb - *xa) * 0.5f, (*zb - *za) * 0.5f);
+    const float det = glm::determinant(axes);
+    if (std::abs(det) < 1e-3f) return b;  // seen edge on: nothing to draw
+    b.shadowStrength = std::min(shadow->strength, 1.0f);
+    b.shadowCentre = *centre;
+    b.shadowInverse = glm::inverse(axes);
+    return b;
+}
+
+}  // namespace render
