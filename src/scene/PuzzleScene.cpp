@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -25,6 +26,7 @@
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
 #include "scene/SceneSymbols.h"
+#include "ui/BlockShadow.h"
 #include "ui/UIBlockDim.h"
 #include "ui/UICubeFeedback.h"
 
@@ -117,6 +119,11 @@ void BuildPuzzleScene(eng::World& world) {
     eng::Node* light = world.CreateNode("Directional Light");
     light->AddComponent<eng::Light>();
     light->SetRotation(eng::math::Euler(50, -30, 0));
+
+    // The soft shadow on the ground under the block.
+    eng::Node* shadow = world.CreateNode("BlockShadow");
+    shadow->AddComponent<eng::ContactShadow>()->strength = 0.0f;
+    shadow->AddComponent<BlockShadow>();
 
     // The turning node carries the block: ObjectsRoot (tilted at the start of a play) holds
     // the cubes root, the frame and the collision box.

@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class GameCore;
+namespace eng {
+class ContactShadow;
+}
+
+// Keeps the contact shadow on its node under the block of the level on screen: on a ground
+// just below the block's reach whichever way it is turned, under the middle of the cubes
+// there are, as wide as they spread (a measure that turning does not change, so the shadow
+// holds still while the block turns). Without a level on screen or without cubes there is
+// no shadow.
+class BlockShadow : public eng::Component {
+  public:
+    // How dark the shadow is under a full block.
+    float Strength = 0.38f;
+
+    void Update() override;
+
+  private:
+    eng::Ref<GameCore> _core;
+};
