@@ -138,10 +138,21 @@ def changed_fraction(a, b):
 
 
 def not_blank(image):
-    small = image.resize((image.width // 4, image.height // 4))
-    colours = small.quantize(colors=64).getcolors(64) or []
-    biggest = max(count for count, _ in colours) if colours else 0
-    return len(colours), biggest / float(small.width * small.height)
+    """What stands out from the background, which is smooth (a gradient, darker corners):
+    the number of distinct colours (4 bits a channel) among the pixels that differ
+    noticeably from the middle colour of their row, and their share of the picture. A blank
+    canvas, or one with the background alone, has neither."""
+    small = image.convert("RGB").resize((image.width // 4, image.height // 4))
+    pixels = list(small.getdata())
+    colours, standing_out = set(), 0
+    for y in range(small.height):
+        row = pixels[y * small.width:(y + 1) * small.width]
+        middle = [sorted(p[k] for p in row)[len(row) // 2] for k in range(3)]
+        for p in row:
+            if max(abs(p[k] - middle[k]) for k in range(3)) > 40:
+                standing_out += 1
+                colours.add((p[0] >> 4, p[1] >> 4, p[2] >> 4))
+    return len(colours), standing_out / float(small.width * small.height)
 
 
 def storage(page, key):
@@ -198,8 +209,8 @@ def phone_and_storage(url, shots):
         menu = screenshot(page)
         save(menu, shots, "phone-menu.png")
         colours, share = not_blank(menu)
-        check(colours >= 8 and share < 0.9,
-              f"the menu is drawn ({colours} colours, largest covers {share:.0%})")
+        check(colours >= 8 and share > 0.03,
+              f"the menu is drawn ({colours} colours in the {share:.0%} that stands out)")
         check(page.evaluate("document.getElementById('overlay').classList.contains('hidden')"),
               "the loading overlay is gone")
         check(storage(page, "zindle/qor_settings_language") == "s:English",

@@ -17,6 +17,7 @@
 #include "mesh/QorMeshString.h"
 #include "scene/MenuBuilder.h"
 #include "scene/SceneArt.h"
+#include "scene/SceneMetrics.h"
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
 #include "ui/LockBadge.h"
@@ -97,7 +98,8 @@ void BuildMainMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     Node* starIcon = b.Box(screen, "StarIcon", {0.5f, 0.68f}, {-92, 2}, {80, 80});
     b.Image(starIcon, kWhite, false, menu.StarFullSprite);
     Node* count = b.Box(screen, "MainMenuStartCountText", {0.5f, 0.68f}, {136, 0}, {340, 90});
-    b.Text(count, "0/78", 60, kLightInk, eng::Label::Alignment::MiddleLeft);
+    b.Text(count, "0/78", scene_metrics::kTypeHeading, kLightInk,
+           eng::Label::Alignment::MiddleLeft);
     b.Landscape(starIcon, {0.5f, 0.69f}, {-92, 2}, {80, 80});
     b.Landscape(count, {0.5f, 0.69f}, {136, 0}, {340, 90});
     count->AddComponent<UIStarCount>();
@@ -106,12 +108,12 @@ void BuildMainMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     Node* normal = b.Button(screen, "MainMenuNormalMenu", {0.5f, 0.5f}, {0, 60}, {640, 150},
                             "MainMenuLevelButtonPressed", "Normal",
                             [](UIMenu& m) { m.MainMenuLevelButtonPressed("Normal"); });
-    b.Caption(normal, "Text", "normal", 60);
+    b.Caption(normal, "Text", "normal", scene_metrics::kTypeHeading);
     b.Landscape(normal, {0.5f, 0.5f}, {0, 75}, {640, 150});
     Node* hard = b.Button(screen, "MainMenuHardMenu", {0.5f, 0.5f}, {0, -130}, {640, 150},
                           "MainMenuLevelButtonPressed", "Hard",
                           [](UIMenu& m) { m.MainMenuLevelButtonPressed("Hard"); });
-    b.Caption(hard, "Text", "hard", 60);
+    b.Caption(hard, "Text", "hard", scene_metrics::kTypeHeading);
     b.Landscape(hard, {0.5f, 0.5f}, {0, -105}, {640, 150});
     menu.MainMenuHardMenu = hard->ref();
     // Locked until the last Normal level is won: a padlock, and a press says how to open it.
@@ -151,7 +153,7 @@ void BuildMainMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         Node* n = b.Button(
             row, e.name, {0.5f, 0.5f}, {x, 0}, {140, 140}, "MainMenuBottomButtonPressed", key,
             [key](UIMenu& m) { m.MainMenuBottomButtonPressed(key); }, kButtonSoft);
-        b.IconCaption(n, e.caption, 56, e.icon, e.tint);
+        b.IconCaption(n, e.caption, scene_metrics::kTypeBody, e.icon, e.tint);
         menu.*(e.field) = eng::RefOf(n->GetComponent<eng::RectTransform>());
         x += 180.0f;
     }
@@ -162,7 +164,8 @@ void BuildAdventuresMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     menu.AdventuresMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
 
     Node* title = b.Box(screen, "AdventuresDifficultyTitle", {0.5f, 0.88f}, {0, 0}, {900, 140});
-    menu.AdventuresDifficultyTitle = eng::RefOf(b.Localized(title, "normal", 90, kLightInk));
+    menu.AdventuresDifficultyTitle =
+        eng::RefOf(b.Localized(title, "normal", scene_metrics::kTypeTitle, kLightInk));
     b.Landscape(title, {0.5f, 0.9f}, {0, 0}, {900, 140});
 
     // 13 tiles, four to a row; seven to a row in a landscape window.
@@ -182,7 +185,7 @@ void BuildAdventuresMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         // The tile's press is wired by the menu controller itself (it needs the difficulty).
         Node* button = b.Button(tile, "Button", {0.5f, 0.5f}, {0, 25}, {190, 170}, "LevelTile",
                                 std::to_string(k + 1), nullptr);
-        b.Text(b.Fill(button, "Text"), std::to_string(k + 1), 72, kWhite);
+        b.Text(b.Fill(button, "Text"), std::to_string(k + 1), scene_metrics::kTypeHeading, kWhite);
         // The level's kind in the upper left corner and its best time along the bottom.
         auto* info = tile->AddComponent<UILevelTileInfo>();
         info->TileIndex = k;
@@ -220,7 +223,7 @@ void BuildLanguagesMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     auto selectRef = eng::RefOf(select);
 
     Node* title = b.Box(screen, "Title", {0.5f, 0.85f}, {0, 0}, {900, 140});
-    b.Localized(title, "language", 90, kLightInk);
+    b.Localized(title, "language", scene_metrics::kTypeTitle, kLightInk);
     b.Landscape(title, {0.5f, 0.885f}, {0, 0}, {900, 130});
 
     struct Entry {
@@ -246,7 +249,7 @@ void BuildLanguagesMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         n->GetComponent<eng::Button>()->onClick.Add([selectRef, key] {
             if (auto* s = selectRef.Get()) s->LanguageSelectButtonPressed(key);
         });
-        b.Caption(n, "Text", e.caption, 56, kInk);
+        b.Caption(n, "Text", e.caption, scene_metrics::kTypeBody, kInk);
         Node* selector = b.Box(n, "Selector", {0.0f, 0.5f}, {50, 0}, {50, 50});
         b.Image(selector, kWhite, false, menu.StarFullSprite);
         select->*(e.field) = eng::RefOf(n->GetComponent<eng::RectTransform>());
@@ -262,7 +265,7 @@ void BuildMoreInfoMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     menu.MoreInfoMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
 
     Node* title = b.Box(screen, "Title", {0.5f, 0.85f}, {0, 0}, {900, 140});
-    b.Localized(title, "more_info", 90, kLightInk);
+    b.Localized(title, "more_info", scene_metrics::kTypeTitle, kLightInk);
     b.Landscape(title, {0.5f, 0.9f}, {0, 0}, {900, 130});
 
     auto handler = [](const std::string& key) {
@@ -271,21 +274,22 @@ void BuildMoreInfoMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     Node* privacy =
         b.Button(screen, "SolvanePrivacyButton", {0.5f, 0.5f}, {0, 260}, {760, 140},
                  "MoreMenuButtonPressed", "SolvanePrivacy", handler("SolvanePrivacy"), kButtonSoft);
-    b.Caption(privacy, "Text", "privacy_policy", 50, kInk);
+    b.Caption(privacy, "Text", "privacy_policy", scene_metrics::kTypeSmall, kInk);
     Node* adsPrivacy =
         b.Button(screen, "VelmarPrivacyButton", {0.5f, 0.5f}, {0, 90}, {760, 140},
                  "MoreMenuButtonPressed", "VelmarPrivacy", handler("VelmarPrivacy"), kButtonSoft);
-    b.Caption(adsPrivacy, "Text", "ads_data_privacy", 50, kInk);
+    b.Caption(adsPrivacy, "Text", "ads_data_privacy", scene_metrics::kTypeSmall, kInk);
 
     Node* personalised = b.Button(screen, "AdMobPersonalizedAdsButton", {0.5f, 0.5f}, {0, -80},
                                   {760, 140}, "MoreMenuButtonPressed", "AdMobPersonalizedAds",
                                   handler("AdMobPersonalizedAds"), kButtonSoft);
     Node* caption = b.Rect(personalised, "Text", {0, 0}, {0.75f, 1});
-    b.Localized(caption, "personalized_ads", 46, kInk);
+    b.Localized(caption, "personalized_ads", scene_metrics::kTypeSmall, kInk);
     Node* state = b.Rect(personalised, "AdMobReceivePersonalizedAdsSwitchText", {0.75f, 0}, {1, 1});
-    menu.AdMobReceivePersonalizedAdsSwitchText = eng::RefOf(b.Text(state, "ON", 50, kButton));
+    menu.AdMobReceivePersonalizedAdsSwitchText =
+        eng::RefOf(b.Text(state, "ON", scene_metrics::kTypeSmall, kButton));
     b.Localized(b.Box(screen, "PersonalizedAdsInfo", {0.5f, 0.5f}, {0, -230}, {900, 130}),
-                "personalized_ads_info", 40, kLightInk);
+                "personalized_ads_info", scene_metrics::kTypeCaption, kLightInk);
 
     b.BackButton(screen, "MoreMenuButtonPressed", "Back", handler("Back"));
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "locale/QorLocalizedText.h"
+#include "scene/SceneMetrics.h"
 #include "ui/ScreenFit.h"
 #include "ui/UIButtonBinding.h"
 #include "ui/UIMenu.h"
@@ -44,6 +45,12 @@ eng::Image* MenuBuilder::Image(Node* n, vec4 color, bool catchesPointer,
     image->color = color;
     image->raycastTarget = catchesPointer;
     image->sprite = std::move(sprite);
+    return image;
+}
+
+eng::Image* MenuBuilder::Panel(Node* n, vec4 color, bool catchesPointer) {
+    eng::Image* image = Image(n, color, catchesPointer);
+    image->cornerRadius = scene_metrics::kCornerPanel;
     return image;
 }
 
@@ -89,7 +96,7 @@ Node* MenuBuilder::Button(Node* parent, const std::string& name, vec2 anchor, ve
                           vec2 size, const std::string& handler, const std::string& key,
                           std::function<void(UIMenu&)> action, vec4 color) {
     Node* n = Box(parent, name, anchor, position, size);
-    Image(n, color, true);
+    Image(n, color, true)->cornerRadius = scene_metrics::kCornerButton;
     auto* button = n->AddComponent<eng::Button>();
     n->AddComponent<UIButtonBinding>(handler, key);
     if (action) {
@@ -105,6 +112,6 @@ Node* MenuBuilder::BackButton(Node* screen, const std::string& handler, const st
                               std::function<void(UIMenu&)> action) {
     Node* back = Button(screen, "BackButton", {0.5f, 0.0f}, {0, 180}, {420, 130}, handler, key,
                         std::move(action), scene_palette::kButtonSoft);
-    Caption(back, "Text", "back", 52, scene_palette::kInk);
+    Caption(back, "Text", "back", scene_metrics::kTypeBody, scene_palette::kInk);
     return back;
 }

@@ -49,6 +49,8 @@ class MenuBuilder {
 
     eng::Image* Image(Node* n, vec4 color, bool catchesPointer = false,
                       std::shared_ptr<eng::Sprite> sprite = nullptr);
+    // The ground of a panel or card: a colour with the panels' round corners.
+    eng::Image* Panel(Node* n, vec4 color, bool catchesPointer = false);
     eng::Label* Text(Node* n, const std::string& text, int size, vec4 color = scene_palette::kInk,
                      eng::Label::Alignment alignment = eng::Label::Alignment::MiddleCenter);
     // A label that shows the translation of `id`.
@@ -65,7 +67,8 @@ class MenuBuilder {
     // safe area, so that the strip kept for the banner and a notch's margin are dimmed too.
     void Veil(Node* screen, vec4 color = scene_palette::kDim);
 
-    // A button calling `action`, named for the driver by its handler and key.
+    // A button calling `action`, named for the driver by its handler and key; its ground has
+    // the buttons' round corners.
     Node* Button(Node* parent, const std::string& name, vec2 anchor, vec2 position, vec2 size,
                  const std::string& handler, const std::string& key,
                  std::function<void(UIMenu&)> action, vec4 color = scene_palette::kButton);

@@ -11,6 +11,7 @@
 #include "locale/QorLocalizedText.h"
 #include "scene/MenuBuilder.h"
 #include "scene/SceneArt.h"
+#include "scene/SceneMetrics.h"
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
 #include "scene/SceneSymbols.h"
@@ -39,7 +40,8 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     menu.PlayingMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
 
     Node* title = b.Box(screen, "PlayingMenuLevelNameText", {0.5f, 1.0f}, {0, -110}, {900, 100});
-    menu.PlayingMenuLevelNameText = eng::RefOf(b.Text(title, "", 56, kLightInk));
+    menu.PlayingMenuLevelNameText =
+        eng::RefOf(b.Text(title, "", scene_metrics::kTypeBody, kLightInk));
     // A landscape window has the room beside the block rather than above and below it:
     // title and clock go to the upper left, the colour panel to the left middle.
     b.Landscape(title, {0.0f, 1.0f}, {510, -80}, {900, 100});
@@ -49,15 +51,15 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
     menu.PlayingMenuTimeInfo = eng::RefOf(info->GetComponent<eng::RectTransform>());
     b.Landscape(info, {0.0f, 1.0f}, {510, -190}, {900, 110});
     Node* clock = b.Box(info, "TimeText", {0.0f, 0.5f}, {90, 0}, {180, 100});
-    b.Text(clock, "0:00", 56, kLightInk);
+    b.Text(clock, "0:00", scene_metrics::kTypeBody, kLightInk);
     clock->AddComponent<UITimeText>();
     clock->AddComponent<UIClockPulse>()->TickAudio = scene_sounds::Tick("TickAudio");
     // The time left shows in a clear blue and the time gone in white growing from the left;
     // a pale grey track made the two nearly the same.
     Node* bar = b.Rect(info, "Timebar", {0.22f, 0.3f}, {1.0f, 0.7f});
-    b.Image(bar, kButton);
+    b.Image(bar, kButton)->cornerRadius = scene_metrics::kCornerRound;
     Node* white = b.Rect(bar, "Whitebar", {0, 0}, {0, 1});
-    b.Image(white, kWhite);
+    b.Image(white, kWhite)->cornerRadius = scene_metrics::kCornerRound;
     for (const char* name : {"2Stars", "3Stars"}) {
         Node* marker = b.Rect(bar, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {44, 44});
         b.Image(marker, kWhite, false, menu.StarFullSprite);
@@ -104,7 +106,8 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
         screen, "PlayingMenuPauseButton", {1.0f, 1.0f}, {-100, -110}, {120, 120},
         "PlayingMenuPauseButtonPressed", "", [](UIMenu& m) { m.PlayingMenuPauseButtonPressed(); },
         kButtonSoft);
-    b.IconCaption(pause, "II", 56, scene_art::Pause(), kInk);
+    pause->GetComponent<eng::Image>()->cornerRadius = scene_metrics::kCornerRound;
+    b.IconCaption(pause, "II", scene_metrics::kTypeBody, scene_art::Pause(), kInk);
 }
 
 void BuildTutorialMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
@@ -127,25 +130,25 @@ void BuildTutorialMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     // The box hangs from a top edge below the pause button; its height follows what it
     // shows (UITutorialPanelLayout), so its lines and Next stay inside it.
     Node* box = b.Box(screen, "TutorialDetailInstruction", {0.5f, 1.0f}, {0, -380}, {960, 360});
-    b.Image(box, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
+    b.Panel(box, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
     b.Landscape(box, {0.0f, 1.0f}, {440, -300}, {760, 420});
     b.Localized(b.Rect(box, "TopTitle", {0.05f, 0.55f}, {0.95f, 0.95f}), "tutorial_two_matches",
-                46);
+                scene_metrics::kTypeSmall);
     b.Localized(b.Rect(box, "BottomTitle", {0.05f, 0.05f}, {0.95f, 0.5f}),
-                "tutorial_try_another_two", 46);
+                "tutorial_try_another_two", scene_metrics::kTypeSmall);
     Node* next =
         b.Button(box, "Next", {0.5f, 0.0f}, {0, 20}, {300, 100},
                  "TutorialMenuTutorialInstructionWithNextButtonPressed", "",
                  [](UIMenu& m) { m.TutorialMenuTutorialInstructionWithNextButtonPressed(); });
-    b.Caption(next, "Text", "next", 46);
+    b.Caption(next, "Text", "next", scene_metrics::kTypeSmall);
     box->AddComponent<UITutorialPanelLayout>();
 
     // While the hint points at a cube, a box in the same place says what to do.
     Node* tapCaption = b.Box(screen, "TutorialTapCaption", {0.5f, 1.0f}, {0, -300}, {960, 200});
-    b.Image(tapCaption, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
+    b.Panel(tapCaption, vec4(kPaper.r, kPaper.g, kPaper.b, 0.92f));
     b.Landscape(tapCaption, {0.0f, 1.0f}, {440, -190}, {760, 200});
     auto* tapText = b.Localized(b.Rect(tapCaption, "Text", {0.04f, 0.1f}, {0.96f, 0.9f}),
-                                "tutorial_tap_first", 46);
+                                "tutorial_tap_first", scene_metrics::kTypeSmall);
     auto* captionFollow = screen->AddComponent<UITutorialTapCaption>();
     captionFollow->Hint = eng::RefOf(hint->GetComponent<eng::RectTransform>());
     captionFollow->Caption = tapCaption->ref();
@@ -160,11 +163,12 @@ void BuildPrepInstructionsMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
                          {-430, -300}, {860, 600}, {0.0f, 0.0f});
     menu.PlayingPrepInstructionsMenu = eng::RefOf(panel->GetComponent<eng::RectTransform>());
     b.Landscape(panel, {0.5f, 0.5f}, {-430, -290}, {860, 540});
-    b.Image(panel, kPaper, true);
+    b.Panel(panel, kPaper, true);
     Node* text = b.Rect(panel, "PrepInstructionText", {0.06f, 0.3f}, {0.94f, 0.94f});
-    menu.PrepInstructionText = eng::RefOf(b.Localized(text, "level_prep_gravity", 52));
+    menu.PrepInstructionText =
+        eng::RefOf(b.Localized(text, "level_prep_gravity", scene_metrics::kTypeBody));
     Node* ok = b.Button(panel, "OKButton", {0.5f, 0.0f}, {0, 100}, {320, 120},
                         "PlayingPrepInstructionsMenuOKButtonPressed", "",
                         [](UIMenu& m) { m.PlayingPrepInstructionsMenuOKButtonPressed(); });
-    b.Caption(ok, "Text", "ok", 52);
+    b.Caption(ok, "Text", "ok", scene_metrics::kTypeBody);
 }

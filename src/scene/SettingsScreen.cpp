@@ -4,9 +4,11 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "locale/QorLocalizedText.h"
 #include "scene/MenuBuilder.h"
+#include "scene/SceneMetrics.h"
 #include "scene/ScenePalette.h"
 #include "ui/UIMenu.h"
 #include "ui/UISettingsMenu.h"
@@ -29,7 +31,8 @@ void BuildSettingsButton(MenuBuilder& b, Node* mainMenu) {
                 if (auto* s = w->FindComponent<UISettingsMenu>(true)) s->Open();
         },
         kButtonSoft);
-    b.Text(b.Fill(settings, "Text"), "⚙", 64, kInk);
+    settings->GetComponent<eng::Image>()->cornerRadius = scene_metrics::kCornerRound;
+    b.Text(b.Fill(settings, "Text"), "⚙", scene_metrics::kTypeHeading, kInk);
 }
 
 // One row per switch, the language row and a close button. Rows are buttons; the stored
@@ -39,8 +42,9 @@ void BuildSettingsMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     b.Veil(screen);
     Node* box = b.Box(screen, "Box", {0.5f, 0.5f}, {0, 0}, {900, 1240});
     b.Landscape(box, {0.5f, 0.5f}, {0, 0}, {1500, 900});
-    b.Image(box, kPaper, true);
-    b.Localized(b.Box(box, "Title", {0.5f, 1.0f}, {0, -100}, {800, 120}), "settings", 80);
+    b.Panel(box, kPaper, true);
+    b.Localized(b.Box(box, "Title", {0.5f, 1.0f}, {0, -100}, {800, 120}), "settings",
+                scene_metrics::kTypeHeading);
     auto* settings = screen->AddComponent<UISettingsMenu>();
     auto selfRef = eng::RefOf(settings);
     auto press = [selfRef](const std::string& key) {
@@ -72,13 +76,15 @@ void BuildSettingsMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
                            "SettingsMenuButtonPressed", e.key, press(e.key), kButtonSoft);
         b.Landscape(n, {0.5f, 1.0f}, landscape, {660, 140});
         Node* caption = b.Rect(n, "Text", {0.05f, 0}, {0.75f, 1});
-        b.Localized(caption, e.caption, 48, kInk);
+        b.Localized(caption, e.caption, scene_metrics::kTypeSmall, kInk);
         caption->GetComponent<eng::Label>()->alignment = eng::Label::Alignment::MiddleLeft;
         if (e.field) {
             Node* state = b.Rect(n, "Switch", {0.75f, 0}, {0.97f, 1});
-            settings->*(e.field) = eng::RefOf(b.Text(state, "ON", 48, kButton));
+            settings->*(e.field) =
+                eng::RefOf(b.Text(state, "ON", scene_metrics::kTypeSmall, kButton));
         } else {
-            b.Text(b.Rect(n, "Arrow", {0.8f, 0}, {0.97f, 1}), "›", 64, kInk);
+            b.Text(b.Rect(n, "Arrow", {0.8f, 0}, {0.97f, 1}), "›", scene_metrics::kTypeHeading,
+                   kInk);
         }
         if (std::string(e.key) == "Vibration") settings->VibrationRow = n->ref();
         y -= 170.0f;
@@ -86,7 +92,7 @@ void BuildSettingsMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     }
     Node* back = b.Button(box, "BackButton", {0.5f, 0.0f}, {0, 120}, {420, 130},
                           "SettingsMenuButtonPressed", "Back", press("Back"));
-    b.Caption(back, "Text", "back", 52);
+    b.Caption(back, "Text", "back", scene_metrics::kTypeBody);
     auto menuRef = eng::RefOf(&menu);
     settings->OpenLanguages = [menuRef] {
         if (auto* m = menuRef.Get()) m->MainMenuBottomButtonPressed("Languages");
