@@ -37,8 +37,9 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     eng::Camera* cam = eng::Camera::Main();
     const glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0, 0, 0, 1);
     glViewport(0, 0, width, height);
+    // The backdrop covers every pixel: with a camera only the depth needs clearing.
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
         _meshes.Gather(world);
         const Backdrop backdrop =

@@ -283,6 +283,7 @@ void UiPass::Begin(int width, int height) {
 int UiPass::DrawBackdrop(const Backdrop& b, int width, int height) {
     _calls = 0;
     Begin(width, height);
+    glDisable(GL_BLEND);  // opaque: nothing of what lies under it is read
     const float w = float(width), h = float(height);
     const glm::vec2 corners[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
     static const int order[6] = {0, 1, 2, 0, 2, 3};

@@ -26,26 +26,34 @@ void BlockShadow::Update() {
     shadow->strength = 0.0f;
     if (!core || DecorationVisibility::MenusShow(core) || !core->CurrentLevel) return;
 
-    // Cubes count by their size: ones still growing in (or shrunk away) cast less.
+    // Cubes count by their size: ones still growing in (or shrunk away) cast less. Each
+    // cube's world pose is its parent's (the same node for all of them, so worked out once)
+    // times its own.
+    const eng::Node* parent = nullptr;
+    glm::mat4 parentToWorld(1.0f);
     glm::vec3 sum(0.0f);
     float weight = 0.0f;
     int count = 0;
-    for (const auto& ref : core->cubes)
-        if (const eng::Node* cube = ref.Get(); cube && cube->ActiveInHierarchy()) {
-            const float size = std::min(glm::length(glm::vec3(cube->LocalToWorld()[0])), 1.0f);
-            sum += cube->Position() * size;
-            weight += size;
-            ++count;
+    for (const auto& ref : core->cubes) {
+        const eng::Node* cube = ref.Get();
+        if (!cube || !cube->ActiveInHierarchy() || count == int(_cubes.size())) continue;
+        if (cube->Parent() != parent) {
+            parent = cube->Parent();
+            parentToWorld = parent ? parent->LocalToWorld() : glm::mat4(1.0f);
         }
+        const glm::mat4 m = parentToWorld * cube->LocalMatrix();
+        const float size = std::min(glm::length(glm::vec3(m[0])), 1.0f);
+        _cubes[size_t(count++)] = glm::vec4(glm::vec3(m[3]), size);
+        sum += glm::vec3(m[3]) * size;
+        weight += size;
+    }
     if (weight < 1e-3f) return;
     const glm::vec3 middle = sum / weight;
     float spread = 0.0f;
-    for (const auto& ref : core->cubes)
-        if (const eng::Node* cube = ref.Get(); cube && cube->ActiveInHierarchy()) {
-            const float size = std::min(glm::length(glm::vec3(cube->LocalToWorld()[0])), 1.0f);
-            const glm::vec3 d = cube->Position() - middle;
-            spread += glm::dot(d, d) * size;
-        }
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 d = glm::vec3(_cubes[size_t(i)]) - middle;
+        spread += glm::dot(d, d) * _cubes[size_t(i)].w;
+    }
     spread = std::sqrt(spread / weight);
 
     // The block turns about its root: the farthest cube centre of the full grid, plus a

@@ -1,6 +1,9 @@
 #pragma once
+#include <array>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/system/Math.h"
 
 class GameCore;
 namespace eng {
@@ -21,4 +24,6 @@ class BlockShadow : public eng::Component {
 
   private:
     eng::Ref<GameCore> _core;
+    // Each cube's world position and size this frame (a block has at most 4 x 4 x 4).
+    std::array<glm::vec4, 64> _cubes{};
 };
