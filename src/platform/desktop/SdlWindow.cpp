@@ -41,18 +41,32 @@ bool SdlWindow::Open(const WindowOptions& o) {
             }
         }
     }
-    _window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
-    if (!_window) {
-        _error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
-    WindowIcon::Apply(_window);
-    _gl = SDL_GL_CreateContext(_window);
-    if (!_gl) {
+    // Edges are smoothed by multisampling where the driver offers it; a driver that refuses
+    // it (no such visual, or no context on it) gets a window without.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        _window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
+        if (!_window) {
+            _error = std::string("cannot open a window: ") + SDL_GetError();
+            if (samples == 0) break;
+            continue;
+        }
+        _gl = SDL_GL_CreateContext(_window);
+        if (_gl) {
+            if (samples == 0) eng::Log::Message("multisampling is not available");
+            break;
+        }
         _error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (!_window || !_gl) {
         Close();
         return false;
     }
+    _error.clear();
+    WindowIcon::Apply(_window);
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_gl));
     if (SDL_GL_SetSwapInterval(1) != 0) eng::Log::Message("vsync is not available");
     _fullscreen = o.fullscreen;
