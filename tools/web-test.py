@@ -344,10 +344,14 @@ def hidden_page(url, shots):
         covered = changed_fraction(playing, back)
         check(covered > 0.3, f"the page shown again shows the pause screen ({covered:.0%} changed)")
 
+        resume_at = time.time()
         tap(page, box, *RESUME_BUTTON)
         settle(1.0)
         resumed = screenshot(page)
         away = time.time() - at
+        # The clock may run from the Resume press to that picture; on a busy machine taking
+        # the picture alone can last a second. The time away must not count at all.
+        allowed = time.time() - resume_at + 1.0
         resumed_used = time_used(resumed, box)
         settle(2.0)
         later = screenshot(page)
@@ -355,8 +359,8 @@ def hidden_page(url, shots):
         rate = (time_used(later, box) - resumed_used) / (later_at - at - away)
         check(rate > 5, f"after Resume the clock runs again ({rate:.0f} pixels of its bar a second)")
         ran = (resumed_used - used) / rate
-        check(ran < 2.0, f"the clock ran {ran:.1f} s of the {away:.1f} s from hiding the page to "
-              f"after Resume (the resume's own animation included)")
+        check(ran < allowed, f"the clock ran {ran:.1f} s of the {away:.1f} s from hiding the page "
+              f"to after Resume (at most {allowed:.1f} s: from the Resume press on)")
 
         tap(page, box, *PAUSE_BUTTON)
         settle(1.0)
