@@ -53,15 +53,14 @@ uniform sampler2D uGlyphs;  // glyph coverage in the red channel
 out vec4 fragColor;
 void main() {
     if (vMode > 3.5) {
-        // Darker towards the corners, the shadow's soft disc, and a dither of less than one
-        // step of eight-bit colour, which keeps a gentle gradient from banding.
+        // Darker towards the corners, and the shadow's soft disc. No dither: the gradient's
+        // steps of eight-bit colour are tens of pixels apart and do not show, and a dither
+        // made every saved picture (the shared one, too) several times larger.
         highp vec2 q = gl_FragCoord.xy / uScreen * 2.0 - 1.0;
         float vignette = 1.0 - 0.2 * smoothstep(0.3, 2.0, dot(q, q));
         float disc = max(1.0 - dot(vUv, vUv), 0.0);
         float light = 1.0 - vColor.a * disc * disc;
-        highp float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy,
-                                                         vec2(0.06711056, 0.00583715))));
-        fragColor = vec4(vColor.rgb * vignette * light + (noise - 0.5) / 255.0, 1.0);
+        fragColor = vec4(vColor.rgb * vignette * light, 1.0);
     } else if (vMode > 2.5) {
         highp vec2 q = abs(vUv) - vShape.xy + vShape.z;
         highp float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
