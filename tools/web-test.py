@@ -333,8 +333,11 @@ def hidden_page(url, shots):
               "hiding the page suspends the audio")
         frames0 = page.evaluate("window.zindleStatus.frames")
         browser.pump(4.0)
-        check(page.evaluate("window.zindleStatus.frames") > frames0 + 30,
-              "frames went on while the page was hidden (as headless Chromium draws them)")
+        # Software WebGL on two cores draws the phone's full resolution at ten or so frames a
+        # second; what matters is that frames came, so the clock could have run.
+        hidden_frames = page.evaluate("window.zindleStatus.frames") - frames0
+        check(hidden_frames >= 12, f"frames went on while the page was hidden (as headless "
+              f"Chromium draws them: {hidden_frames} in 4 s)")
         page.evaluate(PAGE_VISIBILITY % "false")
         settle(1.0)
         back = screenshot(page)
