@@ -2,19 +2,9 @@
 
 #include <memory>
 
+#include "engine/system/AddressSanitizer.h"
 #include "engine/system/BlockPool.h"
 #include "engine/system/PoolAllocator.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZINDLE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZINDLE_ASAN 1
-#endif
-#endif
-#if defined(ZINDLE_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace eng {
 namespace {

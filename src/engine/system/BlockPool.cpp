@@ -2,15 +2,9 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZINDLE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZINDLE_ASAN 1
-#endif
-#endif
+#include "engine/system/AddressSanitizer.h"
+
 #if defined(ZINDLE_ASAN)
-#include <sanitizer/asan_interface.h>
 #define ZINDLE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define ZINDLE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
