@@ -27,6 +27,12 @@ double ThreadCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+int64_t MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 std::string ReadScript(const std::string& name) {
     std::ifstream in(std::string(ZINDLE_SOURCE_DIR) + "/apps/desktop/bench/" + name);
     std::stringstream s;
@@ -73,20 +79,47 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
     // Room for every frame first: the lists growing would count as the frames' allocations.
     out.cpu.reserve(1 << 16);
     out.allocs.reserve(1 << 16);
+    // ZINDLE_SLOW_FRAMES=US writes every frame slower than US microseconds to standard
+    // error, with the command it belongs to, its place in it and when it ran (monotonic
+    // clock, nanoseconds; `perf record -k CLOCK_MONOTONIC` samples can be matched to it):
+    // which frames to look into.
+    const char* slowEnv = std::getenv("ZINDLE_SLOW_FRAMES");
+    const double slow = slowEnv ? std::atof(slowEnv) * 1e-6 : 0.0;
+    struct SlowFrame {
+        double cpu;
+        size_t command;
+        int frame;
+        uint64_t allocs;
+        int64_t from, to;
+    };
+    std::vector<SlowFrame> slowFrames;
+    std::vector<std::string> commands;
+    if (slowEnv) {
+        slowFrames.reserve(1 << 16);  // written out after the run, not during the frames
+        commands.reserve(1 << 12);
+    }
+    int commandFrame = 0;
     bool first = true;
     double lastCpu = 0;
     uint64_t lastAllocs = 0;
+    int64_t lastNs = 0;
     driver.OnFrame([&] {
         const double cpu = ThreadCpuSeconds();
+        const int64_t ns = slowEnv ? MonotonicNs() : 0;
         const uint64_t allocs = bench::AllocationCount();
         ++out.frames;
         if (!first) {
             out.cpu.push_back(cpu - lastCpu);
             out.allocs.push_back(allocs - lastAllocs);
+            if (slowEnv && cpu - lastCpu > slow && slowFrames.size() < slowFrames.capacity())
+                slowFrames.push_back({cpu - lastCpu, commands.size() - 1, commandFrame,
+                                      allocs - lastAllocs, lastNs, ns});
         }
+        ++commandFrame;
         first = false;
         lastCpu = cpu;  // one clock read a frame: what the hook itself costs is counted once
         lastAllocs = allocs;
+        lastNs = ns;
         if (printStacks) bench::PrintAllocationStacks(true);
     });
     std::istringstream in(script);
@@ -95,10 +128,16 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
     while (parser.Next(r)) {
         if (r.kind != headless::ScriptParser::Kind::Command) continue;
         first = true;
+        if (slowEnv) commands.push_back(r.line.text);
+        commandFrame = 0;
         const bool ok = driver.Execute(r.line).ok();
         bench::PrintAllocationStacks(false);
         if (!ok) break;
     }
+    for (const SlowFrame& f : slowFrames)
+        std::fprintf(stderr, "%8.1f us  %-20s frame %d, %d allocations, %lld-%lld\n", f.cpu * 1e6,
+                     commands[f.command].c_str(), f.frame, int(f.allocs), (long long)f.from,
+                     (long long)f.to);
     return out;
 }
 

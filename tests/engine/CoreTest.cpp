@@ -120,6 +120,56 @@ TEST(CoreFrame, StartBeforeFirstUpdateAndLateComponentsNextFrame) {
     EXPECT_EQ(starts, 1);
 }
 
+// Starts run in creation order. A Start that wakes a component created after its own
+// starts it in the same pass; one created before it waits for the next pass (the frame's
+// second start pass, before the updates), as does nothing that never came alive.
+TEST(CoreFrame, StartsWokenByAStartFollowCreationOrder) {
+    std::vector<std::string> j;
+    World world;
+    Node* early = world.CreateNode("early");
+    early->SetActive(false);
+    auto* earlyProbe = early->AddComponent<Probe>(&j, "early");
+    struct Waker : Probe {
+        using Probe::Probe;
+        Node* wakeEarly = nullptr;
+        Node* wakeLate = nullptr;
+        void Start() override {
+            Probe::Start();
+            wakeEarly->SetActive(true);
+            wakeLate->SetActive(true);
+            node()->AddComponent<Probe>(journal, "made");
+        }
+    };
+    auto* waker = world.CreateNode("waker")->AddComponent<Waker>(&j, "waker");
+    Node* late = world.CreateNode("late");
+    late->SetActive(false);
+    late->AddComponent<Probe>(&j, "late");
+    auto* between = world.CreateNode("between")->AddComponent<Probe>(&j, "between");
+    Node* never = world.CreateNode("never");
+    never->SetActive(false);
+    never->AddComponent<Probe>(&j, "never");
+    waker->wakeEarly = early;
+    waker->wakeLate = late;
+    (void)earlyProbe;
+    (void)between;
+    j.clear();
+    world.Step(0.01f);  // no fixed step: the two start passes follow each other
+    EXPECT_EQ(j, (std::vector<std::string>{
+                     "waker.Start", "early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable",
+                     "made.Awake", "made.OnEnable", "late.Start", "between.Start", "made.Start",
+                     "early.Start", "early.Update", "waker.Update", "late.Update", "between.Update",
+                     "made.Update"}));
+    // A component woken, put to sleep and woken again before its pass starts once.
+    j.clear();
+    never->SetActive(true);
+    never->SetActive(false);
+    never->SetActive(true);
+    world.Step(0.01f);
+    int starts = 0;
+    for (auto& s : j) starts += s == "never.Start";
+    EXPECT_EQ(starts, 1);
+}
+
 TEST(CoreFrame, AwakeWaitsForEndLoadAndForActivation) {
     std::vector<std::string> j;
     World world;

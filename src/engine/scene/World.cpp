@@ -41,7 +41,8 @@ World::World() {
     _pendingComponents.reserve(kRoom);
     _flushNodes.reserve(kRoom);
     _flushComponents.reserve(kRoom);
-    _unstarted.reserve(kRoom);
+    _startQueue.reserve(kRoom);
+    _startsLater.reserve(kRoom);
     _sequences.reserve(kRoom);
     _sequenceEnded.reserve(kRoom);
 }
@@ -106,8 +107,6 @@ void World::Register(Component* c) {
         c->_fixedSlot = _fixedUpdates.size();
         _fixedUpdates.push_back(c);
     }
-    _unstarted.push_back(c->weak_from_this());
-    _startsPending = true;
 }
 
 void World::BeginLoad() {
@@ -146,7 +145,7 @@ void World::RefreshComponent(Component* c) {
     bool live = nodeActive && c->_enabled && c->_awoken;
     if (live && !c->_live) {
         c->_live = true;
-        if (!c->_started) _startsPending = true;
+        if (!c->_started) QueueStart(c);
         c->OnEnable();
     } else if (!live && c->_live) {
         c->_live = false;
@@ -328,21 +327,41 @@ void World::SetFixedDeltaTime(float s) {
     if (s > 0.0001f) _fixedDelta = s;
 }
 
+bool World::StartsLater(const StartEntry& a, const StartEntry& b) {
+    return a.order > b.order;  // std::push_heap keeps the greatest first: the earliest here
+}
+
+void World::QueueStart(Component* c) {
+    if (_startPass && c->_order < _startCursor) {
+        _startsLater.push_back({c->_order, c->weak_from_this()});
+        return;
+    }
+    _startQueue.push_back({c->_order, c->weak_from_this()});
+    std::push_heap(_startQueue.begin(), _startQueue.end(), StartsLater);
+}
+
 void World::RunStarts() {
-    if (_unstarted.empty() || !_startsPending) return;
-    // Whatever is added or comes alive from here on sets the flag again for the next pass.
-    _startsPending = false;
-    // Components created by a Start are appended and start in the same pass.
-    for (size_t i = 0; i < _unstarted.size(); ++i) {
-        auto c = _unstarted[i].lock();
+    if (_startQueue.empty()) return;
+    // Components created or woken by a Start are queued and, when created after the one
+    // starting, start in the same pass. One queued twice (woken, put to sleep, woken
+    // again) is started once; one no longer alive is dropped until it comes alive again.
+    _startPass = true;
+    while (!_startQueue.empty()) {
+        std::pop_heap(_startQueue.begin(), _startQueue.end(), StartsLater);
+        StartEntry e = std::move(_startQueue.back());
+        _startQueue.pop_back();
+        auto c = e.component.lock();
         if (!c || c->_started || !c->_live || c->_destroyPending) continue;
+        _startCursor = e.order;
         c->_started = true;
         c->Start();
     }
-    std::erase_if(_unstarted, [](const std::weak_ptr<Component>& w) {
-        auto c = w.lock();
-        return !c || c->_started || c->_removed;
-    });
+    _startPass = false;
+    for (auto& e : _startsLater) {
+        _startQueue.push_back(std::move(e));
+        std::push_heap(_startQueue.begin(), _startQueue.end(), StartsLater);
+    }
+    _startsLater.clear();
 }
 
 void World::Step(float frameSeconds) {

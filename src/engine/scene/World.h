@@ -148,7 +148,20 @@ class World {
     std::vector<Component*> _fixedUpdates;
     size_t _updatesDead = 0, _fixedUpdatesDead = 0;
     size_t _componentCount = 0;
-    std::vector<std::weak_ptr<Component>> _unstarted;
+    // Components that came alive without having started, a heap by creation order: the
+    // start pass takes them in that order. One that comes alive during the pass behind the
+    // component starting now waits in _startsLater for the next pass, as a walk over all
+    // components in creation order would leave it behind; one ahead of it joins this pass.
+    struct StartEntry {
+        uint64_t order;
+        std::weak_ptr<Component> component;
+    };
+    std::vector<StartEntry> _startQueue;
+    std::vector<StartEntry> _startsLater;
+    bool _startPass = false;
+    uint64_t _startCursor = 0;  // creation order of the component starting now
+    void QueueStart(Component* c);
+    static bool StartsLater(const StartEntry& a, const StartEntry& b);
     std::vector<std::shared_ptr<void>> _graveyard;
     std::vector<Ref<Node>> _pendingNodes;
     std::vector<std::weak_ptr<Component>> _pendingComponents;
@@ -188,10 +201,6 @@ class World {
     int _targetFrameRate = -1;
     bool _inFixed = false;
     bool _inFrame = false;
-    // Set when a component is added or comes alive: only then can a component on the start
-    // list have become ready, so frames without either skip the walk over the list (which
-    // holds every component of the hidden screens, waiting to be shown).
-    bool _startsPending = false;
     Input _input;
 };
 
