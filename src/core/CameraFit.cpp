@@ -9,6 +9,7 @@
 #include "engine/system/ContextValue.h"
 #include "engine/system/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "services/BannerAds.h"
 
 namespace {
 eng::ContextValue<bool> g_framesBlocks(false);
@@ -17,12 +18,10 @@ eng::ContextValue<bool> g_framesBlocks(false);
 // cubes are a little smaller than their places (0.88 of one).
 constexpr float kOuterFace = 0.44f;
 
-// The tutorial keeps the authored view: its pointer and messages are laid over the block
-// where that view shows it.
 bool FramesLevel(const GameCore& core) {
     using S = GameCore::GameStateEnum;
     const S s = core.GameState;
-    return core.CurrentLevel && !core.IsTutorial() &&
+    return core.CurrentLevel &&
            (s == S::Playing || s == S::Paused || s == S::Played || s == S::Failed);
 }
 }  // namespace
@@ -61,18 +60,18 @@ bool CameraFit::FitBlock() {
     eng::Node* centreNode = core->RotateCenter.Get();
     const glm::vec3 centre = centreNode ? centreNode->Position() : glm::vec3(0.0f);
     const glm::vec2 screen{float(eng::Screen::Width()), float(eng::Screen::Height())};
-    const Framing f =
-        FrameCube(node()->Position(), node()->Rotation(), centre,
-                  float(longest - 1) * 0.5f + kOuterFace, screen, RoomForBlock(), FillFraction);
+    const Framing f = FrameCube(node()->Position(), node()->Rotation(), centre,
+                                float(longest - 1) * 0.5f + kOuterFace, screen, RoomForBlock(*core),
+                                FillFraction);
     if (!(f.fieldOfView > 0)) return false;
     cam->fieldOfView = f.fieldOfView;
     cam->lensShift = f.lensShift;
     return true;
 }
 
-eng::Rect CameraFit::RoomForBlock() const {
+eng::Rect CameraFit::RoomForBlock(const GameCore& core) const {
     const eng::Rect whole{0, 0, float(eng::Screen::Width()), float(eng::Screen::Height())};
-    auto* area = BlockArea.Get();
+    auto* area = (core.IsTutorial() ? TutorialBlockArea : BlockArea).Get();
     auto* screen = BlockAreaScreen.Get();
     auto* rest = BlockAreaRest.Get();
     if (!area || !screen || !rest) return whole;
@@ -81,8 +80,20 @@ eng::Rect CameraFit::RoomForBlock() const {
     const eng::Rect a = area->ScreenRect(), s = screen->ScreenRect(), r = rest->ScreenRect();
     if (s.width < 1 || s.height < 1 || a.width < 1 || a.height < 1) return whole;
     const glm::vec2 lo = (a.min() - s.min()) / s.size(), hi = (a.max() - s.min()) / s.size();
-    return eng::Rect(r.x + lo.x * r.width, r.y + lo.y * r.height, (hi.x - lo.x) * r.width,
-                     (hi.y - lo.y) * r.height);
+    eng::Rect room(r.x + lo.x * r.width, r.y + lo.y * r.height, (hi.x - lo.x) * r.width,
+                   (hi.y - lo.y) * r.height);
+    // The strip the layout keeps for the banner is measured in the layout's units and is
+    // not the banner's own height (in a landscape window it is taller); the room is
+    // centred between what the player sees above and below it, the banner's top edge and
+    // the safe area's top, with the area's top margin at both ends.
+    if (whole.width > whole.height)
+        if (auto* banner = Banner.Get()) {
+            const float bannerTop = eng::Screen::SafeArea().yMin() + banner->HeightInPixels();
+            const float bottom = bannerTop + std::max(0.0f, r.yMax() - room.yMax());
+            if (bottom < room.yMax() - 1.0f)
+                room = eng::Rect(room.x, bottom, room.width, room.yMax() - bottom);
+        }
+    return room;
 }
 
 CameraFit::Framing CameraFit::FrameCube(const glm::vec3& eye, const glm::quat& rotation,

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ class GameCore : public eng::Component {
 
     // Grid coordinates of the tutorial's fixed colour layout.
     static int TutorialColorAt(int x, int y, int z);
+    // The one place whose cube a tap turns in that tutorial state, where the tutorial takes
+    // a single scripted cube (its first two taps); none in the other states.
+    static std::optional<QorInt3> TutorialTapPlace(TutorialStateEnum state);
     // Resting local position of a cube at (x, y, z): unit spacing centred on the root.
     static glm::vec3 _cubePositionAt(const QorInt3& dimension, int x, int y, int z);
     // The grid direction pointing to world down when the block has that orientation:

@@ -60,6 +60,17 @@ void GameCore::_InitLevels() {
     (void)i;
 }
 
+std::optional<QorInt3> GameCore::TutorialTapPlace(TutorialStateEnum state) {
+    switch (state) {
+        case TutorialStateEnum::Begin:
+            return QorInt3(0, 1, 0);
+        case TutorialStateEnum::FirstCubeFlipped:
+            return QorInt3(1, 1, 0);
+        default:
+            return std::nullopt;
+    }
+}
+
 int GameCore::TutorialColorAt(int x, int y, int z) {
     // Rows (0,0,z) (1,0,z) (0,1,z) (1,1,z) for z = 0 and z = 1.
     static constexpr int layout[2][4] = {{0, 1, 0, 0}, {2, 1, 2, 0}};

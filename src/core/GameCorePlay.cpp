@@ -73,17 +73,13 @@ void GameCore::_FlipTapped(Cube* cube) {
     if (IsTutorial()) {
         switch (TutorialState()) {
             case TS::Begin:
-                if (cube->Index == QorInt3(0, 1, 0)) {
-                    cube->state = Cube::StateEnum::Flipped;
-                    cubeFlipped(cube);
-                    TutorialState(TS::FirstCubeFlipped);
-                }
-                return;
             case TS::FirstCubeFlipped:
-                if (cube->Index == QorInt3(1, 1, 0)) {
+                if (cube->Index == TutorialTapPlace(TutorialState())) {
+                    const TS next =
+                        TutorialState() == TS::Begin ? TS::FirstCubeFlipped : TS::FirstLineMatched;
                     cube->state = Cube::StateEnum::Flipped;
                     cubeFlipped(cube);
-                    TutorialState(TS::FirstLineMatched);
+                    TutorialState(next);
                 }
                 return;
             case TS::WaitingForSecondLineFlipped:

@@ -15,13 +15,13 @@
 #include "scene/ScenePalette.h"
 #include "scene/SceneSounds.h"
 #include "scene/SceneSymbols.h"
-#include "ui/ScreenHeightAnchor.h"
 #include "ui/UIClockPulse.h"
 #include "ui/UIColorIndicators.h"
 #include "ui/UIMenu.h"
 #include "ui/UITapInstructionAnimation.h"
 #include "ui/UITimeText.h"
 #include "ui/UITimebar.h"
+#include "ui/UITutorialHintPlacement.h"
 #include "ui/UITutorialPanelLayout.h"
 #include "ui/UITutorialTapCaption.h"
 
@@ -92,14 +92,22 @@ void BuildPlayingMenu(MenuBuilder& b, UIMenu& menu, Node* strip) {
 
     // The room the camera frames the block into where the game has a screen of its own
     // (CameraFit): below the clock and above the colour panel in portrait, right of the
-    // title, clock and panel (and left of the pause button) in landscape.
+    // title, clock and panel (and left of the pause button) in landscape. The tutorial
+    // shows neither clock nor panel but its messages, which hang from below the pause
+    // button down to 548 units from the top at their tallest (two lines): its block goes
+    // below them in portrait and where a level's goes in landscape, right of them.
     Node* blockArea = b.Rect(screen, "PlayingMenuBlockArea", {0, 0}, {1, 1}, {0, 50}, {-80, -700});
     b.Landscape(blockArea, {0, 0}, {1, 1}, {405, 0}, {-1170, -80});
+    Node* tutorialArea =
+        b.Rect(screen, "PlayingMenuTutorialBlockArea", {0, 0}, {1, 1}, {0, -275}, {-80, -630});
+    b.Landscape(tutorialArea, {0, 0}, {1, 1}, {405, 0}, {-1170, -80});
     if (eng::Node* camera = eng::World::Current()->FindWithTag("MainCamera"))
         if (auto* fit = camera->GetComponent<CameraFit>()) {
             fit->BlockArea = eng::RefOf(blockArea->GetComponent<eng::RectTransform>());
+            fit->TutorialBlockArea = eng::RefOf(tutorialArea->GetComponent<eng::RectTransform>());
             fit->BlockAreaScreen = menu.PlayingMenu;
             fit->BlockAreaRest = eng::RefOf(strip->Parent()->GetComponent<eng::RectTransform>());
+            fit->Banner = menu.BannerAds;
         }
 
     Node* pause = b.Button(
@@ -114,17 +122,17 @@ void BuildTutorialMenu(MenuBuilder& b, UIMenu& menu, Node* safe) {
     Node* screen = b.Fill(safe, "TutorialMenu");
     menu.TutorialMenu = eng::RefOf(screen->GetComponent<eng::RectTransform>());
 
-    // The hint's right edge stays at the anchor (the block's middle) and its left edge flips
-    // sides of it between the two taps it points at: left of the anchor the rectangle is
-    // centred on the first cube, right of it the rectangle is inside out and its picture,
-    // mirrored, centred on the second. It never catches the pointer meant for the cubes.
+    // The hint's right edge stays at the anchor and its left edge flips sides of it between
+    // the two taps it points at: left of the anchor the rectangle is centred on the first
+    // cube, right of it the rectangle is inside out and its picture, mirrored, centred on the
+    // second (UITutorialHintPlacement keeps the anchor where that puts the picture over the
+    // cube the camera shows). It never catches the pointer meant for the cubes.
     Node* hint = b.Rect(screen, "TutorialTapInstruction", {0.5f, 0.447f}, {0.5f, 0.447f}, {0, 0},
                         {200, 150}, {1.0f, 0.5f});
     auto* hintImage = b.Image(hint, kWhite, false, scene_art::TapHint());
     hintImage->preserveAspect = true;
     hint->AddComponent<UITapInstructionAnimation>();
-    // The first two cubes of the tutorial sit at about half the screen's height.
-    hint->AddComponent<ScreenHeightAnchor>()->ScreenFraction = 0.48f;
+    hint->AddComponent<UITutorialHintPlacement>();
     menu.TutorialTapInstruction = eng::RefOf(hint->GetComponent<eng::RectTransform>());
 
     // The box hangs from a top edge below the pause button; its height follows what it

@@ -1,5 +1,7 @@
 #include "services/BannerAds.h"
 
+#include <algorithm>
+
 #include "engine/scene/Bound.h"
 #include "engine/scene/World.h"
 #include "locale/QorSettings.h"
@@ -12,6 +14,10 @@ void BannerAds::Start() {
     _ReloadAd();
     _consentSubscription = QorSettings::ReceiveAdMobPersonalizedAdsChanged.Subscribe(
         eng::Bind(this, &BannerAds::_ScheduleNewRequest));
+}
+
+float BannerAds::HeightInPixels() const {
+    return _bannerView ? std::max(0.0f, Services::Banner().GetHeightInPixels(_bannerView)) : 0.0f;
 }
 
 void BannerAds::Update() {

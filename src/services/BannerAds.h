@@ -19,6 +19,9 @@ class BannerAds : public eng::Component {
     // original's to destroy) and, like every copied event, no listeners.
     BannerAds(const BannerAds& other) : eng::Component(other) {}
 
+    // The banner's height in pixels as it is now; 0 without a banner.
+    float HeightInPixels() const;
+
     void Start() override;
     void Update() override;
     void OnDestroy() override;
