@@ -22,12 +22,12 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
-layout(location = 4) in vec3 aShape;
+layout(location = 4) in vec4 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out float vMode;
-out vec3 vShape;
+out vec4 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -39,14 +39,15 @@ void main() {
 // Modes: 0 a colour, 1 a picture, 2 glyph coverage, 3 a colour rectangle with round corners
 // (the texture coordinates are the point's offset from the middle, the shape its half width,
 // half height and corner radius, all in the rectangle's own units, so the edge stays one
-// pixel soft at any scale), 4 the backdrop (the texture coordinates are the point in the
-// contact shadow's frame, the colour's alpha the shadow's strength).
+// pixel soft at any scale; with a fourth value, only a band that wide inside the edge, an
+// outline), 4 the backdrop (the texture coordinates are the point in the contact shadow's
+// frame, the colour's alpha the shadow's strength).
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
 in float vMode;
-in highp vec3 vShape;
+in highp vec4 vShape;
 uniform highp vec2 uScreen;
 uniform sampler2D uTex;     // pictures
 uniform sampler2D uGlyphs;  // glyph coverage in the red channel
@@ -64,6 +65,7 @@ void main() {
     } else if (vMode > 2.5) {
         highp vec2 q = abs(vUv) - vShape.xy + vShape.z;
         highp float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        if (vShape.w > 0.0) d = abs(d + 0.5 * vShape.w) - 0.5 * vShape.w;
         float cover = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
         fragColor = vec4(vColor.rgb, vColor.a * cover);
     } else if (vMode > 1.5) {
@@ -110,7 +112,7 @@ bool UiPass::Init(std::string& error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, mode));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, sx));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, sx));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_white);
@@ -136,7 +138,7 @@ void UiPass::Flush() {
 }
 
 void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
-                  unsigned tex, glm::vec3 shape) {
+                  unsigned tex, glm::vec4 shape) {
     c *= _inheritedTint;
     if (c.a <= 0.001f) return;
     // Only pictures sample the picture texture: colour quads and glyphs join whatever
@@ -148,7 +150,7 @@ void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, floa
     static const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
         _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode, shape.x,
-                          shape.y, shape.z});
+                          shape.y, shape.z, shape.w});
 }
 
 void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
@@ -190,12 +192,12 @@ void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
         for (auto& q : uv) q = q * at.scale + at.offset;
         mode = 1;
     }
-    glm::vec3 shape(0.0f);
-    if (mode == 0 && img->cornerRadius > 0.0f) {
+    glm::vec4 shape(0.0f);
+    if (mode == 0 && (img->cornerRadius > 0.0f || img->outlineWidth > 0.0f)) {
         const glm::vec2 half(std::fabs(r.width) * 0.5f, std::fabs(r.height) * 0.5f);
-        const float radius = std::min({img->cornerRadius, half.x, half.y});
-        if (radius > 0.0f) {
-            shape = glm::vec3(half, radius);
+        const float radius = std::clamp(img->cornerRadius, 0.0f, std::min(half.x, half.y));
+        if (half.x > 0.0f && half.y > 0.0f) {
+            shape = glm::vec4(half, radius, std::max(img->outlineWidth, 0.0f));
             for (int i = 0; i < 4; ++i)
                 uv[i] = local[i] - glm::vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
             mode = 3;
@@ -290,7 +292,7 @@ int UiPass::DrawBackdrop(const Backdrop& b, int width, int height) {
         const glm::vec2 at = b.ShadowAt(corners[i]);
         const glm::vec4 c = corners[i].y > 0 ? b.top : b.bottom;
         _batch.push_back({corners[i].x, corners[i].y, at.x, at.y, c.r, c.g, c.b, b.shadowStrength,
-                          4.0f, 0, 0, 0});
+                          4.0f, 0, 0, 0, 0});
     }
     Flush();
     glBindVertexArray(0);

@@ -49,13 +49,14 @@ class UiPass {
         float r, g, b, a;
         float mode;  // 0 colour, 1 picture, 2 glyph coverage, 3 round-cornered colour, 4 backdrop
         float sx, sy, sr;  // round corners: half width, half height, radius
+        float sw;          // the width of an outline's band inside that edge; 0 filled
     };
     void Begin(int width, int height);
     void Walk(eng::Node* n, float canvasScale);
     void DrawImage(eng::Node* n, eng::Image* img);
     void DrawLabel(eng::Node* n, eng::Label* label);
     void Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 color, float mode,
-              unsigned tex, glm::vec3 shape = glm::vec3(0.0f));
+              unsigned tex, glm::vec4 shape = glm::vec4(0.0f));
     void Flush();
 
     GlProgram _program;

@@ -10,6 +10,7 @@
 #include "engine/system/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "locale/QorLocalizationAsset.h"
 #include "locale/QorUmbrella.h"
@@ -66,17 +67,13 @@ void EnsureTranslationTable(eng::World& world) {
         QorLocalizationAsset::LoadFromFile(eng::Platform::ResourceFolder() + "/translations.json"));
 }
 
-// The ring around what keyboard or controller focus rests on: four bars inside a rectangle
-// of the canvas that the focus navigator places, the last thing drawn, so nothing hides it.
+// The ring around what keyboard or controller focus rests on: a rounded outline over a
+// rectangle of the canvas that the focus navigator places and rounds to the shape it
+// surrounds, the last thing drawn, so nothing hides it.
 void BuildFocusRing(MenuBuilder& b, Node* canvasNode) {
-    constexpr float kThickness = 8.0f;
     const glm::vec4 kFocusColor{1.0f, 0.84f, 0.25f, 1.0f};
     Node* ring = b.Rect(canvasNode, "FocusRing", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
-    b.Image(b.Rect(ring, "Top", {0, 1}, {1, 1}, {0, 0}, {0, kThickness}, {0.5f, 1}), kFocusColor);
-    b.Image(b.Rect(ring, "Bottom", {0, 0}, {1, 0}, {0, 0}, {0, kThickness}, {0.5f, 0}),
-            kFocusColor);
-    b.Image(b.Rect(ring, "Left", {0, 0}, {0, 1}, {0, 0}, {kThickness, 0}, {0, 0.5f}), kFocusColor);
-    b.Image(b.Rect(ring, "Right", {1, 0}, {1, 1}, {0, 0}, {kThickness, 0}, {1, 0.5f}), kFocusColor);
+    b.Image(ring, kFocusColor)->outlineWidth = 8.0f;
     ring->SetActive(false);
     if (auto* navigator = canvasNode->GetComponent<UIFocusNavigator>())
         navigator->FocusRing = eng::RefOf(ring->GetComponent<eng::RectTransform>());

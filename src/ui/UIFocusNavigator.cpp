@@ -1,6 +1,7 @@
 #include "ui/UIFocusNavigator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/Cube.h"
@@ -15,6 +16,7 @@
 #include "engine/system/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "locale/QorSettings.h"
@@ -502,5 +504,23 @@ void UIFocusNavigator::_PlaceRing(const Targets& t, std::optional<size_t> index)
     ring->pivot = {0.0f, 0.0f};
     ring->anchoredPosition = lo / scale;
     ring->sizeDelta = (hi - lo) / scale;
+    // Offset by the margin from the shape, the ring's corners are that much rounder.
+    if (auto* image = ring->GetComponent<eng::Image>()) {
+        float corner = 0.0f;  // pixels
+        if (t.cubes) {
+            corner = CubeCornerShare * std::min(r.width, r.height);
+        } else if (*index < t.buttons.size()) {
+            eng::Node* button = t.buttons[*index]->node();
+            auto* shape = button->GetComponent<eng::Image>();
+            auto* rect = button->GetComponent<eng::RectTransform>();
+            const eng::Rect own = rect ? rect->rect() : eng::Rect();
+            if (shape && own.width != 0.0f && own.height != 0.0f) {
+                const float half = 0.5f * std::min(std::fabs(own.width), std::fabs(own.height));
+                corner =
+                    std::clamp(shape->cornerRadius, 0.0f, half) * r.width / std::fabs(own.width);
+            }
+        }
+        image->cornerRadius = corner / scale + RingMargin;
+    }
     if (!ring->node()->ActiveSelf()) ring->node()->SetActive(true);
 }

@@ -41,8 +41,11 @@ class UIFocusNavigator : public eng::Component {
     // (scene) A rectangle right below the canvas, drawn over everything, with the ring's
     // image; the navigator places it around the focus and shows it when it should be seen.
     eng::Ref<eng::RectTransform> FocusRing;
-    // Canvas units between what has the focus and the ring.
+    // Canvas units between what has the focus and the ring, which follows its shape: the
+    // round corners of a button (a circle round a round one) and, for a cube, corners of
+    // CubeCornerShare of its picture's shorter side.
     float RingMargin = 14.0f;
+    float CubeCornerShare = 0.2f;
 
     struct Focus {
         eng::Button* button = nullptr;

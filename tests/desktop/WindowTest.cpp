@@ -562,6 +562,93 @@ TEST_F(WindowTest, AMouseRestingOnAButtonLightensIt) {
     EXPECT_LT(glm::length(off - before), 3.0f) << "the mouse moved away";
 }
 
+// The pixels of `region` (left, top, width, height, rows from the top) that `after` shows
+// differently from `before`, as a mask over the region, and the box they fill.
+struct Changed {
+    int x = 0, y = 0, width = 0, height = 0;  // the region
+    std::vector<bool> mask;
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;  // of the changed pixels
+
+    Changed(const eng::ImageData& before, const eng::ImageData& after, int rx, int ry, int rw,
+            int rh)
+        : x(rx), y(ry), width(rw), height(rh), mask(size_t(rw * rh), false) {
+        for (int j = 0; j < rh; ++j)
+            for (int i = 0; i < rw; ++i) {
+                const size_t at = (size_t(ry + j) * size_t(before.width) + size_t(rx + i)) * 4;
+                int d = 0;
+                for (int k = 0; k < 3; ++k)
+                    d = std::max(d, std::abs(int(before.rgba[at + k]) - int(after.rgba[at + k])));
+                if (d <= 60) continue;
+                mask[size_t(j * rw + i)] = true;
+                minX = std::min(minX, i), maxX = std::max(maxX, i);
+                minY = std::min(minY, j), maxY = std::max(maxY, j);
+            }
+    }
+    bool At(int i, int j) const {
+        return i >= 0 && j >= 0 && i < width && j < height && mask[size_t(j * width + i)];
+    }
+    // Changed pixels in the square of `side` at a corner of the box (0 lower left ... 3).
+    int InCorner(int corner, int side) const {
+        int n = 0;
+        const int ox = corner & 1 ? maxX - side + 1 : minX,
+                  oy = corner & 2 ? maxY - side + 1 : minY;
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) n += At(ox + i, oy + j);
+        return n;
+    }
+};
+
+// The focus ring is drawn round the shape of what it surrounds: a circle round the round
+// settings button, round corners round the main menu's Normal button, not a square frame.
+TEST_F(WindowTest, TheFocusRingFollowsTheShapeOfItsButton) {
+    GameRun run = Play("focus-ring",
+                       "frames 30\n" + Shot("focus-none") +
+                           // Tab shows the ring and moves it off Normal; back twice is the gear.
+                           "key tab\nframes 1\nkey shift+tab\nframes 1\nkey shift+tab\n"
+                           "frames 2\nstate\n" +
+                           Shot("focus-gear") + "key tab\nframes 2\nstate\n" + Shot("focus-normal"),
+                       "focus-ring-data", {"--size", "540x960"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto states = run.Records("state");
+    ASSERT_EQ(states.size(), 2u);
+    ASSERT_EQ(states[0]["focus"].value("button", ""),
+              "SafeArea/ConnectedMenus/MainMenu/MainMenuSettingsButton");
+    ASSERT_EQ(states[1]["focus"].value("button", ""),
+              "SafeArea/ConnectedMenus/MainMenu/MainMenuNormalMenu");
+    const eng::ImageData none = Picture(dir / "focus-none.png");
+    ASSERT_EQ(none.width, 540);
+
+    // The gear, in the top right corner: the ring's pixels lie on a circle, none in the
+    // corners of the square round it.
+    const Changed gear(none, Picture(dir / "focus-gear.png"), 380, 0, 160, 160);
+    ASSERT_GT(gear.maxX, gear.minX + 30) << "no ring round the gear";
+    const float side = float(gear.maxX - gear.minX + 1);
+    EXPECT_NEAR(float(gear.maxY - gear.minY + 1), side, 2.0f);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(gear.InCorner(corner, int(side * 0.12f)), 0) << "corner " << corner;
+    const glm::vec2 middle(0.5f * float(gear.minX + gear.maxX),
+                           0.5f * float(gear.minY + gear.maxY));
+    int off = 0, on = 0;
+    for (int j = 0; j < gear.height; ++j)
+        for (int i = 0; i < gear.width; ++i) {
+            if (!gear.At(i, j)) continue;
+            ++on;
+            const float r = glm::length(glm::vec2(float(i), float(j)) - middle);
+            off += r > 0.5f * side + 1.5f || r < 0.5f * side - 7.0f;
+        }
+    EXPECT_LT(off, on / 50) << on << " ring pixels, " << off << " off the circle";
+
+    // Normal, a wide button with round corners: the ring runs along its edges and rounds
+    // its corners.
+    const Changed normal(none, Picture(dir / "focus-normal.png"), 60, 350, 420, 130);
+    ASSERT_GT(normal.maxX, normal.minX + 150) << "no ring round Normal";
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(normal.InCorner(corner, 4), 0) << "corner " << corner;
+    const int midX = (normal.minX + normal.maxX) / 2, midY = (normal.minY + normal.maxY) / 2;
+    EXPECT_TRUE(normal.At(midX, normal.minY + 1) && normal.At(midX, normal.maxY - 1) &&
+                normal.At(normal.minX + 1, midY) && normal.At(normal.maxX - 1, midY));
+}
+
 TEST_F(WindowTest, LandscapeWindowDrawsTheMainMenu) {
     GameRun run = Play("landscape", "frames 30\n" + Shot("landscape"), "landscape-data",
                        {"--size", "960x540"});

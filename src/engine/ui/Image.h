@@ -18,6 +18,9 @@ class Image : public Graphic {
     // Round corners of this radius, in the rectangle's own units (at most half its shorter
     // side), on an image without a sprite; 0 square.
     float cornerRadius = 0.0f;
+    // With a width (same units), only a band that wide inside the rectangle's edge is drawn:
+    // an outline of its shape, round corners included. On an image without a sprite.
+    float outlineWidth = 0.0f;
 };
 
 }  // namespace eng
