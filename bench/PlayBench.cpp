@@ -40,12 +40,16 @@ std::string ReadScript(const std::string& name) {
     return s.str();
 }
 
-// What one run of a script measured, frame by frame. The first frame of each command is
-// left out: its figures include the command's own work (parsing, finding a button).
+// What one run of a script measured, frame by frame: each frame's step alone, from just
+// before it to just after it (the commands' own work between frames is not counted). The
+// process's first frame, which starts every component of the scene, is start-up rather
+// than play: it is kept apart.
 struct FrameFigures {
-    std::vector<double> cpu;       // seconds, each frame
-    std::vector<uint64_t> allocs;  // heap allocations, each frame
-    int64_t frames = 0;            // all frames run
+    std::vector<double> cpu;       // seconds, each frame after the first
+    std::vector<uint64_t> allocs;  // heap allocations, each frame after the first
+    double firstCpu = 0;
+    uint64_t firstAllocs = 0;
+    int64_t frames = 0;  // all frames run
 };
 
 // Where the trace goes: a fixed buffer that starts over when full, as a file's buffer is
@@ -99,45 +103,44 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
         commands.reserve(1 << 12);
     }
     int commandFrame = 0;
-    bool first = true;
-    double lastCpu = 0;
-    uint64_t lastAllocs = 0;
-    int64_t lastNs = 0;
+    double startCpu = 0;
+    uint64_t startAllocs = 0;
+    int64_t startNs = 0;
+    driver.BeforeFrame([&] {
+        if (printStacks && out.frames > 0) bench::PrintAllocationStacks(true);
+        startNs = slowEnv ? MonotonicNs() : 0;
+        startAllocs = bench::AllocationCount();
+        startCpu = ThreadCpuSeconds();
+    });
     driver.OnFrame([&] {
-        const double cpu = ThreadCpuSeconds();
+        const double cpu = ThreadCpuSeconds() - startCpu;
+        const uint64_t allocs = bench::AllocationCount() - startAllocs;
         const int64_t ns = slowEnv ? MonotonicNs() : 0;
-        const uint64_t allocs = bench::AllocationCount();
-        ++out.frames;
-        if (!first) {
-            out.cpu.push_back(cpu - lastCpu);
-            out.allocs.push_back(allocs - lastAllocs);
-            if (slowEnv && cpu - lastCpu > slow && slowFrames.size() < slowFrames.capacity())
-                slowFrames.push_back({cpu - lastCpu, commands.size() - 1, commandFrame,
-                                      allocs - lastAllocs, lastNs, ns});
+        if (printStacks) bench::PrintAllocationStacks(false);
+        if (out.frames++ == 0) {
+            out.firstCpu = cpu;
+            out.firstAllocs = allocs;
+            return;
         }
+        out.cpu.push_back(cpu);
+        out.allocs.push_back(allocs);
+        if (slowEnv && cpu > slow && slowFrames.size() < slowFrames.capacity())
+            slowFrames.push_back({cpu, commands.size() - 1, commandFrame, allocs, startNs, ns});
         ++commandFrame;
-        first = false;
-        lastCpu = cpu;  // one clock read a frame: what the hook itself costs is counted once
-        lastAllocs = allocs;
-        lastNs = ns;
-        if (printStacks) bench::PrintAllocationStacks(true);
     });
     std::istringstream in(script);
     headless::ScriptParser parser(in);
     headless::ScriptParser::Result r;
     while (parser.Next(r)) {
         if (r.kind != headless::ScriptParser::Kind::Command) continue;
-        first = true;
         if (slowEnv) commands.push_back(r.line.text);
         commandFrame = 0;
-        const bool ok = driver.Execute(r.line).ok();
-        bench::PrintAllocationStacks(false);
-        if (!ok) break;
+        if (!driver.Execute(r.line).ok()) break;
     }
     for (const SlowFrame& f : slowFrames)
-        std::fprintf(stderr, "%8.1f us  %-20s frame %d, %d allocations, %lld-%lld\n", f.cpu * 1e6,
-                     commands[f.command].c_str(), f.frame, int(f.allocs), (long long)f.from,
-                     (long long)f.to);
+        std::fprintf(stderr, "%8.1f us  %3zu %-20s frame %d, %d allocations, %lld-%lld\n",
+                     f.cpu * 1e6, f.command, commands[f.command].c_str(), f.frame, int(f.allocs),
+                     (long long)f.from, (long long)f.to);
     return out;
 }
 
@@ -163,20 +166,23 @@ double Percentile(std::vector<double> v, double p) {
 
 // Every frame of the heaviest level (a hard gravity level of 26 cubes in 8 colours, turned,
 // tapped and falling, as apps/desktop/bench/heavy-level.zscript plays it): thread CPU time
-// per frame, median, 99th percentile and the slowest, over all rounds.
+// per frame, median, 99th percentile and the slowest, over all rounds; and the process's
+// first frame apart (the median over the rounds).
 void BM_HeavyLevelFrame(benchmark::State& state) {
     eng::Log::SetEcho(false);
     const std::string script = ReadScript("heavy-level.zscript");
-    std::vector<double> all;
+    std::vector<double> all, first;
     for (auto _ : state) {
         FrameFigures f = RunScript(script, 42);
         all.insert(all.end(), f.cpu.begin(), f.cpu.end());
+        first.push_back(f.firstCpu);
         state.SetIterationTime(Percentile(f.cpu, 0.5));
     }
     state.counters["frames"] = double(all.size()) / double(state.iterations());
     state.counters["median_us"] = Percentile(all, 0.5) * 1e6;
     state.counters["p99_us"] = Percentile(all, 0.99) * 1e6;
     state.counters["max_us"] = Percentile(all, 1.0) * 1e6;
+    state.counters["first_frame_us"] = Percentile(first, 0.5) * 1e6;
 }
 BENCHMARK(BM_HeavyLevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 

@@ -25,7 +25,10 @@ void Cube::PlayClip(const std::string& clip) {
 }
 
 void Cube::Update() {
-    auto* renderer = GetComponent<eng::MeshRenderer>();
+    auto* renderer = _renderer.Get(node());
     if (!renderer) return;
-    renderer->material = Flipped() ? _flippedMaterial : NormalMaterial;
+    // Set only when it changes: the same material again would still count a share up and
+    // down every frame, for every cube.
+    const auto& material = Flipped() ? _flippedMaterial : NormalMaterial;
+    if (renderer->material != material) renderer->material = material;
 }

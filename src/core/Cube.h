@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "core/QorInt3.h"
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace eng {
 class Material;
-}
+class MeshRenderer;
+}  // namespace eng
 class GameCore;
 
 // One cube of the block. It hides its colour until turned; while turned its renderer shows
@@ -40,4 +42,5 @@ class Cube : public eng::Component {
   private:
     std::shared_ptr<eng::Material> _flippedMaterial;
     int _colorIndex = 0;
+    eng::CachedComponent<eng::MeshRenderer> _renderer;
 };

@@ -133,6 +133,7 @@ TraceWriter::Json HeadlessDriver::State() {
 
 void HeadlessDriver::RunFrames(int64_t count) {
     for (int64_t i = 0; i < count && !StopRequested(); ++i) {
+        for (auto& hook : _beforeFrameHooks) hook();
         World().Step(_backend->FrameSeconds());
         for (auto& hook : _frameHooks) hook();
     }

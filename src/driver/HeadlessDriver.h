@@ -115,6 +115,8 @@ class HeadlessDriver {
     void SetLevelTable(LevelTableProvider provider) { _levelTable = std::move(provider); }
     // Runs after every frame the driver steps; a window build draws and shows the frame here.
     void OnFrame(std::function<void()> fn) { _frameHooks.push_back(std::move(fn)); }
+    // Runs before every frame the driver steps (a benchmark's clock starts here).
+    void BeforeFrame(std::function<void()> fn) { _beforeFrameHooks.push_back(std::move(fn)); }
     // Ends the script before its next command (and runs no further frames): RunScript then
     // returns 1 with an `error` record giving the reason, e.g. the window was closed.
     void RequestStop(std::string reason) { _stopReason = std::move(reason); }
@@ -158,6 +160,7 @@ class HeadlessDriver {
     LevelTableProvider _levelTable;
     std::vector<std::function<void()>> _endHooks;
     std::vector<std::function<void()>> _frameHooks;
+    std::vector<std::function<void()>> _beforeFrameHooks;
     std::string _stopReason;
     std::string _startError;
     bool _started = false;

@@ -19,7 +19,7 @@ constexpr float kRadiusBase = 0.5f;
 }  // namespace
 
 void BlockShadow::Update() {
-    auto* shadow = GetComponent<eng::ContactShadow>();
+    auto* shadow = _shadow.Get(node());
     if (!shadow) return;
     if (!_core) _core = eng::RefOf(world()->FindComponent<GameCore>(true));
     GameCore* core = _core.Get();

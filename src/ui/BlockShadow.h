@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/system/Math.h"
@@ -26,4 +27,5 @@ class BlockShadow : public eng::Component {
     eng::Ref<GameCore> _core;
     // Each cube's world position and size this frame (a block has at most 4 x 4 x 4).
     std::array<glm::vec4, 64> _cubes{};
+    eng::CachedComponent<eng::ContactShadow> _shadow;
 };

@@ -13,7 +13,7 @@ bool DecorationVisibility::MenusShow(const GameCore* core) {
 }
 
 void DecorationVisibility::Update() {
-    auto* renderer = GetComponent<eng::MeshRenderer>();
+    auto* renderer = _renderer.Get(node());
     if (!renderer) return;
     if (!_core) _core = eng::RefOf(world()->FindComponent<GameCore>(true));
     renderer->SetEnabled(MenusShow(_core.Get()));

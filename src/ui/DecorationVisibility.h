@@ -1,8 +1,12 @@
 #pragma once
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 class GameCore;
+namespace eng {
+class MeshRenderer;
+}
 
 // The decoration belongs to the menus: while a level is on screen it would stand between
 // the camera and the block, so its mesh is drawn only while a menu screen shows.
@@ -16,4 +20,5 @@ class DecorationVisibility : public eng::Component {
 
   private:
     eng::Ref<GameCore> _core;
+    eng::CachedComponent<eng::MeshRenderer> _renderer;
 };

@@ -14,13 +14,13 @@
 #include "ui/UIBurstPiece.h"
 
 void UICubeFeedback::Update() {
-    Cube* cube = GetComponent<Cube>();
+    Cube* cube = _cube.Get(node());
     GameCore* core = cube ? cube->GameCore.Get() : nullptr;
     if (!cube || !core) return;
     const float dt = world()->FrameDeltaTime();
 
     // A match: the burst as the pair starts to vanish.
-    if (auto* anim = GetComponent<eng::Animation>(); anim && anim->IsPlaying("Matched")) {
+    if (auto* anim = _animation.Get(node()); anim && anim->IsPlaying("Matched")) {
         if (!_burst) {
             _burst = true;
             if (!PlayerSettings::ReducedMotion()) _Burst();
@@ -60,7 +60,7 @@ void UICubeFeedback::Update() {
 }
 
 void UICubeFeedback::_Burst() {
-    Cube* cube = GetComponent<Cube>();
+    Cube* cube = _cube.Get(node());
     eng::Node* self = node();
     eng::Node* parent = self->Parent();
     if (!cube || !PieceMesh) return;

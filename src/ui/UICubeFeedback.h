@@ -1,12 +1,15 @@
 #pragma once
 #include <memory>
 
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/system/Math.h"
 
+class Cube;
 namespace eng {
+class Animation;
 class Mesh;
-}
+}  // namespace eng
 
 // What a cube shows beyond the rules, on each cube: a small shake (a wiggle about its
 // upright axis, once its turn-over has ended) when it is one of a pair that does not match,
@@ -32,4 +35,6 @@ class UICubeFeedback : public eng::Component {
     float _pairAge = 0.0f;
     bool _shaking = false;
     glm::quat _rest{1.0f, 0.0f, 0.0f, 0.0f};
+    eng::CachedComponent<Cube> _cube;
+    eng::CachedComponent<eng::Animation> _animation;
 };

@@ -2,13 +2,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Subscription.h"
 #include "engine/system/Math.h"
 
+class Cube;
 namespace eng {
 class Material;
 class Mesh;
+class MeshFilter;
+class MeshRenderer;
 }  // namespace eng
 
 // A symbol on the faces of a turned cube, one shape per colour, so that colour is never the
@@ -32,4 +36,7 @@ class UICubeSymbol : public eng::Component {
     eng::Subscription _settingChanged;
     bool _on = false;
     int _shownIndex = -1;
+    eng::CachedComponent<eng::MeshRenderer> _renderer;
+    eng::CachedComponent<eng::MeshFilter> _filter;
+    eng::CachedComponent<Cube> _cube;  // on the parent
 };

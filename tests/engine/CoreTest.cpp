@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Sequence.h"
 #include "engine/scene/World.h"
@@ -262,6 +263,48 @@ TEST(CoreScene, InstantiateCopiesComponentsAndChildren) {
     // Editing the copy leaves the template alone.
     v->v = 1;
     EXPECT_EQ(tpl->GetComponent<Value>()->v, 42);
+}
+
+// A kept lookup answers what GetComponent answers now: it never hands out a component that
+// was removed (whose memory goes at the end of the frame), finds one added later, follows
+// the node it is asked about, and a copy of it (a cloned component's) looks again.
+TEST(CoreScene, CachedComponentFollowsTheTree) {
+    World world;
+    struct Target : Component {};
+    Node* a = world.CreateNode("a");
+    Node* b = world.CreateNode("b");
+    CachedComponent<Target> cache;
+    EXPECT_EQ(cache.Get(a), nullptr);
+    EXPECT_EQ(cache.Get(nullptr), nullptr);
+    auto* first = a->AddComponent<Target>();
+    EXPECT_EQ(cache.Get(a), first);
+    EXPECT_EQ(cache.Get(b), nullptr);
+    auto* onB = b->AddComponent<Target>();
+    EXPECT_EQ(cache.Get(b), onB);
+    EXPECT_EQ(cache.Get(a), first);
+
+    world.Destroy(first);  // marked: still the node's until the frame ends
+    EXPECT_EQ(cache.Get(a), first);
+    world.Step(kFrame);
+    EXPECT_EQ(cache.Get(a), nullptr);
+    auto* second = a->AddComponent<Target>();
+    EXPECT_EQ(cache.Get(a), second);
+    world.DestroyImmediate(second);
+    EXPECT_EQ(cache.Get(a), nullptr);
+
+    CachedComponent<Target> kept;
+    EXPECT_EQ(kept.Get(b), onB);
+    CachedComponent<Target> copy(kept);
+    world.DestroyImmediate(b);
+    Node* c = world.CreateNode("c");
+    EXPECT_EQ(copy.Get(c), nullptr);
+    // A handle converted to a base type after its object is gone is empty as well.
+    Ref<Target> gone = RefOf(c->AddComponent<Target>());
+    world.DestroyImmediate(c);
+    world.Step(kFrame);
+    const Ref<Component> base = gone;
+    EXPECT_EQ(base.Get(), nullptr);
+    EXPECT_FALSE(gone);
 }
 
 TEST(CoreScene, DestroyTakesEffectAtTheEndOfTheFrame) {

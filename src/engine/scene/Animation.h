@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/AnimationClip.h"
 #include "engine/scene/Component.h"
@@ -32,7 +33,7 @@ class Animation : public Component {
     // couldn't be found!" as an error and changes nothing. Returns whether it started.
     bool Play(const std::string& name);
     bool IsPlaying() const { return _playing; }
-    bool IsPlaying(const std::string& name) const { return _playing && _current == name; }
+    bool IsPlaying(std::string_view name) const { return _playing && _current == name; }
     const std::string& CurrentClip() const { return _current; }
     void Stop();  // stays where it is
 
