@@ -353,6 +353,51 @@ TEST_F(UiFixture, CanvasesStackBySortingOrder) {
     EXPECT_EQ(ui.DrawList().back().graphic, upperByScene);
 }
 
+// The layout keeps its walk of the tree while what it walks stands; changes above the
+// canvases (a holder moved, hidden or made a canvas itself, a canvas removed) still show at
+// the next layout, and changes elsewhere leave the draw list as it was.
+TEST_F(UiFixture, RootCanvasesFollowChangesAboveThem) {
+    canvasNode->SetActive(false);
+    auto addCanvas = [&](const std::string& holderName) {
+        Node* holder = world.CreateNode(holderName);
+        Node* n = holder->CreateChild("Canvas");
+        n->AddComponent<Canvas>();
+        n->AddComponent<RectTransform>();
+        return std::make_pair(holder, AddImage(n, "image", {0, 0}, {100, 100}));
+    };
+    auto [holderA, imageA] = addCanvas("A");
+    auto [holderB, imageB] = addCanvas("B");
+    Node* elsewhere = world.CreateNode("Block");
+    UISystem& ui = UISystem::For(world);
+    auto drawn = [&] {
+        ui.Layout();
+        std::vector<Graphic*> out;
+        for (const auto& item : ui.DrawList()) out.push_back(item.graphic);
+        return out;
+    };
+    using List = std::vector<Graphic*>;
+    EXPECT_EQ(drawn(), (List{imageA, imageB}));
+    elsewhere->CreateChild("Cube")->AddComponent<Image>();  // no canvas above it: not drawn
+    EXPECT_EQ(drawn(), (List{imageA, imageB}));
+    holderB->SetSiblingIndex(0);
+    EXPECT_EQ(drawn(), (List{imageB, imageA}));
+    holderA->SetActive(false);
+    EXPECT_EQ(drawn(), (List{imageB}));
+    holderA->SetActive(true);
+    EXPECT_EQ(drawn(), (List{imageB, imageA}));
+    holderB->SetParent(elsewhere);
+    EXPECT_EQ(drawn(), (List{imageA, imageB}));
+    // A canvas on the holder takes the one below it into its own tree.
+    auto* outer = holderA->AddComponent<Canvas>();
+    outer->sortingOrder = 1;
+    EXPECT_EQ(drawn(), (List{imageB, imageA}));
+    EXPECT_EQ(ui.DrawList().back().canvas, outer);
+    world.DestroyImmediate(outer);
+    EXPECT_EQ(drawn(), (List{imageA, imageB}));
+    world.DestroyImmediate(imageB->node()->Parent()->GetComponent<Canvas>());
+    EXPECT_EQ(drawn(), (List{imageA}));
+}
+
 TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
     int clicksA = 0, clicksB = 0;
     Button* a = AddButton(canvasNode, "A", {0, 0}, {100, 100}, &clicksA);

@@ -2,15 +2,14 @@
 #include <cstdint>
 
 #include "engine/scene/Node.h"
-#include "engine/scene/World.h"
 
 namespace eng {
 
-// A component of type T on a node, looked up once and kept while the world's tree stands:
-// for components that ask a node for the same component every frame. Any change that could
-// change the answer (a component added or removed, a node removed) changes the world's
-// TreeVersion, and the next Get looks again, so the pointer handed out is never one to a
-// component that has left the world. A copy (a cloned component's) starts empty.
+// A component of type T on a node, looked up once and kept while the node stands: for
+// components that ask a node for the same component every frame. Whatever could change
+// the answer (a component added to or removed from the node, the node removed) gives the
+// node a new Version, and the next Get looks again, so the pointer handed out is never one
+// to a component that has left the world. A copy (a cloned component's) starts empty.
 template <class T>
 class CachedComponent {
   public:
@@ -24,12 +23,10 @@ class CachedComponent {
     // What node->GetComponent<T>() answers now.
     T* Get(const Node* node) {
         if (!node) return nullptr;
-        const World* world = node->world();
-        const uint64_t version = world ? world->TreeVersion() : 0;
-        if (node != _node || version != _version || !world) {
+        if (node != _node || node->Version() != _version) {
             _found = node->GetComponent<T>();
             _node = node;
-            _version = version;
+            _version = node->Version();
         }
         return _found;
     }

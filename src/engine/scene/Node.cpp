@@ -9,6 +9,19 @@ namespace eng {
 
 Node::~Node() = default;
 
+namespace {
+// One count for every world, so that versions never repeat between nodes of different
+// worlds either.
+uint64_t g_lastStamp = 0;
+}  // namespace
+
+void Node::Stamp(Node* node) {
+    if (!node) return;
+    const uint64_t stamp = ++g_lastStamp;
+    node->_version = stamp;
+    for (Node* n = node; n; n = n->_parent) n->_subtreeVersion = stamp;
+}
+
 void Node::UpdateActiveInHierarchy() {
     const bool active = _activeSelf && !_removed && (!_parent || _parent->_activeInHierarchy);
     if (active == _activeInHierarchy) return;  // then the subtree's flags stand as well
@@ -17,7 +30,7 @@ void Node::UpdateActiveInHierarchy() {
 }
 
 void Node::TagChanged() {
-    if (_world) _world->SceneChanged();
+    if (_world) _world->SceneChanged(this);
 }
 
 void Node::SetActive(bool active) {
@@ -25,7 +38,7 @@ void Node::SetActive(bool active) {
     _activeSelf = active;
     UpdateActiveInHierarchy();
     if (_world && !_removed) {
-        _world->SceneChanged();
+        _world->SceneChanged(this);
         _world->Refresh(this);
     }
 }
@@ -41,10 +54,11 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     std::shared_ptr<Node> self = shared_from_this();
     auto& from = _parent ? _parent->_children : _world->_roots;
     std::erase(from, self);
+    if (_parent) Stamp(_parent);  // the subtree it leaves changes too
     _parent = parent;
     (parent ? parent->_children : _world->_roots).push_back(self);
     UpdateActiveInHierarchy();
-    _world->SceneChanged();
+    _world->SceneChanged(this);
 
     if (worldPositionStays) {
         SetPosition(wp);
@@ -103,7 +117,7 @@ void Node::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, self);
-    _world->SceneChanged();
+    _world->SceneChanged(this);
 }
 
 std::string Node::Path() const {
@@ -177,7 +191,7 @@ Component* Node::AttachComponent(std::shared_ptr<Component> c,
     c->_typeId = type.id;
     c->_hasUpdate = type.hasUpdate;
     c->_hasFixedUpdate = type.hasFixedUpdate;
-    _world->ComponentsChanged();
+    _world->ComponentsChanged(this);
     Component* raw = c.get();
     _components.push_back(std::move(c));
     _world->Register(raw);

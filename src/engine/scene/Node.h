@@ -39,6 +39,13 @@ class Node : public std::enable_shared_from_this<Node> {
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyPending || _removed; }
     bool IsRemoved() const { return _removed; }  // gone from the world (not just marked)
+    // Change whenever the world's TreeVersion changes for this node itself (its place,
+    // activity, tag or components, its removal) / for anything in its subtree (the node, its
+    // children and theirs). Never the same for two nodes, of whichever world: what is
+    // worked out from a node's or subtree's shape may be kept while the number stands. A
+    // node made later, even at the same address, has new ones.
+    uint64_t Version() const { return _version; }
+    uint64_t SubtreeVersion() const { return _subtreeVersion; }
 
     // Hierarchy
     Node* Parent() const { return _parent; }
@@ -108,6 +115,8 @@ class Node : public std::enable_shared_from_this<Node> {
     // Recomputes the cached activity from the parent's, and the subtree's where it changed.
     void UpdateActiveInHierarchy();
     void TagChanged();
+    // Gives the node a new version, and it and its ancestors a new subtree version.
+    static void Stamp(Node* node);
 
     World* _world;
     Node* _parent = nullptr;
@@ -117,6 +126,8 @@ class Node : public std::enable_shared_from_this<Node> {
     bool _activeInHierarchy = true;  // _activeSelf of this node and every ancestor, not removed
     bool _destroyPending = false;
     bool _removed = false;
+    uint64_t _version = 0;
+    uint64_t _subtreeVersion = 0;
 };
 
 // ---- templates ----

@@ -91,7 +91,7 @@ Node* World::CreateNode(const std::string& name, Node* parent) {
     n->_parent = parent;
     n->_activeInHierarchy = !parent || parent->_activeInHierarchy;
     (parent ? parent->_children : _roots).push_back(n);
-    SceneChanged();
+    SceneChanged(n.get());
     return n.get();
 }
 
@@ -196,7 +196,7 @@ Node* World::Instantiate(const Node* original, Node* parent) {
 }
 
 void World::MarkRemoved(Node* node) {
-    SceneChanged();
+    SceneChanged(node);
     node->_destroyPending = true;
     for (auto& c : node->_components) c->_destroyPending = true;
     for (auto& ch : node->_children) MarkRemoved(ch.get());
@@ -210,7 +210,7 @@ void World::Destroy(Node* node) {
 
 void World::Destroy(Component* c) {
     if (!c || c->_removed || c->_destroyPending) return;
-    ComponentsChanged();
+    ComponentsChanged(c->_node);
     c->_destroyPending = true;
     _pendingComponents.push_back(c->weak_from_this());
 }
@@ -250,6 +250,9 @@ void World::RemoveNow(Node* node) {
     for (auto& w : list)
         if (auto c = w.lock()) Unregister(c.get());
     ReturnSubtreeList();
+    // Once more now that all is marked removed: an answer kept while OnDisable and
+    // OnDestroy ran (when the components still counted) must not stand.
+    MarkRemoved(node);
     auto& list2 = node->_parent ? node->_parent->_children : _roots;
     std::erase(list2, keep);
     node->_parent = nullptr;
@@ -257,7 +260,7 @@ void World::RemoveNow(Node* node) {
 }
 
 void World::RemoveComponentNow(Component* c) {
-    ComponentsChanged();
+    ComponentsChanged(c->_node);
     auto keep = c->shared_from_this();
     c->_destroyPending = true;
     if (c->_live) {
@@ -271,6 +274,9 @@ void World::RemoveComponentNow(Component* c) {
     c->_removed = true;
     Unregister(c);
     if (Node* n = c->_node) std::erase(n->_components, keep);
+    // Once more now that it is gone: an answer kept while its OnDisable and OnDestroy ran
+    // must not stand.
+    ComponentsChanged(c->_node);
     _graveyard.push_back(keep);
 }
 

@@ -55,7 +55,7 @@ class World {
     // Changes whenever a node or component is created, removed or marked for removal,
     // moved, reordered, (de)activated, enabled or disabled, or a node is retagged: what is
     // worked out from the tree's shape (not from transforms or fields) may be kept while
-    // it stands.
+    // it stands. Node::SubtreeVersion says the same of one node's subtree.
     uint64_t TreeVersion() const { return _treeVersion; }
     Node* Find(std::string_view path) const;  // "root/child/...", active or not
     template <class T>
@@ -120,11 +120,17 @@ class World {
     void Register(Component* c);
     // Nodes created, removed or marked for removal, moved, reordered, made (in)active or
     // retagged: answers kept about the tree are stale.
-    void SceneChanged() {
+    // The node's own place, activity or tag changed, or a node was created or removed there.
+    void SceneChanged(Node* at) {
         ++_sceneVersion;
         ++_treeVersion;
+        Node::Stamp(at);
     }
-    void ComponentsChanged() { ++_treeVersion; }
+    // A component of the node was added, removed, marked for removal, enabled or disabled.
+    void ComponentsChanged(Node* at) {
+        ++_treeVersion;
+        Node::Stamp(at);
+    }
     void Refresh(Node* subtree);  // Awake / OnEnable / OnDisable to match activity
     void RefreshComponent(Component* c);
     void RemoveNow(Node* node);

@@ -8,7 +8,7 @@
 namespace eng {
 
 void Canvas::Awake() {
-    if (World* w = world()) UISystem::For(*w);
+    if (World* w = world()) UISystem::For(*w).AddCanvas(this);
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -159,8 +159,77 @@ void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint
     for (auto& ch : n->Children()) LayoutNode(ch.get(), frame, rt->_frameVersion, step, rootIndex);
 }
 
-bool UISystem::PlanStands() const {
-    if (_plannedAt != _world.TreeVersion()) return false;
+void UISystem::AddCanvas(Canvas* canvas) {
+    _awakeCanvases.push_back(RefOf(canvas));
+}
+
+namespace {
+int Depth(const Node* n) {
+    int d = 0;
+    for (; n->Parent(); n = n->Parent()) ++d;
+    return d;
+}
+
+// Whether a comes before b in a depth-first walk of the world from its roots (the order
+// the full walk finds canvases in); neither is the other's ancestor.
+bool FoundBefore(const Node* a, const Node* b) {
+    int da = Depth(a), db = Depth(b);
+    for (; da > db; --da) a = a->Parent();
+    for (; db > da; --db) b = b->Parent();
+    while (a->Parent() != b->Parent()) {
+        a = a->Parent();
+        b = b->Parent();
+    }
+    return a->SiblingIndex() < b->SiblingIndex();
+}
+}  // namespace
+
+bool UISystem::IsRootCanvasNow(Canvas* c) const {
+    // What the full walk would find: the node's first canvas, on a path of active nodes not
+    // marked for removal, with no canvas above it.
+    const Node* n = c->node();
+    if (!n || n->world() != &_world || n->GetComponent<Canvas>() != c) return false;
+    for (const Node* p = n; p; p = p->Parent()) {
+        if (!p->ActiveSelf() || p->IsDestroyed()) return false;
+        if (p != n && p->GetComponent<Canvas>()) return false;
+    }
+    return true;
+}
+
+bool UISystem::RootsStand() {
+    // Canvases wake as they are loaded: while loading, one may be in the tree unannounced.
+    if (_world.Loading()) return false;
+    _canvases.clear();
+    std::erase_if(_awakeCanvases, [](const Ref<Canvas>& r) { return !r; });
+    for (const Ref<Canvas>& r : _awakeCanvases) {
+        Canvas* c = r.Get();
+        if (!IsRootCanvasNow(c)) continue;
+        // In the full walk's order, then by sorting order as Layout sorts them.
+        size_t j = _canvases.size();
+        _canvases.push_back(c);
+        for (; j > 0 && FoundBefore(c->node(), _canvases[j - 1]->node()); --j)
+            std::swap(_canvases[j], _canvases[j - 1]);
+    }
+    for (size_t i = 1; i < _canvases.size(); ++i)
+        for (size_t j = i; j > 0 && _canvases[j]->sortingOrder < _canvases[j - 1]->sortingOrder;
+             --j)
+            std::swap(_canvases[j], _canvases[j - 1]);
+    size_t k = 0;
+    for (Canvas* c : _canvases) {
+        if (!c->Enabled() || c->IsDestroyed()) continue;
+        if (k == _roots.size() || _roots[k].canvas != c ||
+            _roots[k].subtree != c->node()->SubtreeVersion())
+            return false;
+        ++k;
+    }
+    return k == _roots.size();
+}
+
+bool UISystem::PlanStands() {
+    if (_plannedAt != _world.TreeVersion()) {
+        if (!RootsStand()) return false;
+        _plannedAt = _world.TreeVersion();
+    }
     for (const RootCanvas& r : _roots)
         if (r.canvas->sortingOrder != r.sortingOrder) return false;
     return true;
@@ -207,6 +276,7 @@ void UISystem::Layout() {
         r.sortingOrder = c->sortingOrder;
         r.frame = RectTransform::CanvasFrame(c->ScaleFactor());
         r.version = CanvasFrameVersion(r.frame);
+        r.subtree = c->node()->SubtreeVersion();
         LayoutNode(c->node(), r.frame, r.version, -1, uint32_t(_roots.size() - 1));
     }
 }

@@ -67,6 +67,10 @@ class UISystem {
 
     size_t LayoutCount() const { return _layouts; }
 
+    // A canvas that woke (Canvas::Awake): the layout pass finds the root canvases among these
+    // when the tree has changed elsewhere.
+    void AddCanvas(Canvas* canvas);
+
   private:
     void HandlePointer();
     // The button a resting mouse is over (none while a press is held or with no mouse).
@@ -79,7 +83,11 @@ class UISystem {
     // frame is the parent's (-1: the root canvas's frame).
     void LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
                     int parentStep, uint32_t rootIndex);
-    bool PlanStands() const;
+    bool PlanStands();
+    // Whether the root canvases are the planned ones, in the planned order, each with its
+    // subtree as it was: then a change elsewhere in the tree leaves the plan standing.
+    bool RootsStand();
+    bool IsRootCanvasNow(Canvas* c) const;
     // Sets the rectangle's resolved frame, placing it again only if its inputs or its
     // parent's frame changed since the last pass.
     void Place(RectTransform* rt, const RectTransform::Frame& parentFrame, uint64_t parentVersion);
@@ -97,6 +105,7 @@ class UISystem {
         int sortingOrder;
         RectTransform::Frame frame;
         uint64_t version;
+        uint64_t subtree;  // the canvas node's SubtreeVersion when planned
     };
     struct Step {
         RectTransform* rect;
@@ -107,6 +116,7 @@ class UISystem {
     std::vector<RootCanvas> _roots;  // enabled ones, in drawing order
     std::vector<Step> _steps;
     std::vector<Canvas*> _canvases;  // scratch list of the walk
+    std::vector<Ref<Canvas>> _awakeCanvases;
     uint64_t _plannedAt = 0;
     std::vector<Role> _roles;  // by component type id
     std::vector<std::pair<RectTransform::Frame, uint64_t>> _canvasFrames;
