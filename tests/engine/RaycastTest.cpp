@@ -99,6 +99,44 @@ TEST_F(RaycastFixture, TurnedAndScaledBoxesAreHitExactly) {
     EXPECT_FALSE(Physics::Raycast(Ray({2.1f, 0, 0}, {0, 0, 1}), Physics::kInfinity, Bit(3)));
 }
 
+// Boxes far from the ray are passed over without the exact test; that must never lose a
+// hit. Rays from far off in many directions at points just inside the corners of a turned,
+// unevenly scaled box with an offset centre all hit it, and the distance limit cuts where
+// the hit is.
+TEST_F(RaycastFixture, RaysGrazingTheCornersHit) {
+    Node* parent = world.CreateNode("parent");
+    parent->localPosition = {3, -2, 40};
+    parent->localRotation = math::Euler(30, 20, 10);
+    parent->localScale = {1, 2, 1};
+    BoxCollider* box = Box("box", {0.5f, 0, -1}, 0, parent);
+    box->node()->localRotation = math::Euler(0, 35, 60);
+    box->node()->localScale = {3, 0.2f, 1.5f};
+    box->center = {0.2f, -0.1f, 0.3f};
+    box->size = {1, 2, 0.5f};
+    const glm::mat4 toWorld = box->node()->LocalToWorld();
+    const glm::vec3 middle = glm::vec3(toWorld * glm::vec4(box->center, 1.0f));
+    const glm::vec3 origins[] = {{0, 0, 0}, {500, 20, 40}, {-300, -400, 900}, {3, 800, 40}};
+    int cases = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+        const glm::vec3 local = box->center + sign * box->size * 0.5f * 0.99f;
+        const glm::vec3 target = glm::vec3(toWorld * glm::vec4(local, 1.0f));
+        for (const glm::vec3& from : origins) {
+            const Ray ray(from, target - from);
+            const auto hit = Physics::Raycast(ray);
+            ASSERT_TRUE(hit) << "corner " << corner << " from " << from.x << "," << from.y;
+            EXPECT_EQ(hit->collider, box);
+            EXPECT_TRUE(Physics::Raycast(ray, hit->distance * 1.0001f));
+            EXPECT_FALSE(Physics::Raycast(ray, hit->distance * 0.999f));
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 32);
+    // And a ray aimed well past the box from its side misses it.
+    const glm::vec3 away = glm::normalize(glm::cross(middle, glm::vec3(0, 1, 0)));
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, middle + away * 10.0f)));
+}
+
 TEST_F(RaycastFixture, OnlyLiveCollidersInFrontOfTheOrigin) {
     BoxCollider* a = Box("a", {0, 0, 5}, 0);
     BoxCollider* b = Box("b", {0, 0, 9}, 0);

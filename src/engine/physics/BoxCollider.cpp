@@ -8,6 +8,30 @@
 
 namespace eng {
 
+bool BoxCollider::Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const {
+    // The box lies within a ball about its centre as wide as its three half edges laid end
+    // to end; a ray that passes the ball (with room to spare for rounding) cannot hit the box,
+    // and the exact test below, with its matrix inverse, is left for the few boxes near the
+    // ray. Whatever this lets through is decided by the exact test alone, so hits are the
+    // same. A matrix that is not finite fails every comparison and goes on to that test.
+    const glm::vec3 half = glm::abs(size) * 0.5f;
+    const glm::vec3 c = glm::vec3(toWorld * glm::vec4(center, 1.0f));
+    const float reach = glm::length(glm::vec3(toWorld[0]) * half.x) +
+                        glm::length(glm::vec3(toWorld[1]) * half.y) +
+                        glm::length(glm::vec3(toWorld[2]) * half.z);
+    const glm::vec3 v = c - ray.origin;
+    const float dd = glm::dot(ray.direction, ray.direction);
+    const float along = glm::dot(v, ray.direction) / dd;  // ray parameter nearest the centre
+    const float span = std::sqrt(dd);
+    const float slack = 1e-3f * (reach + glm::length(v)) + 1e-4f;
+    const float radius = reach + slack;
+    const glm::vec3 off = v - ray.direction * along;
+    if (glm::dot(off, off) > radius * radius) return true;  // passes beside it
+    if (along * span + radius < 0.0f) return true;          // wholly behind the origin
+    if ((along * span - radius) / span > maxDistance * 1.001f + 1e-4f) return true;  // too far
+    return false;
+}
+
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     Node* n = node();
     if (!n || ray.direction == glm::vec3(0)) return std::nullopt;
@@ -18,6 +42,7 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
         const Node* parent = n->Parent();
         toWorld = (parent ? parent->LocalToWorld() : glm::mat4(1.0f)) * anim->SettledLocalMatrix();
     }
+    if (Misses(toWorld, ray, maxDistance)) return std::nullopt;
     const float det = glm::determinant(glm::mat3(toWorld));
     if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
     const glm::mat4 toLocal = glm::inverse(toWorld);

@@ -22,6 +22,10 @@ class BoxCollider : public Component {
     // hit it (the cast looks for surfaces in front of the origin). nullopt when missed, the
     // hit lies beyond maxDistance, or the transform is degenerate (a zero scale).
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
+
+  private:
+    // True when the ray surely misses the box under this world matrix (a cheap early out).
+    bool Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const;
 };
 
 }  // namespace eng
