@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,16 +10,20 @@
 namespace eng {
 
 bool BoxCollider::Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const {
-    // The box lies within a ball about its centre as wide as its three half edges laid end
-    // to end; a ray that passes the ball (with room to spare for rounding) cannot hit the box,
-    // and the exact test below, with its matrix inverse, is left for the few boxes near the
-    // ray. Whatever this lets through is decided by the exact test alone, so hits are the
-    // same. A matrix that is not finite fails every comparison and goes on to that test.
+    // The box lies within the ball about its centre through its farthest corner; a ray that
+    // passes the ball (with room to spare for rounding) cannot hit the box, and the exact
+    // test, with its matrix inverse, is left for the few boxes near the ray. Whatever this
+    // lets through is decided by the exact test alone, so hits are the same. A matrix that
+    // is not finite fails every comparison and goes on to that test.
     const glm::vec3 half = glm::abs(size) * 0.5f;
     const glm::vec3 c = glm::vec3(toWorld * glm::vec4(center, 1.0f));
-    const float reach = glm::length(glm::vec3(toWorld[0]) * half.x) +
-                        glm::length(glm::vec3(toWorld[1]) * half.y) +
-                        glm::length(glm::vec3(toWorld[2]) * half.z);
+    const glm::vec3 ex = glm::vec3(toWorld[0]) * half.x, ey = glm::vec3(toWorld[1]) * half.y,
+                    ez = glm::vec3(toWorld[2]) * half.z;
+    // The corners lie at c +- ex +- ey +- ez, in opposite pairs.
+    const float reach2 = std::max(
+        std::max(glm::dot(ex + ey + ez, ex + ey + ez), glm::dot(ex + ey - ez, ex + ey - ez)),
+        std::max(glm::dot(ex - ey + ez, ex - ey + ez), glm::dot(ex - ey - ez, ex - ey - ez)));
+    const float reach = std::sqrt(reach2);
     const glm::vec3 v = c - ray.origin;
     const float dd = glm::dot(ray.direction, ray.direction);
     const float along = glm::dot(v, ray.direction) / dd;  // ray parameter nearest the centre
@@ -32,11 +37,19 @@ bool BoxCollider::Misses(const glm::mat4& toWorld, const Ray& ray, float maxDist
     return false;
 }
 
+glm::mat4 BoxCollider::CastLocalMatrix() const {
+    const Node* n = node();
+    if (!n) return glm::mat4(1.0f);
+    if (const auto* anim = n->GetComponent<Animation>(); anim && anim->IsPlaying())
+        return anim->SettledLocalMatrix();
+    return n->LocalMatrix();
+}
+
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     Node* n = node();
     if (!n || ray.direction == glm::vec3(0)) return std::nullopt;
     // A node playing a clip is hit where the clip will leave it: a cube swelling as it
-    // turns over must not take a tap meant for its neighbour.
+    // turns over must not take a tap meant for its neighbour (CastLocalMatrix).
     glm::mat4 toWorld = n->LocalToWorld();
     if (const auto* anim = n->GetComponent<Animation>(); anim && anim->IsPlaying()) {
         const Node* parent = n->Parent();

@@ -23,8 +23,10 @@ class BoxCollider : public Component {
     // hit lies beyond maxDistance, or the transform is degenerate (a zero scale).
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
 
-  private:
-    // True when the ray surely misses the box under this world matrix (a cheap early out).
+    // The node's local matrix as casts see it: where a clip under way will leave the node.
+    glm::mat4 CastLocalMatrix() const;
+    // True when the ray surely misses the box under this world matrix, which may be off by
+    // rounding (a cheap early out: what it lets through goes to the exact test).
     bool Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const;
 };
 

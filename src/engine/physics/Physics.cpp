@@ -5,21 +5,40 @@
 
 namespace eng {
 namespace {
+// A node's world matrix multiplied out from the root down, when first asked: the cast's
+// early out for each box under it. Not the exact matrix (LocalToWorld multiplies from the
+// node up, and rounds differently), which the boxes that are not ruled out use.
+struct RoughWorld {
+    const Node* node;
+    const RoughWorld* parent;
+    mutable bool known = false;
+    mutable glm::mat4 matrix{1.0f};
+    const glm::mat4& Get() const {
+        if (!known) {
+            matrix = parent ? parent->Get() * node->LocalMatrix() : node->LocalMatrix();
+            known = true;
+        }
+        return matrix;
+    }
+};
+
 void CastIn(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
-            std::optional<RaycastHit>& best) {
+            std::optional<RaycastHit>& best, const RoughWorld* parent) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     const bool layerIn = n->layer >= 0 && n->layer < 32 && (mask & (1u << n->layer)) != 0;
     if (layerIn) {
-        for (auto& c : n->Components()) {
-            auto* box = c->As<BoxCollider>();
-            if (!box || !box->Enabled() || box->IsDestroyed()) continue;
+        n->ForEachComponent<BoxCollider>([&](const BoxCollider* box) {
+            if (!box->Enabled() || box->IsDestroyed()) return;
             float limit = best ? best->distance : maxDistance;
+            const glm::mat4 local = box->CastLocalMatrix();
+            if (box->Misses(parent ? parent->Get() * local : local, ray, limit)) return;
             if (auto hit = box->Raycast(ray, limit);
                 hit && (!best || hit->distance < best->distance))
                 best = hit;
-        }
+        });
     }
-    for (auto& ch : n->Children()) CastIn(ch.get(), ray, maxDistance, mask, best);
+    const RoughWorld self{n, parent};
+    for (auto& ch : n->Children()) CastIn(ch.get(), ray, maxDistance, mask, best, &self);
 }
 }  // namespace
 
@@ -33,7 +52,9 @@ std::optional<RaycastHit> Physics::Raycast(const World& world, const Ray& ray, f
                                            int layerMask) {
     std::optional<RaycastHit> best;
     if (!(maxDistance >= 0.0f)) return best;
-    for (auto& r : world.Roots()) CastIn(r.get(), ray, maxDistance, unsigned(layerMask), best);
+    if (ray.direction == glm::vec3(0)) return best;  // hits nothing
+    for (auto& r : world.Roots())
+        CastIn(r.get(), ray, maxDistance, unsigned(layerMask), best, nullptr);
     return best;
 }
 

@@ -194,9 +194,19 @@ Component* Node::AttachComponent(std::shared_ptr<Component> c,
     _world->ComponentsChanged(this);
     Component* raw = c.get();
     _components.push_back(std::move(c));
+    _componentTypes.push_back(type.id);
     _world->Register(raw);
     _world->RefreshComponent(raw);
     return raw;
+}
+
+void Node::DetachComponent(const Component* c) {
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (_components[i].get() == c) {
+            _components.erase(_components.begin() + std::ptrdiff_t(i));
+            _componentTypes.erase(_componentTypes.begin() + std::ptrdiff_t(i));
+            return;
+        }
 }
 
 Component* Node::CloneComponentFrom(const Component& source) {

@@ -95,6 +95,9 @@ class Node : public std::enable_shared_from_this<Node> {
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
+    // Calls fn(T*) for each of the node's components that is a T and not removed, in order.
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const;
     const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
     // Adds a copy of another node's component (what cloning does for each component).
     Component* CloneComponentFrom(const Component& source);
@@ -110,6 +113,11 @@ class Node : public std::enable_shared_from_this<Node> {
     Component* AttachComponent(std::shared_ptr<Component> c,
                                std::shared_ptr<Component> (*cloner)(const Component&),
                                detail::ComponentType type);
+    void DetachComponent(const Component* c);
+    // Whether the component at index i may be a T, from its type number alone (no need to
+    // reach the component itself, which lies elsewhere in memory).
+    template <class T>
+    bool MayBe(size_t i) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
     // Recomputes the cached activity from the parent's, and the subtree's where it changed.
@@ -122,6 +130,7 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* _parent = nullptr;
     std::vector<std::shared_ptr<Node>> _children;
     std::vector<std::shared_ptr<Component>> _components;
+    std::vector<uint32_t> _componentTypes;  // each component's type number, beside it
     bool _activeSelf = true;
     bool _activeInHierarchy = true;  // _activeSelf of this node and every ancestor, not removed
     bool _destroyPending = false;
@@ -154,31 +163,55 @@ T* Node::AddComponent(A&&... args) {
 }
 
 template <class T>
+bool Node::MayBe(size_t i) const {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        const uint32_t type = _componentTypes[i], query = detail::ComponentTypeId<T>();
+        return type == query || detail::ComponentTypeRelation(type, query) != 0;
+    } else {
+        return true;
+    }
+}
+
+template <class T>
 T* Node::GetComponent() const {
-    for (auto& c : _components)
+    for (size_t i = 0, n = _components.size(); i < n; ++i) {
+        if (!MayBe<T>(i)) continue;
+        Component* c = _components[i].get();
         if (!c->_removed)
             if (auto* t = c->template As<T>()) return t;
+    }
     return nullptr;
+}
+
+template <class T, class F>
+void Node::ForEachComponent(F&& fn) const {
+    for (size_t i = 0; i < _components.size(); ++i) {
+        if (!MayBe<T>(i)) continue;
+        Component* c = _components[i].get();
+        if (!c->_removed)
+            if (auto* t = c->template As<T>()) fn(t);
+    }
 }
 
 template <class T>
 std::vector<T*> Node::GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : _components)
-        if (!c->_removed)
-            if (auto* t = c->template As<T>()) out.push_back(t);
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
     return out;
 }
 
 template <class T>
 void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
-    for (auto& c : _components)
+    for (size_t i = 0, n = _components.size(); i < n; ++i) {
+        if (!MayBe<T>(i)) continue;
+        Component* c = _components[i].get();
         if (!c->_removed)
             if (auto* t = c->template As<T>()) {
                 out.push_back(t);
                 if (first) return;
             }
+    }
     for (auto& ch : _children) {
         ch->CollectInChildren(out, includeInactive, first);
         if (first && !out.empty()) return;

@@ -273,7 +273,7 @@ void World::RemoveComponentNow(Component* c) {
     }
     c->_removed = true;
     Unregister(c);
-    if (Node* n = c->_node) std::erase(n->_components, keep);
+    if (Node* n = c->_node) n->DetachComponent(c);
     // Once more now that it is gone: an answer kept while its OnDisable and OnDestroy ran
     // must not stand.
     ComponentsChanged(c->_node);
