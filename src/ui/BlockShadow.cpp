@@ -16,6 +16,11 @@ constexpr float kGap = 0.2f;
 // The shadow's radius from the cubes' spread about their middle (root mean square).
 constexpr float kSpreadScale = 1.3f;
 constexpr float kRadiusBase = 0.5f;
+
+// One column of a * b given b's column, as glm's matrix product works it out.
+glm::vec4 Column(const glm::mat4& a, const glm::vec4& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+}
 }  // namespace
 
 void BlockShadow::Update() {
@@ -41,10 +46,15 @@ void BlockShadow::Update() {
             parent = cube->Parent();
             parentToWorld = parent ? parent->LocalToWorld() : glm::mat4(1.0f);
         }
-        const glm::mat4 m = parentToWorld * cube->LocalMatrix();
-        const float size = std::min(glm::length(glm::vec3(m[0])), 1.0f);
-        _cubes[size_t(count++)] = glm::vec4(glm::vec3(m[3]), size);
-        sum += glm::vec3(m[3]) * size;
+        // Of the cube's world matrix (parentToWorld * LocalMatrix()) only the first and last
+        // columns are needed: worked out alone, with the same sums in the same order.
+        const glm::vec4 local0 =
+            glm::vec4(glm::mat3_cast(cube->localRotation)[0], 0.0f) * cube->localScale.x;
+        const glm::vec3 axis = glm::vec3(Column(parentToWorld, local0));
+        const glm::vec3 at = glm::vec3(Column(parentToWorld, glm::vec4(cube->localPosition, 1.0f)));
+        const float size = std::min(glm::length(axis), 1.0f);
+        _cubes[size_t(count++)] = glm::vec4(at, size);
+        sum += at * size;
         weight += size;
     }
     if (weight < 1e-3f) return;

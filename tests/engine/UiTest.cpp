@@ -252,6 +252,31 @@ TEST_F(UiFixture, NestedRectanglesUseTheParentRectangle) {
     ExpectRect(child->ScreenRect(), -40, 70, 10, 120, "turned parent");
 }
 
+// What a rectangle is placed in is kept between changes of the tree, and follows them:
+// a new parent rectangle, a parent that stops being one, a canvas above that takes the
+// scale of its own root.
+TEST_F(UiFixture, ARectangleFollowsWhatItIsPlacedIn) {
+    auto* a = AddRect(canvasNode, "a", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50});
+    auto* b = AddRect(canvasNode, "b", {0, 0}, {0, 0}, {0, 0}, {300, 400}, {100, 50});
+    auto* child = AddRect(a->node(), "child", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10});
+    ExpectRect(child->ScreenRect(), 15, 25, 25, 35, "in a");
+    child->node()->SetParent(b->node());
+    ExpectRect(child->ScreenRect(), 305, 405, 315, 415, "in b");
+    world.DestroyImmediate(b);  // b's node stays, without a rectangle: the canvas places it
+    ExpectRect(child->ScreenRect(), 5, 5, 15, 15, "in the canvas");
+    // A nested canvas reports its root's scale.
+    Node* inner = world.CreateNode("inner", canvasNode);
+    auto* innerCanvas = inner->AddComponent<Canvas>();
+    EXPECT_FALSE(innerCanvas->IsRootCanvas());
+    EXPECT_EQ(innerCanvas->RootCanvas(), canvas);
+    scaler->referenceResolution = {500, 1000};  // factor 2 on 1000 x 2000
+    EXPECT_FLOAT_EQ(innerCanvas->ScaleFactor(), 2.0f);
+    inner->SetParent(nullptr);
+    EXPECT_TRUE(innerCanvas->IsRootCanvas());
+    EXPECT_FLOAT_EQ(innerCanvas->ScaleFactor(), 1.0f);  // no scaler of its own
+    ExpectRect(child->ScreenRect(), 10, 10, 30, 30, "in the canvas, scaled");
+}
+
 TEST_F(UiFixture, RotationAndScaleActAboutThePivot) {
     auto* rt = AddRect(canvasNode, "r", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50});
     rt->node()->localRotation = math::Euler(0, 0, 90);

@@ -11,25 +11,32 @@ void Canvas::Awake() {
     if (World* w = world()) UISystem::For(*w).AddCanvas(this);
 }
 
+const Canvas::Place& Canvas::CurrentPlace() const {
+    Canvas* self = const_cast<Canvas*>(this);
+    return _place.Get(world(), [self] {
+        Place p;
+        p.root = self;
+        for (Node* n = self->node()->Parent(); n; n = n->Parent())
+            if (auto* c = n->GetComponent<Canvas>()) {
+                p.isRoot = false;
+                p.root = c;
+            }
+        if (Node* n = p.root->node()) p.scaler = n->GetComponent<CanvasScaler>();
+        return p;
+    });
+}
+
 bool Canvas::IsRootCanvas() const {
-    if (!node()) return false;
-    for (Node* p = node()->Parent(); p; p = p->Parent())
-        if (p->GetComponent<Canvas>()) return false;
-    return true;
+    return node() && CurrentPlace().isRoot;
 }
 
 Canvas* Canvas::RootCanvas() {
-    Canvas* root = this;
-    if (!node()) return root;
-    for (Node* p = node()->Parent(); p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>()) root = c;
-    return root;
+    return node() ? CurrentPlace().root : this;
 }
 
 float Canvas::ScaleFactor() const {
-    Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
-    if (!root->node()) return 1.0f;
-    auto* scaler = root->node()->GetComponent<CanvasScaler>();
+    if (!node()) return 1.0f;
+    const CanvasScaler* scaler = CurrentPlace().scaler;
     return scaler && scaler->Enabled() ? scaler->ScaleFactor() : 1.0f;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/scene/TreeMemo.h"
 
 namespace eng {
+
+class CanvasScaler;
 
 // The root of a screen-space UI tree. While the component is disabled nothing below it
 // is drawn or hit. Root canvases (no canvas above them) draw in ascending sortingOrder,
@@ -18,6 +21,15 @@ class Canvas : public Component {
     // (1 without a scaler); a nested canvas reports its root's.
     float ScaleFactor() const;
     Canvas* RootCanvas();  // itself for a root canvas
+
+  private:
+    struct Place {
+        bool isRoot = true;
+        Canvas* root = nullptr;
+        CanvasScaler* scaler = nullptr;  // on the root canvas's node
+    };
+    const Place& CurrentPlace() const;
+    mutable TreeMemo<Place> _place;
 };
 
 }  // namespace eng

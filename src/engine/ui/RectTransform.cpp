@@ -86,18 +86,29 @@ RectTransform::Inputs RectTransform::CurrentInputs() const {
             n ? glm::vec2(n->localScale) : glm::vec2(1.0f)};
 }
 
-RectTransform::Frame RectTransform::ParentFrame() const {
+const RectTransform::Links& RectTransform::CurrentLinks() const {
     const Node* n = node();
-    for (const Node* p = n ? n->Parent() : nullptr; p; p = p->Parent()) {
-        if (Canvas* c = RootCanvasOn(p)) return CanvasFrame(c->ScaleFactor());
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt->Resolve();
-    }
+    return _links.Get(n ? n->world() : nullptr, [n] {
+        Links l;
+        if (!n) return l;
+        l.ownRoot = RootCanvasOn(n);
+        for (const Node* p = n->Parent(); p; p = p->Parent()) {
+            if ((l.parentCanvas = RootCanvasOn(p))) break;
+            if ((l.parentRect = p->GetComponent<RectTransform>())) break;
+        }
+        return l;
+    });
+}
+
+RectTransform::Frame RectTransform::ParentFrame() const {
+    const Links& l = CurrentLinks();
+    if (l.parentCanvas) return CanvasFrame(l.parentCanvas->ScaleFactor());
+    if (l.parentRect) return l.parentRect->Resolve();
     return ScreenFrame();
 }
 
 RectTransform::Frame RectTransform::Resolve() const {
-    if (const Node* n = node())
-        if (Canvas* c = RootCanvasOn(n)) return CanvasFrame(c->ScaleFactor());
+    if (Canvas* c = CurrentLinks().ownRoot) return CanvasFrame(c->ScaleFactor());
     return Place(ParentFrame());
 }
 

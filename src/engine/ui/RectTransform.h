@@ -2,10 +2,13 @@
 #include <array>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/TreeMemo.h"
 #include "engine/system/Math.h"
 #include "engine/ui/Rect.h"
 
 namespace eng {
+
+class Canvas;
 
 // A UI rectangle placed in its parent's rectangle. The anchors are fractions of the
 // parent's rectangle (anchorMin lower left, anchorMax upper right); with both equal the
@@ -79,6 +82,15 @@ class RectTransform : public Component {
         glm::vec2 scale;
     };
     Inputs CurrentInputs() const;
+    // Where the rectangle is placed: the root canvas on its own node, else the nearest
+    // ancestor that is a root canvas or has a rectangle (none: the screen).
+    struct Links {
+        Canvas* ownRoot = nullptr;
+        Canvas* parentCanvas = nullptr;
+        RectTransform* parentRect = nullptr;
+    };
+    const Links& CurrentLinks() const;
+    mutable TreeMemo<Links> _links;
 
     glm::mat3 _toScreen{1.0f};
     Rect _rect;
