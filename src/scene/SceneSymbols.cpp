@@ -120,8 +120,10 @@ void AddToCubeTemplate(eng::Node* cubeTemplate) {
     auto* show = symbol->AddComponent<UICubeSymbol>();
     // The faces of the rounded cube are at 0.44; its flat middle spans about 0.6.
     const std::vector<Shape> shapes = Shapes();
+    auto meshes = std::make_shared<std::vector<std::shared_ptr<eng::Mesh>>>();
     for (size_t i = 0; i < shapes.size(); ++i)
-        show->Meshes.push_back(OnFaces(shapes[i], 0.447f, 0.5f, int(i)));
+        meshes->push_back(OnFaces(shapes[i], 0.447f, 0.5f, int(i)));
+    show->Meshes = std::move(meshes);
     show->DarkInk =
         std::make_shared<eng::Material>("SymbolInkDark", glm::vec4(0.1f, 0.11f, 0.14f, 1));
     show->LightInk =

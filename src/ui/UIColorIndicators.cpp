@@ -62,7 +62,7 @@ int UIColorIndicators::FirstRowCount(int n) {
 
 void UIColorIndicators::_CubesChanged(const GameCore::CubeGrid& cubes, Level* level) {
     if (!level) return;
-    const auto indicators = _GetColorIndicatorData(cubes, *level);
+    const auto& indicators = _GetColorIndicatorData(cubes, *level);
     // The panel has room for two rows of four.
     const int n = std::min(int(indicators.size()), 8);
     const int first = FirstRowCount(n);
@@ -113,10 +113,11 @@ void UIColorIndicators::_UpdateRow(const std::vector<_ColorIndicator>& indicator
     }
 }
 
-std::vector<UIColorIndicators::_ColorIndicator> UIColorIndicators::_GetColorIndicatorData(
+const std::vector<UIColorIndicators::_ColorIndicator>& UIColorIndicators::_GetColorIndicatorData(
     const GameCore::CubeGrid& cubes, const Level& level) const {
     const int n = std::max(0, level.ColorsCount);
-    std::vector<int> order(size_t(n), -1);
+    std::vector<int>& order = _order;
+    order.assign(size_t(n), -1);
     if (level.Type == Level::TypeEnum::Endless) {
         for (int j = 0; j < n; ++j) order[size_t(j)] = j;
     } else {
@@ -132,7 +133,8 @@ std::vector<UIColorIndicators::_ColorIndicator> UIColorIndicators::_GetColorIndi
     }
 
     const auto* core = _gameCore.Get();
-    std::vector<_ColorIndicator> indicators(static_cast<size_t>(n));
+    std::vector<_ColorIndicator>& indicators = _indicators;
+    indicators.assign(static_cast<size_t>(n), _ColorIndicator{});
     for (int j = 0; j < n; ++j) {
         const int colorIndex = order[size_t(j)];
         if (core && colorIndex >= 0 && colorIndex < int(core->CubeFlippedMaterials.size()) &&

@@ -36,8 +36,10 @@ class UIColorIndicators : public eng::Component {
     // How many of n colours go to the first row (the rest go to the second).
     static int FirstRowCount(int colorsCount);
 
-    std::vector<_ColorIndicator> _GetColorIndicatorData(const GameCore::CubeGrid& cubes,
-                                                        const Level& level) const;
+    // Valid until the next call (the lists keep their room: every match and every arriving
+    // cube asks again).
+    const std::vector<_ColorIndicator>& _GetColorIndicatorData(const GameCore::CubeGrid& cubes,
+                                                               const Level& level) const;
 
   private:
     void _CubesChanged(const GameCore::CubeGrid& cubes, Level* level);
@@ -53,4 +55,6 @@ class UIColorIndicators : public eng::Component {
     eng::Subscription _subscription;
     eng::Subscription _settingChanged;
     bool _symbols = false;
+    mutable std::vector<int> _order;
+    mutable std::vector<_ColorIndicator> _indicators;
 };

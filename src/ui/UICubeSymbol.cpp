@@ -20,11 +20,12 @@ void UICubeSymbol::Update() {
     const Cube* cube = _cube.Get(node()->Parent());
     if (!renderer || !cube) return;
     const int index = cube->ColorIndex();
-    const bool show = _on && cube->Flipped() && index >= 0 && size_t(index) < Meshes.size();
+    const bool show =
+        _on && cube->Flipped() && index >= 0 && Meshes && size_t(index) < Meshes->size();
     renderer->SetEnabled(show);
     if (!show || index == _shownIndex) return;
     _shownIndex = index;
-    if (auto* filter = _filter.Get(node())) filter->SetSharedMesh(Meshes[size_t(index)]);
+    if (auto* filter = _filter.Get(node())) filter->SetSharedMesh((*Meshes)[size_t(index)]);
     // Ink that stands out from the colour under it.
     glm::vec4 colour(0.5f);
     if (const auto& m = cube->FlippedMaterial()) colour = m->color;

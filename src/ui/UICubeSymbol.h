@@ -21,8 +21,9 @@ class MeshRenderer;
 // light colours and light on dark ones.
 class UICubeSymbol : public eng::Component {
   public:
-    // One mesh per colour index (nine shapes that differ in outline).
-    std::vector<std::shared_ptr<eng::Mesh>> Meshes;
+    // One mesh per colour index (nine shapes that differ in outline); shared by the copies
+    // of a symbol, as the cubes of a block are copies of one.
+    std::shared_ptr<const std::vector<std::shared_ptr<eng::Mesh>>> Meshes;
     std::shared_ptr<eng::Material> DarkInk;
     std::shared_ptr<eng::Material> LightInk;
 

@@ -6,23 +6,30 @@
 
 namespace eng {
 
+Animation::Clips& Animation::OwnClips() {
+    if (!_clips || _clips.use_count() > 1)
+        _clips = _clips ? std::make_shared<Clips>(*_clips) : std::make_shared<Clips>();
+    return const_cast<Clips&>(*_clips);
+}
+
 void Animation::AddClip(const std::string& name, AnimationClip clip) {
-    _clips[name] = std::move(clip);
+    OwnClips()[name] = std::move(clip);
 }
 
 void Animation::RemoveClip(const std::string& name) {
     if (_playing && _current == name) Stop();
-    _clips.erase(name);
+    if (HasClip(name)) OwnClips().erase(name);
 }
 
 const AnimationClip* Animation::GetClip(const std::string& name) const {
-    auto it = _clips.find(name);
-    return it == _clips.end() ? nullptr : &it->second;
+    if (!_clips) return nullptr;
+    auto it = _clips->find(name);
+    return it == _clips->end() ? nullptr : &it->second;
 }
 
 bool Animation::Play(const std::string& name) {
-    auto it = _clips.find(name);
-    if (it == _clips.end()) {
+    const AnimationClip* found = GetClip(name);
+    if (!found) {
         Log::Error("The animation state " + name +
                    " could not be played because it couldn't be found!");
         return false;
@@ -35,7 +42,7 @@ bool Animation::Play(const std::string& name) {
     // frame or between two: every clip then takes the same number of frames.
     _startTime = w ? w->TimeSinceStart() : -1;
     if (Node* n = node()) {
-        const AnimationClip& clip = it->second;
+        const AnimationClip& clip = *found;
         clip.Sample(*n, clip.duration > 0 ? 0.0f : 1.0f);
         if (clip.duration <= 0) _playing = false;
         Played.Invoke(n, name);
@@ -50,9 +57,9 @@ void Animation::Stop() {
 glm::mat4 Animation::SettledLocalMatrix() const {
     const Node* n = node();
     if (!n) return glm::mat4(1.0f);
-    auto it = _playing ? _clips.find(_current) : _clips.end();
-    if (it == _clips.end()) return n->LocalMatrix();
-    const AnimationClip& clip = it->second;
+    const AnimationClip* found = _playing ? GetClip(_current) : nullptr;
+    if (!found) return n->LocalMatrix();
+    const AnimationClip& clip = *found;
     const glm::vec3 position = clip.position ? clip.position(1.0f) : n->localPosition;
     const glm::quat rotation =
         clip.rotation ? glm::normalize(clip.rotation(1.0f)) : n->localRotation;
@@ -69,12 +76,12 @@ void Animation::Update() {
     if (!_playing) return;
     World* w = world();
     if (w && w->TimeSinceStart() == _startTime) return;
-    auto it = _clips.find(_current);
-    if (it == _clips.end() || !node()) {
+    const AnimationClip* found = GetClip(_current);
+    if (!found || !node()) {
         _playing = false;
         return;
     }
-    const AnimationClip& clip = it->second;
+    const AnimationClip& clip = *found;
     _elapsed += w ? w->FrameDeltaTime() : 0.0f;
     float t = clip.duration > 0 ? _elapsed / clip.duration : 1.0f;
     if (t >= 1.0f) {

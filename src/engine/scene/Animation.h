@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,8 @@ namespace eng {
 // Plays named clips on its node. Play(name) restarts that clip: it samples t = 0 at once
 // and then advances by the frame time in every later frame's Update, sampling t =
 // elapsed / duration, until it has sampled the end (t = 1) and stops. One clip plays at a
-// time; playing another replaces it. A clone copies the clips, not the playback.
+// time; playing another replaces it. A clone copies the clips, not the playback: the copies
+// share one set until either changes its own (the cubes of a block are clones of one).
 class Animation : public Component {
   public:
     // Raised on every successful Play, with the node and the clip's name (the headless
@@ -25,9 +27,9 @@ class Animation : public Component {
 
     void AddClip(const std::string& name, AnimationClip clip);  // replaces a clip of that name
     void RemoveClip(const std::string& name);
-    bool HasClip(const std::string& name) const { return _clips.count(name) != 0; }
+    bool HasClip(const std::string& name) const { return _clips && _clips->count(name) != 0; }
     const AnimationClip* GetClip(const std::string& name) const;
-    size_t ClipCount() const { return _clips.size(); }
+    size_t ClipCount() const { return _clips ? _clips->size() : 0; }
 
     // Unknown name: logs "The animation state <name> could not be played because it
     // couldn't be found!" as an error and changes nothing. Returns whether it started.
@@ -46,7 +48,9 @@ class Animation : public Component {
     void Update() override;
 
   private:
-    std::map<std::string, AnimationClip> _clips;
+    using Clips = std::map<std::string, AnimationClip, std::less<>>;
+    Clips& OwnClips();  // the set to change, no longer shared
+    std::shared_ptr<const Clips> _clips;
     std::string _current;
     bool _playing = false;
     float _elapsed = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Subscription.h"
+#include "engine/system/PoolAllocator.h"
 
 namespace eng {
 
@@ -60,7 +61,10 @@ class Event {
       public:
         Id Add(Listener fn) {
             const Id id = ++_nextId;
-            _slots.push_back({id, std::make_unique<Listener>(std::move(fn)), true});
+            // From the block pool, as the list's room is: components subscribe as they wake,
+            // and a level's cubes wake by the dozen.
+            auto* stored = new (BlockPool::Allocate(sizeof(Listener))) Listener(std::move(fn));
+            _slots.push_back({id, std::unique_ptr<Listener, PoolDelete>(stored), true});
             return id;
         }
         void Unsubscribe(int id) override {
@@ -98,21 +102,27 @@ class Event {
         }
 
       private:
+        struct PoolDelete {
+            void operator()(Listener* fn) const {
+                fn->~Listener();
+                BlockPool::Free(fn, sizeof(Listener));
+            }
+        };
         struct Slot {
             Id id;
-            std::unique_ptr<Listener> fn;  // stays in place while the list grows
+            std::unique_ptr<Listener, PoolDelete> fn;  // stays in place while the list grows
             bool live;
         };
         void _Compact() {
             std::erase_if(_slots, [](const Slot& s) { return !s.live; });
         }
-        std::vector<Slot> _slots;
+        PoolVector<Slot> _slots;
         Id _nextId = 0;
         int _depth = 0;
     };
 
     List& _List() {
-        if (!_list) _list = std::make_shared<List>();
+        if (!_list) _list = std::allocate_shared<List>(PoolAllocator<List>());
         return *_list;
     }
 

@@ -51,7 +51,7 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* Parent() const { return _parent; }
     // Keeps the local transform unless worldPositionStays, which keeps the world pose.
     void SetParent(Node* parent, bool worldPositionStays = false);
-    const std::vector<std::shared_ptr<Node>>& Children() const { return _children; }
+    const PoolVector<std::shared_ptr<Node>>& Children() const { return _children; }
     size_t ChildCount() const { return _children.size(); }
     Node* Child(size_t i) const { return i < _children.size() ? _children[i].get() : nullptr; }
     // Direct child by name; "a/b/c" walks down through children. Inactive nodes included.
@@ -98,7 +98,7 @@ class Node : public std::enable_shared_from_this<Node> {
     // Calls fn(T*) for each of the node's components that is a T and not removed, in order.
     template <class T, class F>
     void ForEachComponent(F&& fn) const;
-    const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
+    const PoolVector<std::shared_ptr<Component>>& Components() const { return _components; }
     // Adds a copy of another node's component (what cloning does for each component).
     Component* CloneComponentFrom(const Component& source);
 
@@ -128,9 +128,9 @@ class Node : public std::enable_shared_from_this<Node> {
 
     World* _world;
     Node* _parent = nullptr;
-    std::vector<std::shared_ptr<Node>> _children;
-    std::vector<std::shared_ptr<Component>> _components;
-    std::vector<uint32_t> _componentTypes;  // each component's type number, beside it
+    PoolVector<std::shared_ptr<Node>> _children;
+    PoolVector<std::shared_ptr<Component>> _components;
+    PoolVector<uint32_t> _componentTypes;  // each component's type number, beside it
     bool _activeSelf = true;
     bool _activeInHierarchy = true;  // _activeSelf of this node and every ancestor, not removed
     bool _destroyPending = false;

@@ -117,15 +117,20 @@ void World::EndLoad() {
     if (_loading == 0) return;
     if (--_loading > 0) return;
     // Wake what was attached while loading, in creation order, once the whole tree exists;
-    // then settle nodes whose activity changed meanwhile.
-    auto comps = std::move(_loadComponents);
-    _loadComponents.clear();
-    auto nodes = std::move(_loadNodes);
-    _loadNodes.clear();
+    // then settle nodes whose activity changed meanwhile. The lists trade places with
+    // borrowed ones that keep their room (a wake may load and end loading again meanwhile).
+    std::vector<std::weak_ptr<Component>>& comps = BorrowSubtreeList();
+    comps.swap(_loadComponents);
+    if (_loadNodeDepth == _loadNodeLists.size()) _loadNodeLists.emplace_back().reserve(64);
+    std::vector<Ref<Node>>& nodes = _loadNodeLists[_loadNodeDepth++];
+    nodes.swap(_loadNodes);
     for (auto& w : comps)
         if (auto c = w.lock()) RefreshComponent(c.get());
     for (auto& r : nodes)
         if (Node* n = r.Get(); n && !n->_removed) Refresh(n);
+    nodes.clear();
+    --_loadNodeDepth;
+    ReturnSubtreeList();
 }
 
 void World::RefreshComponent(Component* c) {

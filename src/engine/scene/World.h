@@ -46,7 +46,7 @@ class World {
     void Destroy(Component* component);
     void DestroyImmediate(Node* node);
     void DestroyImmediate(Component* component);
-    const std::vector<std::shared_ptr<Node>>& Roots() const { return _roots; }
+    const PoolVector<std::shared_ptr<Node>>& Roots() const { return _roots; }
     Node* FindWithTag(std::string_view tag) const;  // first active node, depth first
     std::vector<Node*> FindAllWithTag(std::string_view tag) const;
     // The same list, kept until the tree, a node's activity or a tag changes; valid until
@@ -144,7 +144,7 @@ class World {
     static void CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot);
     void Unregister(Component* c);
 
-    std::vector<std::shared_ptr<Node>> _roots;
+    PoolVector<std::shared_ptr<Node>> _roots;
     // Call lists in creation order: the components whose type has an Update, and those
     // whose type has a FixedUpdate (calling the empty default would do nothing, so a type
     // without one is left out). Slots of removed components are nulled at once; the
@@ -175,6 +175,8 @@ class World {
     std::vector<std::weak_ptr<Component>> _flushComponents;
     std::vector<std::weak_ptr<Component>> _loadComponents;  // attached or changed while loading
     std::vector<Ref<Node>> _loadNodes;
+    std::deque<std::vector<Ref<Node>>> _loadNodeLists;  // EndLoad's, one a depth
+    size_t _loadNodeDepth = 0;
     std::vector<SeqEntry> _sequences;
     std::vector<uint8_t> _sequenceEnded;  // RunSequences' scratch list
     // Lists of a subtree's components for removal and refresh, kept with their room. One a

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #include "engine/system/BlockPool.h"
 
@@ -35,5 +36,10 @@ class PoolAllocator {
         return true;
     }
 };
+
+// A list whose room comes from the block pool: the lists of nodes and components that grow
+// as play makes and drops them.
+template <class T>
+using PoolVector = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace eng

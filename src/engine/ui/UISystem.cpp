@@ -298,8 +298,11 @@ Graphic* UISystem::RaycastTarget(glm::vec2 pixels) {
 static Button* ButtonAbove(Graphic* g) {
     if (!g) return nullptr;
     for (Node* n = g->node(); n; n = n->Parent()) {
-        for (Button* b : n->GetComponents<Button>())
-            if (b->IsActiveAndEnabled()) return b;
+        Button* found = nullptr;
+        n->ForEachComponent<Button>([&](Button* b) {
+            if (!found && b->IsActiveAndEnabled()) found = b;
+        });
+        if (found) return found;
         if (auto* c = n->GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
     }
     return nullptr;
