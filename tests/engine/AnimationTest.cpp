@@ -165,8 +165,12 @@ TEST(Animation, PlayedEventAndClonedClips) {
     copyAnim->Play("Slide");
     anim->Play("Slide");
     EXPECT_EQ(played.records, (std::vector<std::string>{"Copy:Slide", "Cube:Slide"}));
-    // The copies are independent.
+    // The copies are independent (they share their clips only until one changes them).
+    copyAnim->AddClip("Grow", AnimationClip::Scale(0.5f, glm::vec3(0), glm::vec3(1)));
+    EXPECT_FALSE(anim->HasClip("Grow"));
     anim->RemoveClip("Slide");
     EXPECT_FALSE(anim->IsPlaying());
     EXPECT_TRUE(copyAnim->HasClip("Slide"));
+    EXPECT_EQ(copyAnim->ClipCount(), 2u);
+    EXPECT_EQ(anim->ClipCount(), 0u);
 }
