@@ -32,6 +32,7 @@ import http.server
 import io
 import json
 import os
+import re
 import statistics
 import sys
 import threading
@@ -176,13 +177,44 @@ def main_thread_cpu_ms(events):
                and "tdur" in e) / 1000.0
 
 
+def process_cpu_ms(root):
+    """CPU time (user and system, all threads) so far of each kind of process (browser,
+    renderer, gpu-process, ...) in the browser's process tree."""
+    parents, info = {}, {}
+    tick = os.sysconf("SC_CLK_TCK")
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            args = open("/proc/%s/cmdline" % pid, "rb").read()
+            stat = open("/proc/%s/stat" % pid).read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        parents[int(pid)] = int(fields[1])
+        # Chromium's child processes rewrite their command line as one string.
+        kind = re.search(rb"--type=([\w-]+)", args)
+        kind = kind.group(1).decode() if kind else "browser"
+        info[int(pid)] = (kind, (int(fields[11]) + int(fields[12])) * 1000.0 / tick)
+    totals = {}
+    for pid, (kind, ms) in info.items():
+        p = pid
+        while p in parents and p != root:
+            p = parents[p]
+        if p == root:
+            totals[kind] = totals.get(kind, 0.0) + ms
+    return totals
+
+
 def pacing(page, seconds):
     page.evaluate(RECORDER)
     page.browser.pump(0.5)
     page.evaluate("window.__zindleFrames.splice(0)")
     page.call("Tracing.start", {"categories": "toplevel", "transferMode": "ReportEvents"})
     before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
+    cpu_before = process_cpu_ms(page.browser.process.pid)
     page.browser.pump(seconds)
+    cpu_after = process_cpu_ms(page.browser.process.pid)
     after = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     times = page.evaluate("window.__zindleFrames.splice(0)")
     cpu = main_thread_cpu_ms(trace_events(page))
@@ -191,7 +223,11 @@ def pacing(page, seconds):
     return {"frames": len(gaps), "median_ms": statistics.median(gaps),
             "p95_ms": gaps[int(0.95 * (len(gaps) - 1))], "max_ms": gaps[-1],
             "main_thread_ms_per_frame": busy / max(len(gaps), 1),
-            "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1)}
+            "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1),
+            "gpu_process_cpu_ms_per_frame": (cpu_after.get("gpu-process", 0.0) -
+                                             cpu_before.get("gpu-process", 0.0)) / max(len(gaps), 1),
+            "renderer_cpu_ms_per_frame": (cpu_after.get("renderer", 0.0) -
+                                          cpu_before.get("renderer", 0.0)) / max(len(gaps), 1)}
 
 
 # Counts every WebGL draw call, and the count at each animation frame (the counter's frame
@@ -297,8 +333,10 @@ def main():
     for name in ("menu", "level", "heavy"):
         p = figures[name]
         print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
-              " (%.2f ms of CPU)" % (name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"],
-                                    p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"]))
+              " (%.2f ms of CPU); CPU a frame: GPU process %.1f ms, page's process %.1f ms" % (
+                  name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"],
+                  p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"],
+                  p["gpu_process_cpu_ms_per_frame"], p["renderer_cpu_ms_per_frame"]))
     for name, what in (("draws_menu", "main menu"), ("draws_heavy", "heaviest level")):
         d = figures[name]
         print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (
