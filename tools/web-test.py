@@ -250,6 +250,8 @@ def phone_and_storage(url, shots):
         save(play, shots, "phone-play.png")
         opened = changed_fraction(top_part(levels, box), top_part(play, box))
         check(opened > 0.05, f"a tap on level 1 starts it ({opened:.0%} changed)")
+        _, block = not_blank(band(play, box, 0.25, 0.65))
+        check(block > 0.1, f"the level's block is drawn ({block:.0%} of its band stands out)")
 
         console = page.console()
         check(not console, "the console is clean through a load and play: %s" % console)
@@ -383,8 +385,22 @@ def desktop(url, shots):
         check(abs(box["width"] - 800 * 9 / 16) < 2 and abs(box["height"] - 800) < 2,
               f"the canvas is a portrait column ({box['width']:.0f}x{box['height']:.0f})")
         check(abs(box["left"] - (1280 - box["width"]) / 2) < 2, "the column is centred")
+        # The tests' WebGL is software (SwiftShader), which pays for every sample of every
+        # pixel: the page makes its context without multisampling there.
+        aa = page.evaluate("document.getElementById('canvas').getContext('webgl2')"
+                           ".getContextAttributes().antialias")
+        check(aa is False, f"software WebGL draws without multisampling (antialias {aa})")
         menu = screenshot(page)
         save(menu, shots, "desktop-menu.png")
+        # The page beside the column carries on the canvas's backdrop: no seam at its edges
+        # (the banner strip at the bottom left out).
+        seam = 0
+        for edge, outside in ((box["left"], -3), (box["left"] + box["width"], 2)):
+            for k in range(1, 18):
+                y = int(box["top"] + box["height"] * k / 20)
+                a, b = menu.getpixel((int(edge) + outside, y)), menu.getpixel((int(edge) - outside - 1, y))
+                seam = max(seam, max(abs(p - q) for p, q in zip(a, b)))
+        check(seam <= 4, f"the page beside the column joins the backdrop (steps of {seam} at most)")
         page.click(box["left"] + box["width"] * NORMAL_BUTTON[0],
                    box["top"] + box["height"] * NORMAL_BUTTON[1])
         settle()

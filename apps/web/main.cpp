@@ -5,6 +5,8 @@
 // random generator (tests and replays), ?mute=1 opens no audio.
 #include <emscripten/emscripten.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -57,6 +59,40 @@ EM_JS(void, zindle_page_status, (const char* state, const char* detail, double f
 });
 // clang-format on
 
+// The page beside the canvas (the bars left and right of a centred column) in the
+// backdrop's colours, so that the backdrop runs on over the whole page: its vertical
+// gradient, and its darkening towards the page's corners, laid out as the renderer lays
+// them out over the page (Backdrop::Colour), as a CSS gradient multiplied by a grey one.
+// clang-format off
+EM_JS(void, zindle_paint_page, (const char* background), {
+    document.body.style.background = UTF8ToString(background);
+    document.body.style.backgroundBlendMode = "multiply";
+});
+// clang-format on
+
+void PaintPage(const render::Backdrop& b) {
+    const auto rgb = [](glm::vec3 c) {
+        char text[64];
+        std::snprintf(text, sizeof text, "rgb(%.2f,%.2f,%.2f)", double(c.r * 255.0f),
+                      double(c.g * 255.0f), double(c.b * 255.0f));
+        return std::string(text);
+    };
+    // The darkening depends on the distance from the middle in units of the page's half
+    // sides, which a CSS ellipse reaching the farthest sides measures in percent. It is
+    // flat to sqrt(0.3) and reaches the corners at sqrt(2).
+    std::string css = "radial-gradient(farthest-side at 50% 50%";
+    constexpr int kStops = 24;
+    for (int i = 0; i <= kStops; ++i) {
+        const float t = std::sqrt(0.3f) + (std::sqrt(2.0f) - std::sqrt(0.3f)) * float(i) / kStops;
+        const float v = render::Backdrop::Vignette(glm::vec2(t, 0.0f));
+        char stop[16];
+        std::snprintf(stop, sizeof stop, " %.3f%%", double(t * 100.0f));
+        css += "," + rgb(glm::vec3(v)) + stop;
+    }
+    css += "),linear-gradient(to bottom," + rgb(b.top) + "," + rgb(b.bottom) + ")";
+    zindle_paint_page(css.c_str());
+}
+
 struct WebGame {
     explicit WebGame(platform::WebBackend::Settings settings) : backend(std::move(settings)) {}
     platform::WebBackend backend;
@@ -64,6 +100,7 @@ struct WebGame {
     render::Renderer renderer;
     ChineseFont chineseFont{kChineseFont};
     long frames = 0;
+    render::Backdrop painted;  // what the page beside the canvas was last painted with
 };
 
 WebGame* g_game = nullptr;
@@ -86,7 +123,13 @@ bool Frame() {
     world.Step(game.backend.FrameSeconds());
     if (game.chineseFont.Hold(game.renderer)) return true;  // this step turned Chinese on
     const glm::ivec2 size = game.backend.DrawableSize();
+    game.renderer.SetPage(game.backend.Window().PageRect());
     game.renderer.Draw(world, size.x, size.y);
+    if (const render::Backdrop& b = game.renderer.LastBackdrop();
+        b.top != game.painted.top || b.bottom != game.painted.bottom) {
+        PaintPage(b);
+        game.painted = b;
+    }
     if (++game.frames == 1) zindle_page_status("running", "", 1);
     // The page's frame counter (its tests read it).
     // clang-format off

@@ -20,9 +20,26 @@ std::optional<glm::vec2> ToPixels(const glm::mat4& viewProj, glm::vec3 world, gl
 }
 }  // namespace
 
+float Backdrop::Vignette(glm::vec2 q) {
+    return 1.0f - 0.2f * glm::smoothstep(0.3f, 2.0f, glm::dot(q, q));
+}
+
+float Backdrop::ShadowLight(float d) const {
+    const float disc = std::max(1.0f - d * d, 0.0f);
+    return 1.0f - shadowStrength * disc * disc;
+}
+
+glm::vec3 Backdrop::Colour(glm::vec2 pixel) const {
+    const glm::vec2 at = (pixel - glm::vec2(page)) / glm::vec2(page.z, page.w);
+    const glm::vec3 ramp =
+        glm::mix(glm::vec3(bottom), glm::vec3(top), glm::clamp(at.y, 0.0f, 1.0f));
+    return ramp * Vignette(at * 2.0f - 1.0f);
+}
+
 Backdrop Backdrop::Of(glm::vec4 clearColor, const glm::mat4& viewProj,
-                      const eng::ContactShadow* shadow, int width, int height) {
+                      const eng::ContactShadow* shadow, int width, int height, glm::vec4 page) {
     Backdrop b;
+    b.page = page.z > 0.0f && page.w > 0.0f ? page : glm::vec4(0.0f, 0.0f, width, height);
     const glm::vec3 c(clearColor);
     b.top = glm::vec4(glm::min(c * kTopLift, glm::vec3(1.0f)), 1.0f);
     b.bottom = glm::vec4(c * kBottomDrop, 1.0f);
@@ -46,6 +63,7 @@ Backdrop Backdrop::Of(glm::vec4 clearColor, const glm::mat4& viewProj,
     b.shadowStrength = std::min(shadow->strength, 1.0f);
     b.shadowCentre = *centre;
     b.shadowInverse = glm::inverse(axes);
+    b.shadowAxes = axes;
     return b;
 }
 

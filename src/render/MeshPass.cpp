@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
@@ -217,20 +218,21 @@ void MeshPass::Gather(eng::World& world) {
     for (auto& r : world.Roots()) Walk(r.get(), _renderers, _shadow);
 }
 
-int MeshPass::Draw(eng::Camera* cam, int width, int height) {
-    glViewport(0, 0, width, height);
-    if (!cam) return 0;
+bool MeshPass::Prepare(eng::Camera* cam) {
+    _instances.clear();
+    _instanceKeys.clear();
+    _instanceDepths.clear();
+    for (auto& [k, g] : _meshes) g.seen = false;
+    if (!cam) return false;
 
     // What is drawn, in order: one instance per visible renderer.
     const glm::mat4 vp = cam->ViewProjectionMatrix();
-    for (auto& [k, g] : _meshes) g.seen = false;
-    _instances.clear();
-    _instanceKeys.clear();
     for (eng::MeshRenderer* r : _renderers) {
         auto* filter = r->node()->GetComponent<eng::MeshFilter>();
         if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles.empty()) continue;
         const glm::mat4 model = r->node()->LocalToWorld();
-        if (OutsideView(filter->sharedMesh()->GetBounds(), vp * model)) continue;
+        const eng::Bounds& bounds = filter->sharedMesh()->GetBounds();
+        if (OutsideView(bounds, vp * model)) continue;
         GpuMesh& g = Upload(filter->sharedMesh());
         if (g.indexCount == 0) continue;
         const glm::vec4 color =
@@ -238,10 +240,35 @@ int MeshPass::Draw(eng::Camera* cam, int width, int height) {
         const bool cull = g.closed && color.a >= 1.0f && glm::determinant(glm::mat3(model)) > 0;
         _instances.push_back({model, color, r->material && r->material->unlit ? 1.0f : 0.0f});
         _instanceKeys.push_back({&g, cull});
+        _instanceDepths.push_back((vp * model * glm::vec4(bounds.center, 1.0f)).w);
+    }
+    if (_instances.empty()) return false;
+
+    // Nearest first within each run of opaque instances (the culled ones are opaque): they
+    // cover one another without blending, so their order changes nothing of the picture.
+    for (size_t first = 0; first < _instances.size();) {
+        size_t end = first + 1;
+        while (end < _instances.size() && _instanceKeys[end] == _instanceKeys[first]) ++end;
+        if (_instanceKeys[first].cull && end - first > 1) {
+            _order.resize(end - first);
+            for (size_t i = 0; i < _order.size(); ++i) _order[i] = uint32_t(first + i);
+            std::stable_sort(_order.begin(), _order.end(), [&](uint32_t a, uint32_t b) {
+                return _instanceDepths[a] < _instanceDepths[b];
+            });
+            _sorted.clear();
+            for (uint32_t i : _order) _sorted.push_back(_instances[i]);
+            std::copy(_sorted.begin(), _sorted.end(), _instances.begin() + std::ptrdiff_t(first));
+        }
+        first = end;
     }
 
+    return true;
+}
+
+int MeshPass::Draw(eng::Camera* cam) {
     int calls = 0;
-    if (!_instances.empty()) {
+    if (cam && !_instances.empty()) {
+        const glm::mat4 vp = cam->ViewProjectionMatrix();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view

@@ -25,9 +25,11 @@ namespace render {
 // Renderers are drawn in scene order, and each run of consecutive renderers of one mesh
 // goes out as one instanced draw: the model matrix, colour and lit/unlit flag of each are
 // per-instance attributes from one buffer filled once a frame. Instances draw in order,
-// so the picture is the one separate draws would make (blending included). Back faces
-// are culled where they cannot show: an opaque instance of a closed, outward-facing mesh
-// that is not mirrored.
+// so the picture is the one separate draws would make (blending included), except that
+// within a run of opaque instances the nearest go first: what lies behind them then fails
+// the depth test before it is shaded, which saves a software renderer most of the block's
+// hidden cubes. Back faces are culled where they cannot show: an opaque instance of a
+// closed, outward-facing mesh that is not mirrored.
 class MeshPass {
   public:
     MeshPass() = default;
@@ -39,9 +41,12 @@ class MeshPass {
     // Finds what the frame draws: the live renderers, and the first live contact shadow.
     void Gather(eng::World& world);
     const eng::ContactShadow* Shadow() const { return _shadow; }
-    // Draws what was gathered through the camera over what the frame holds (its depth
-    // cleared); returns the number of draw calls.
-    int Draw(eng::Camera* camera, int width, int height);
+    // Works out what of the gathered renderers the camera sees and in which order; false
+    // when nothing is to be drawn.
+    bool Prepare(eng::Camera* camera);
+    // Draws what was prepared over what the target holds (its depth cleared), through the
+    // viewport the caller set; returns the number of draw calls.
+    int Draw(eng::Camera* camera);
 
   private:
     struct GpuMesh {
@@ -79,7 +84,10 @@ class MeshPass {
     std::vector<eng::MeshRenderer*> _renderers;
     eng::ContactShadow* _shadow = nullptr;
     std::vector<Instance> _instances;
-    std::vector<RunKey> _instanceKeys;  // of each instance
+    std::vector<RunKey> _instanceKeys;   // of each instance
+    std::vector<float> _instanceDepths;  // of each instance: its middle's distance ahead
+    std::vector<uint32_t> _order;        // scratch for the sorting
+    std::vector<Instance> _sorted;       // scratch for the sorting
 };
 
 }  // namespace render

@@ -17,6 +17,7 @@ std::vector<std::string> Renderer::DefaultFontPaths() {
 }
 
 bool Renderer::Init(const std::vector<std::string>& fontPaths, std::string& error) {
+    if (!_backdropPass.Init(error)) return false;
     if (!_meshes.Init(error)) return false;
     if (!_ui.Init(error)) return false;
     for (auto& p : fontPaths) {
@@ -42,11 +43,12 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
         _meshes.Gather(world);
-        const Backdrop backdrop =
-            Backdrop::Of(clear, cam->ViewProjectionMatrix(), _meshes.Shadow(), width, height);
-        s.backdropCalls = _ui.DrawBackdrop(backdrop, width, height);
+        _backdrop = Backdrop::Of(clear, cam->ViewProjectionMatrix(), _meshes.Shadow(), width,
+                                 height, _page);
+        s.backdropCalls = _backdropPass.Draw(_backdrop, width, height);
     }
-    s.meshCalls = _meshes.Draw(cam, width, height);
+    _meshes.Prepare(cam);
+    s.meshCalls = _meshes.Draw(cam);
     s.uiCalls = _ui.Draw(world, width, height);
     s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
     return s;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/Math.h"
+#include "render/BackdropPass.h"
 #include "render/MeshPass.h"
 #include "render/UiPass.h"
 
@@ -31,6 +33,13 @@ class Renderer {
     // missing-glyph box it had before.
     bool AddFont(const std::string& path, std::string& error);
     FrameStats Draw(eng::World& world, int width, int height);
+    // The page the canvas sits on, in the canvas's pixels (origin at its lower left): x, y,
+    // width, height. The backdrop's gradient and darkened corners are laid over it, so that
+    // a page wider than the canvas can paint the rest in the same colours (Backdrop::Colour
+    // of LastBackdrop()). By default, and with a zero width, the canvas itself.
+    void SetPage(glm::vec4 page) { _page = page; }
+    // The backdrop of the last drawn frame.
+    const Backdrop& LastBackdrop() const { return _backdrop; }
     // The last drawn frame as RGBA rows, top row first.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
@@ -38,6 +47,9 @@ class Renderer {
     static std::vector<std::string> DefaultFontPaths();
 
   private:
+    BackdropPass _backdropPass;
+    Backdrop _backdrop;
+    glm::vec4 _page{0.0f};
     MeshPass _meshes;
     UiPass _ui;
 };

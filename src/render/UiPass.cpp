@@ -40,29 +40,18 @@ void main() {
 // (the texture coordinates are the point's offset from the middle, the shape its half width,
 // half height and corner radius, all in the rectangle's own units, so the edge stays one
 // pixel soft at any scale; with a fourth value, only a band that wide inside the edge, an
-// outline), 4 the backdrop (the texture coordinates are the point in the contact shadow's
-// frame, the colour's alpha the shadow's strength).
+// outline).
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
 in float vMode;
 in highp vec4 vShape;
-uniform highp vec2 uScreen;
 uniform sampler2D uTex;     // pictures
 uniform sampler2D uGlyphs;  // glyph coverage in the red channel
 out vec4 fragColor;
 void main() {
-    if (vMode > 3.5) {
-        // Darker towards the corners, and the shadow's soft disc. No dither: the gradient's
-        // steps of eight-bit colour are tens of pixels apart and do not show, and a dither
-        // made every saved picture (the shared one, too) several times larger.
-        highp vec2 q = gl_FragCoord.xy / uScreen * 2.0 - 1.0;
-        float vignette = 1.0 - 0.2 * smoothstep(0.3, 2.0, dot(q, q));
-        float disc = max(1.0 - dot(vUv, vUv), 0.0);
-        float light = 1.0 - vColor.a * disc * disc;
-        fragColor = vec4(vColor.rgb * vignette * light, 1.0);
-    } else if (vMode > 2.5) {
+    if (vMode > 2.5) {
         highp vec2 q = abs(vUv) - vShape.xy + vShape.z;
         highp float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
         if (vShape.w > 0.0) d = abs(d + 0.5 * vShape.w) - 0.5 * vShape.w;
@@ -279,24 +268,6 @@ void UiPass::Begin(int width, int height) {
     glUniform1i(_uGlyphs, 1);
     glBindVertexArray(_vao);
     _batchTex = 0;
-}
-
-int UiPass::DrawBackdrop(const Backdrop& b, int width, int height) {
-    _calls = 0;
-    Begin(width, height);
-    glDisable(GL_BLEND);  // opaque: nothing of what lies under it is read
-    const float w = float(width), h = float(height);
-    const glm::vec2 corners[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
-    static const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) {
-        const glm::vec2 at = b.ShadowAt(corners[i]);
-        const glm::vec4 c = corners[i].y > 0 ? b.top : b.bottom;
-        _batch.push_back({corners[i].x, corners[i].y, at.x, at.y, c.r, c.g, c.b, b.shadowStrength,
-                          4.0f, 0, 0, 0, 0});
-    }
-    Flush();
-    glBindVertexArray(0);
-    return _calls;
 }
 
 int UiPass::Draw(eng::World& world, int width, int height) {

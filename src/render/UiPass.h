@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/system/Math.h"
-#include "render/Backdrop.h"
 #include "render/GlProgram.h"
 #include "render/GlyphAtlas.h"
 #include "render/SpriteAtlas.h"
@@ -40,14 +39,12 @@ class UiPass {
     bool Init(std::string& error);
     GlyphAtlas& Atlas() { return _atlas; }
     int Draw(eng::World& world, int width, int height);  // draw calls
-    // The backdrop over the whole frame, behind everything: one draw.
-    int DrawBackdrop(const Backdrop& backdrop, int width, int height);
 
   private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float mode;  // 0 colour, 1 picture, 2 glyph coverage, 3 round-cornered colour, 4 backdrop
+        float mode;        // 0 colour, 1 picture, 2 glyph coverage, 3 round-cornered colour
         float sx, sy, sr;  // round corners: half width, half height, radius
         float sw;          // the width of an outline's band inside that edge; 0 filled
     };

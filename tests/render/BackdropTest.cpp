@@ -2,12 +2,15 @@
 // rim is seen, from any side, and it is left out where it cannot be drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/component_wise.hpp>
 
 #include "engine/render/ContactShadow.h"
 #include "engine/scene/World.h"
 #include "render/Backdrop.h"
+#include "render/BackdropPass.h"
 
 namespace {
 
@@ -89,6 +92,73 @@ TEST_F(BackdropTest, GradientKeepsTheClearColoursHueLighterAboveDarkerBelow) {
         EXPECT_NEAR(b.top[k] / b.top[2], clear[k] / clear[2], 1e-4f);
         EXPECT_NEAR(b.bottom[k] / b.bottom[2], clear[k] / clear[2], 1e-4f);
     }
+}
+
+TEST_F(BackdropTest, GradientAndDarkeningAreLaidOverThePage) {
+    const glm::vec4 clear{0.19f, 0.30f, 0.47f, 1};
+    // A portrait column of 450 x 800 in the middle of a 1280 x 800 page, and a phone's
+    // canvas that is the whole page.
+    const glm::vec4 column(-415, 0, 1280, 800);
+    const auto wide = render::Backdrop::Of(clear, glm::mat4(1.0f), nullptr, 450, 800, column);
+    const auto phone = render::Backdrop::Of(clear, glm::mat4(1.0f), nullptr, kWidth, kHeight);
+    EXPECT_EQ(phone.page, glm::vec4(0, 0, kWidth, kHeight));
+    const glm::vec3 middle = glm::mix(glm::vec3(wide.bottom), glm::vec3(wide.top), 0.5f);
+    const struct {
+        const render::Backdrop& backdrop;
+        glm::vec2 at;
+        glm::vec3 expected;
+    } cases[] = {
+        {wide, {225, 400}, middle},                          // the page's middle: undarkened
+        {wide, {-415, 800}, glm::vec3(wide.top) * 0.8f},     // the page's top left corner
+        {wide, {865, 0}, glm::vec3(wide.bottom) * 0.8f},     // its bottom right one
+        {phone, {0, kHeight}, glm::vec3(phone.top) * 0.8f},  // the phone's corner
+        {phone, {kWidth / 2, kHeight / 2}, middle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at.x << ", " << c.at.y);
+        const glm::vec3 got = c.backdrop.Colour(c.at);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-4f);
+    }
+    // The column's own corners lie well inside the page: hardly darkened there.
+    EXPECT_GT(wide.Colour({0, 800}).b, glm::vec3(wide.top).b * 0.9f);
+}
+
+// The pass draws the backdrop as a grid of flat-interpolated triangles and the shadow as
+// rings: both must stay within half a step of eight-bit colour of the exact backdrop, or
+// their straight pieces show as bands.
+TEST_F(BackdropTest, GridAndRingsFollowTheExactBackdropWithinHalfAColourStep) {
+    using P = render::BackdropPass;
+    const auto b = render::Backdrop::Of({1, 1, 1, 1}, glm::mat4(1.0f), nullptr, kWidth, kHeight);
+    const glm::vec2 cell(float(kWidth) / P::kColumns, float(kHeight) / P::kRows);
+    float worst = 0.0f;
+    for (int row = 0; row < P::kRows; ++row)
+        for (int column = 0; column < P::kColumns; ++column) {
+            const glm::vec2 o = glm::vec2(column, row) * cell;
+            const glm::vec3 c00 = b.Colour(o), c10 = b.Colour(o + glm::vec2(cell.x, 0));
+            const glm::vec3 c01 = b.Colour(o + glm::vec2(0, cell.y)), c11 = b.Colour(o + cell);
+            for (float u : {0.25f, 0.5f, 0.75f})
+                for (float v : {0.25f, 0.5f, 0.75f}) {
+                    // The cell is cut along the diagonal from its lower right to its upper left.
+                    const glm::vec3 lerped =
+                        u + v <= 1.0f ? c00 + (c10 - c00) * u + (c01 - c00) * v
+                                      : c11 + (c01 - c11) * (1.0f - u) + (c10 - c11) * (1.0f - v);
+                    const glm::vec3 exact = b.Colour(o + glm::vec2(u, v) * cell);
+                    worst = std::max(worst, glm::compMax(glm::abs(lerped - exact)));
+                }
+        }
+    EXPECT_LT(worst * 255.0f, 0.5f);
+
+    render::Backdrop shadow;
+    shadow.shadowStrength = 0.4f;  // a little more than the block's shadow
+    float ringWorst = 0.0f;
+    for (int ring = 0; ring < P::kRings; ++ring)
+        for (float t : {0.25f, 0.5f, 0.75f}) {
+            const float d0 = float(ring) / P::kRings, d1 = float(ring + 1) / P::kRings;
+            const float lerped = glm::mix(shadow.ShadowLight(d0), shadow.ShadowLight(d1), t);
+            ringWorst =
+                std::max(ringWorst, std::abs(lerped - shadow.ShadowLight(glm::mix(d0, d1, t))));
+        }
+    EXPECT_LT(ringWorst * 255.0f, 0.5f);
 }
 
 }  // namespace

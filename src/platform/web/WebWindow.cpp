@@ -91,7 +91,11 @@ bool WebWindow::Open(const std::string& canvas) {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_TRUE;
+    // Multisampled where the page found WebGL on a graphics processor (index.html made the
+    // context so); a software renderer pays for every sample of every pixel.
+    // clang-format off
+    attrs.antialias = EM_ASM_INT({ return Module["zindleAntialias"] === false ? 0 : 1; });
+    // clang-format on
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     // The renderer draws with WebGL 2's core alone. Asking the browser for every extension
@@ -143,6 +147,7 @@ void WebWindow::Measure() {
     // viewport's safe rectangle (all of an inset on a phone, where the canvas is the whole
     // screen; little or nothing of a side inset where the canvas is a centred column).
     const double viewWidth = m[9] > 0 ? m[9] : _box.z, viewHeight = m[10] > 0 ? m[10] : _box.w;
+    _view = {viewWidth, viewHeight};
     const glm::dvec4 insets(std::max(0.0, m[5] - _box.y),                          // top
                             std::max(0.0, _box.x + _box.z - (viewWidth - m[6])),   // right
                             std::max(0.0, _box.y + _box.w - (viewHeight - m[7])),  // bottom
@@ -167,6 +172,13 @@ void WebWindow::Measure() {
         eng::Screen::SetSafeArea(eng::Rect(left, bottom, std::max(1.0f, size.x - left - right),
                                            std::max(1.0f, size.y - top - bottom)));
     }
+}
+
+glm::vec4 WebWindow::PageRect() const {
+    const double sx = double(_size.x) / _box.z, sy = double(_size.y) / _box.w;
+    const double below = _view.y - (_box.y + _box.w);  // CSS pixels under the canvas
+    return glm::vec4(float(-_box.x * sx), float(-below * sy), float(_view.x * sx),
+                     float(_view.y * sy));
 }
 
 glm::vec2 WebWindow::ToPixels(double clientX, double clientY) const {

@@ -23,6 +23,10 @@ class WebWindow {
     // its layout may have moved.
     void Update();
     glm::ivec2 DrawableSize() const { return _size; }
+    // The page's viewport in the canvas's drawing pixels (origin at the canvas's lower
+    // left, y up): x, y, width, height. The canvas itself on a phone held upright; a wider
+    // rectangle around it where the canvas is a centred column.
+    glm::vec4 PageRect() const;
     // A point in the page's CSS pixels (clientX, clientY) as screen pixels: origin at the
     // canvas's bottom left, y up.
     glm::vec2 ToPixels(double clientX, double clientY) const;
@@ -38,7 +42,8 @@ class WebWindow {
     glm::ivec2 _size{1, 1};
     // The canvas's box in CSS pixels: left, top, width, height.
     glm::dvec4 _box{0.0, 0.0, 1.0, 1.0};
-    glm::dvec4 _insets{-1.0};  // top, right, bottom, left in CSS pixels, as last applied
+    glm::dvec2 _view{1.0, 1.0};  // the viewport's size in CSS pixels
+    glm::dvec4 _insets{-1.0};    // top, right, bottom, left in CSS pixels, as last applied
     std::string _error;
 };
 

@@ -1,0 +1,158 @@
+#include "render/BackdropPass.h"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace render {
+namespace {
+// Points are in the frame's pixels, placed by uPlace (the grid's is the identity, the
+// disc's takes its own frame onto the screen's ellipse); the disc's darkness is scaled by
+// the shadow's strength.
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec4 aColor;
+uniform vec2 uScreen;
+uniform mat3 uPlace;
+uniform float uStrength;
+out vec4 vColor;
+void main() {
+    vColor = vec4(aColor.rgb, aColor.a * uStrength);
+    vec2 p = (uPlace * vec3(aPos, 1.0)).xy;
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+}  // namespace
+
+BackdropPass::~BackdropPass() {
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ibo) glDeleteBuffers(1, &_ibo);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+}
+
+bool BackdropPass::Init(std::string& error) {
+    if (!_program.Build(kVertex, kFragment, error)) return false;
+    _uScreen = _program.Uniform("uScreen");
+    _uPlace = _program.Uniform("uPlace");
+    _uStrength = _program.Uniform("uStrength");
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, r));
+    // The grid's corners are shared by its cells: drawn by index. They come first in the
+    // buffer, the disc's points after them.
+    std::vector<uint16_t> indices;
+    const auto corner = [](int column, int row) { return row * (kColumns + 1) + column; };
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const int a = corner(column, row), b = corner(column + 1, row);
+            const int c = corner(column, row + 1), d = corner(column + 1, row + 1);
+            for (int i : {a, c, b, b, c, d}) indices.push_back(uint16_t(i));
+        }
+    _gridIndices = int(indices.size());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    // The disc in its own frame (radius 1), ring by ring from the centre. Its alpha is how
+    // much light it takes at full strength, so that blending keeps 1 - alpha of the
+    // backdrop: (1 - d²)², the soft fall-off to nothing at the rim.
+    Backdrop unit;
+    unit.shadowStrength = 1.0f;
+    const auto point = [&](int ring, int step) {
+        const float d = float(ring) / float(kRings);
+        const float angle = 2.0f * 3.14159265f * float(step % kSegments) / float(kSegments);
+        return Vertex{d * std::cos(angle),       d * std::sin(angle), 0, 0, 0,
+                      1.0f - unit.ShadowLight(d)};
+    };
+    _vertices.clear();
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int step = 0; step < kSegments; ++step) {
+            const Vertex a = point(ring, step), b = point(ring, step + 1);
+            const Vertex c = point(ring + 1, step), d = point(ring + 1, step + 1);
+            if (ring > 0) _vertices.insert(_vertices.end(), {a, c, b});
+            _vertices.insert(_vertices.end(), {b, c, d});
+        }
+    _discCount = int(_vertices.size());
+    _discFirst = (kColumns + 1) * (kRows + 1);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((_discFirst + _discCount) * sizeof(Vertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(_discFirst * sizeof(Vertex)),
+                    GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data());
+    _gridBuilt = false;
+    return true;
+}
+
+void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
+    _vertices.clear();
+    const auto corner = [&](int column, int row) {
+        const glm::vec2 p(float(width) * float(column) / float(kColumns),
+                          float(height) * float(row) / float(kRows));
+        const glm::vec3 c = b.Colour(p);
+        return Vertex{p.x, p.y, c.r, c.g, c.b, 1.0f};
+    };
+    for (int row = 0; row <= kRows; ++row)
+        for (int column = 0; column <= kColumns; ++column) _vertices.push_back(corner(column, row));
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_vertices.size() * sizeof(Vertex)),
+                    _vertices.data());
+    _grid = b;
+    _gridSize = {width, height};
+    _gridBuilt = true;
+}
+
+int BackdropPass::Draw(const Backdrop& b, int width, int height) {
+    // The grid does not depend on the shadow.
+    Backdrop colours = b;
+    colours.shadowStrength = 0.0f;
+    colours.shadowCentre = glm::vec2(0.0f);
+    colours.shadowInverse = colours.shadowAxes = glm::mat2(1.0f);
+    if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
+        BuildGrid(colours, width, height);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);  // opaque: nothing of what lies under it is read
+    _program.Use();
+    glUniform2f(_uScreen, float(width), float(height));
+    const glm::mat3 identity(1.0f);
+    glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniform1f(_uStrength, 1.0f);
+    glBindVertexArray(_vao);
+    glDrawElements(GL_TRIANGLES, _gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    int calls = 1;
+    if (b.shadowStrength > 0.0f) {
+        // What is drawn keeps 1 - alpha of the backdrop's colour, as the shadow's light.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        const glm::mat3 place(glm::vec3(b.shadowAxes[0], 0.0f), glm::vec3(b.shadowAxes[1], 0.0f),
+                              glm::vec3(b.shadowCentre, 1.0f));
+        glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(place));
+        glUniform1f(_uStrength, b.shadowStrength);
+        glDrawArrays(GL_TRIANGLES, _discFirst, _discCount);
+        ++calls;
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    return calls;
+}
+
+}  // namespace render
