@@ -71,7 +71,10 @@ vec3 Lit(vec3 albedo, vec3 normal, vec3 toEye) {
     vec3 toLight = -uLightDir;
     float diffuse = max(dot(normal, toLight), 0.0);
     vec3 ambient = uAmbient * (0.92 + 0.12 * normal.y);
-    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 48.0);
+    // The 48th power by squaring: a software renderer's pow is a logarithm and an exponential.
+    float h = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+    float highlight = h16 * h16 * h16;
     return albedo * (ambient + uLightColor * diffuse) + uLightColor * (0.16 * highlight);
 }
 
@@ -273,7 +276,6 @@ int MeshPass::Draw(eng::Camera* cam) {
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
         glCullFace(GL_BACK);
-        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         _program.Use();
         eng::Light* light = eng::Light::Main();
@@ -293,10 +295,15 @@ int MeshPass::Draw(eng::Camera* cam) {
             size_t end = first + 1;
             while (end < _instances.size() && _instanceKeys[end] == key) ++end;
             GpuMesh* g = key.mesh;
-            if (key.cull)
+            // An opaque run covers what lies behind it: blending would give the same colours
+            // for the cost of reading every pixel back.
+            if (key.cull) {
                 glEnable(GL_CULL_FACE);
-            else
+                glDisable(GL_BLEND);
+            } else {
                 glDisable(GL_CULL_FACE);
+                glEnable(GL_BLEND);
+            }
             glBindVertexArray(g->vao);
             BindInstances(first);
             glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,

@@ -29,7 +29,8 @@ namespace render {
 // within a run of opaque instances the nearest go first: what lies behind them then fails
 // the depth test before it is shaded, which saves a software renderer most of the block's
 // hidden cubes. Back faces are culled where they cannot show: an opaque instance of a
-// closed, outward-facing mesh that is not mirrored.
+// closed, outward-facing mesh that is not mirrored; such runs are drawn without blending,
+// which would give the same colours.
 class MeshPass {
   public:
     MeshPass() = default;
