@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -657,6 +659,10 @@ TEST_F(SqliteFile, ReadOnlyMountRunsOnMemoryAndLeavesTheFile) {
 
 // Killed while opening (the integrity check, the test write, its removal) as often as while
 // writing: no kill may make the next start set the file aside or lose a write that returned.
+// The kills land at random moments of the child's second and later start-ups, spread over
+// twice as long as its first one took: a start-up waits on the disk several times, so on a
+// loaded machine it can last many times longer than on a quiet one, and a window of fixed
+// length would then end every round before a single start-up got anywhere.
 TEST_F(SqliteFile, KilledDuringStartUpKeepsTheFileAndEveryWrite) {
     Open()->SetInt("count", 0);
     std::mt19937 rng(11);
@@ -665,6 +671,7 @@ TEST_F(SqliteFile, KilledDuringStartUpKeepsTheFileAndEveryWrite) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         int report[2];
         ASSERT_EQ(pipe(report), 0);
+        const auto forked = std::chrono::steady_clock::now();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -679,11 +686,20 @@ TEST_F(SqliteFile, KilledDuringStartUpKeepsTheFileAndEveryWrite) {
             }
         }
         close(report[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+        int last = reached, value = 0;
+        pollfd first{report[0], POLLIN, 0};
+        const bool started =
+            poll(&first, 1, 60'000) == 1 && read(report[0], &value, sizeof value) == sizeof value;
+        if (started) {
+            last = value;
+            const auto startUp = std::chrono::steady_clock::now() - forked;
+            std::this_thread::sleep_for(std::uniform_real_distribution<double>(0.0, 2.0)(rng) *
+                                        startUp);
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        int last = reached, value = 0;
+        ASSERT_TRUE(started) << "the child finished no start-up within a minute";
         while (read(report[0], &value, sizeof value) == sizeof value) last = value;
         close(report[0]);
 
@@ -697,7 +713,6 @@ TEST_F(SqliteFile, KilledDuringStartUpKeepsTheFileAndEveryWrite) {
         reached = s->GetInt("count");
     }
     EXPECT_TRUE(AsideFiles().empty());
-    EXPECT_GT(reached, 0);
 }
 
 // Another game's write lands at the worst moment of a start: between the start's test write
@@ -795,6 +810,105 @@ TEST_F(SqliteFile, TwoProcessesWritingOneStoreKeepEveryWrite) {
             missing += s->GetInt((c == 0 ? "a " : "b ") + std::to_string(i), -1) != i * 10 + c;
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(s->GetInt("start"), 1);
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Stands for another game on the same file whose every save holds the file for a while, as
+// synced commits do on a busy disk: commits `saves` writes of "other" one after another,
+// each held for `hold` before its commit, and says on `ready` once it holds the file.
+// Exits 0 when every commit went through.
+[[noreturn]] void SaveOneThingAfterAnother(const std::string& path, int ready, int saves,
+                                           std::chrono::milliseconds hold) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(1);
+    sqlite3_busy_timeout(db, 60'000);
+    for (int i = 1; i <= saves; ++i) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(2);
+        const std::string insert =
+            "INSERT OR REPLACE INTO kv VALUES ('other', 'int', " + std::to_string(i) + ")";
+        if (sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+        if (i == 1 && write(ready, "r", 1) != 1) _exit(4);
+        std::this_thread::sleep_for(hold);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(5);
+    }
+    sqlite3_close(db);
+    _exit(0);
+}
+
+// Another game saves one thing after another for seconds while this one starts and saves:
+// this one waits its turn for as long as the other keeps writing, and both keep every write.
+// A file held by a process that writes nothing is given up on: the start runs on memory from
+// the stored values, and the next start, once the file is free, is on the file again.
+TEST_F(SqliteFile, StartWaitsForAnotherGameThatKeepsSavingButNotForAStuckLock) {
+    Open()->SetInt("before", 5);
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0)
+            SaveOneThingAfterAnother(path, ready[1], 40, std::chrono::milliseconds(100));
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        std::shared_ptr<KeyValueStore> s;
+        std::vector<std::string> logged;
+        {
+            LogCapture log;
+            s = Open();
+            s->SetInt("mine", 1);
+            for (auto& line : log.lines) logged.push_back(line.text);
+        }
+        auto* sqlite = dynamic_cast<SqliteStore*>(s.get());
+        EXPECT_NE(sqlite, nullptr) << (logged.empty() ? "" : logged.front());
+        EXPECT_TRUE(logged.empty()) << logged.front();
+        EXPECT_EQ(sqlite ? sqlite->FailedWrites() : -1, 0);
+        s.reset();
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other game: " << status;
+        auto after = Open();
+        EXPECT_EQ(after->GetInt("mine"), 1);
+        EXPECT_EQ(after->GetInt("other"), 40);
+        EXPECT_EQ(after->GetInt("before"), 5);
+    }
+    {
+        // Holds the file's write lock, writing nothing, until the pipe closes.
+        int hold[2], ready[2];
+        ASSERT_EQ(pipe(hold), 0);
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t stuck = fork();
+        ASSERT_GE(stuck, 0);
+        if (stuck == 0) {
+            close(hold[1]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                write(ready[1], "r", 1) != 1)
+                _exit(1);
+            char c = 0;
+            while (read(hold[0], &c, 1) > 0) {
+            }
+            _exit(0);
+        }
+        close(hold[0]);
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        LogCapture log;
+        auto s = Open();
+        close(hold[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(stuck, &status, 0), stuck);
+        ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
+        EXPECT_EQ(s->GetInt("mine"), 1);
+        ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+        EXPECT_NE(log.Of(LogLevel::Warning)[0].find("locked"), std::string::npos)
+            << log.Of(LogLevel::Warning)[0];
+    }
+    EXPECT_NE(dynamic_cast<SqliteStore*>(Open().get()), nullptr);
     EXPECT_TRUE(AsideFiles().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/store/MemoryStore.h"
@@ -243,6 +245,30 @@ Rows ReadWhatCan(const std::string& path) {
     return rows;
 }
 
+// How long a file may stay locked by another process that writes nothing before the store
+// stops waiting for it (and a start runs on memory, a write holds for the session only).
+constexpr auto kLockQuietLimit = std::chrono::seconds(2);
+constexpr auto kLockPoll = std::chrono::milliseconds(2);
+
+// A fingerprint of the store file and its log as the file system shows them (identity, size,
+// time of the last change): every write another process commits changes it.
+std::uint64_t FileMarks(const std::string& path) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        struct stat st {};
+        if (::stat((path + suffix).c_str(), &st) != 0) {
+            mix(0);
+            continue;
+        }
+        mix(std::uint64_t(st.st_ino));
+        mix(std::uint64_t(st.st_size));
+        mix(std::uint64_t(st.st_mtim.tv_sec));
+        mix(std::uint64_t(st.st_mtim.tv_nsec));
+    }
+    return h;
+}
+
 std::string Count(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -256,6 +282,28 @@ struct SqliteStore::Attempt {
 };
 
 SqliteStore::SqliteStore(std::string path, sqlite3* db) : _path(std::move(path)), _db(db) {}
+
+// Another game on the same file (a second window) holds it while it commits a write. A fixed
+// time limit is the wrong measure of that: a waiter only gets in when its retry falls between
+// two of the other's commits, so while the other writes one thing after another the waiter
+// loses every time, and on a loaded machine, where each synced commit can take a good part of
+// a second, a few saves in a row outlast any short limit. That cost a start its file for the
+// whole session. So the store waits as long as the other process keeps changing the file, and
+// gives up only when the file has stayed locked without a change for kLockQuietLimit: a
+// program that holds the file and does nothing with it.
+int SqliteStore::WaitForTheFile(void* store, int attempt) {
+    auto& self = *static_cast<SqliteStore*>(store);
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t marks = FileMarks(self._path);
+    if (attempt == 0 || marks != self._lockMarks) {
+        self._lockMarks = marks;
+        self._lockQuietSince = now;
+    } else if (now - self._lockQuietSince >= kLockQuietLimit) {
+        return 0;
+    }
+    std::this_thread::sleep_for(kLockPoll);
+    return 1;
+}
 
 SqliteStore::~SqliteStore() {
     sqlite3_finalize(_upsert);
@@ -294,7 +342,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
     };
     if (rc != SQLITE_OK) return fail(rc, Errmsg(db, rc));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_handler(db, WaitForTheFile, store.get());
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,8 +22,10 @@ class SqliteStore : public KeyValueStore {
     // check, holds a key twice or refuses the test write for a reason of its own is renamed to
     // "<path>.damaged-<UTC time>" and a fresh store is started from the values that could still
     // be read from it (status SetAside). When the folder or file cannot be used at all (no
-    // permission, read-only place, full disk, locked), the result is a MemoryStore holding what
-    // could still be read (status SessionOnly) so the game runs on. Both cases log a warning.
+    // permission, read-only place, full disk, held by a process that writes nothing to it for
+    // a while), the result is a MemoryStore holding what could still be read (status
+    // SessionOnly) so the game runs on. Both cases log a warning. Another game that is
+    // writing to the file is waited for as long as it goes on writing.
     static std::shared_ptr<KeyValueStore> Open(const std::string& path);
 
     ~SqliteStore() override;
@@ -45,6 +49,8 @@ class SqliteStore : public KeyValueStore {
     static Attempt TryOpen(const std::string& path);
 
     SqliteStore(std::string path, sqlite3* db);
+    // SQLite's busy handler: whether to try a locked file again. See the .cpp.
+    static int WaitForTheFile(void* store, int attempt);
     bool Prepare(std::string& error);
     // Binds the key (and value) and runs one statement: SQLite's answer.
     int Step(sqlite3_stmt* statement, const std::string& key,
@@ -62,6 +68,10 @@ class SqliteStore : public KeyValueStore {
     sqlite3_stmt* _deleteAll = nullptr;
     std::map<std::string, StoreValue, std::less<>> _values;
     int _failedWrites = 0;
+    // While waiting for a file another process holds: what its files looked like when last
+    // looked at, and since when they have looked so.
+    std::uint64_t _lockMarks = 0;
+    std::chrono::steady_clock::time_point _lockQuietSince;
 };
 
 }  // namespace eng
