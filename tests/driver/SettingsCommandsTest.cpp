@@ -1,6 +1,7 @@
 // The player's settings through the driver: switched by the `setting` command or by the
 // settings screen's own buttons, stored, and found again by a later run on the same store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -47,9 +48,9 @@ Session Play(const std::string& store, const std::string& script) {
 }
 
 TEST(SettingsThroughTheDriver, StoredSettingsComeBackAfterARestart) {
+    // A folder of this process's own: another build tree may run this test at the same time.
     const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("zindle-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::temp_directory_path() / ("zindle-settings-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string store = (dir / "progress.db").string();

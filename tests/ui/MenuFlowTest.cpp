@@ -1,5 +1,7 @@
 // The menu controller on the real scene: which screens show in which state, what each
 // button does and when it does nothing, and the flows around the end of a play.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -627,7 +629,7 @@ TEST_F(WonScreen, LastLevelOffersNoNextLevel) {
 }
 
 TEST_F(WonScreen, ShareSendsTheResultWithTheGamePageAndPicture) {
-    const std::string folder = ::testing::TempDir() + "/ui_share";
+    const std::string folder = ::testing::TempDir() + "/ui_share_" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     eng::Platform::SetPersistentDataPath(folder);
     std::vector<std::pair<std::string, std::string>> shared;
@@ -643,6 +645,7 @@ TEST_F(WonScreen, ShareSendsTheResultWithTheGamePageAndPicture) {
               "I scored 1 minute and 15 seconds at Normal Gravity Level 1 in #Zindle! "
               "https://www.solvane.com/zindle");
     EXPECT_TRUE(std::filesystem::exists(shared[0].second));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WonScreen, NoShareButtonWhereThePlatformCannotShare) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -30,8 +31,9 @@ Result RunTool(std::vector<std::string> args) {
     return r;
 }
 
+// Named for the process too: another build tree may run the same test at the same moment.
 std::string TempPath(const std::string& name) {
-    return (::testing::TempDir() + "zindle_mesh_" + name);
+    return ::testing::TempDir() + "zindle_mesh_" + std::to_string(::getpid()) + "_" + name;
 }
 
 // Reads an OBJ back: positions, faces (1-based, "i", "i/j", "i//k" or "i/j/k").
