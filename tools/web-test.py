@@ -334,12 +334,19 @@ def hidden_page(url, shots):
         check(page.wait_for(audio + " === 'suspended'", timeout=10),
               "hiding the page suspends the audio")
         frames0 = page.evaluate("window.zindleStatus.frames")
+        hidden_at = time.time()
         browser.pump(4.0)
-        # Software WebGL on two cores draws the phone's full resolution at ten or so frames a
-        # second; what matters is that frames came, so the clock could have run.
-        hidden_frames = page.evaluate("window.zindleStatus.frames") - frames0
+        # What matters is that frames came, so the clock could have run: a frame moves it by
+        # at most a third of a second, so four seconds and a dozen frames would have moved it
+        # four seconds. How many frames four seconds bring depends on the machine (software
+        # WebGL draws the phone's full resolution, at ten or so a second on two quiet cores
+        # and at two or three on busy ones), so the page stays hidden until a dozen have come.
+        hidden_frames = page.wait_for(
+            f"(n => n >= 12 ? n : 0)(window.zindleStatus.frames - {frames0})", timeout=60)
+        if not hidden_frames:
+            hidden_frames = page.evaluate("window.zindleStatus.frames") - frames0
         check(hidden_frames >= 12, f"frames went on while the page was hidden (as headless "
-              f"Chromium draws them: {hidden_frames} in 4 s)")
+              f"Chromium draws them: {hidden_frames} in {time.time() - hidden_at:.1f} s)")
         page.evaluate(PAGE_VISIBILITY % "false")
         settle(1.0)
         back = screenshot(page)
