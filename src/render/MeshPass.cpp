@@ -255,9 +255,17 @@ bool MeshPass::Prepare(eng::Camera* cam) {
         if (_instanceKeys[first].cull && end - first > 1) {
             _order.resize(end - first);
             for (size_t i = 0; i < _order.size(); ++i) _order[i] = uint32_t(first + i);
-            std::stable_sort(_order.begin(), _order.end(), [&](uint32_t a, uint32_t b) {
-                return _instanceDepths[a] < _instanceDepths[b];
-            });
+            // Nearest first, ties in their given order. A run is one mesh's instances (a
+            // block has at most 64 cubes, nearly in order from the last frame), where an
+            // insertion sort is as fast as any and far smaller in the browser's download
+            // than the library's merge sort.
+            for (size_t i = 1; i < _order.size(); ++i) {
+                const uint32_t item = _order[i];
+                size_t j = i;
+                for (; j > 0 && _instanceDepths[item] < _instanceDepths[_order[j - 1]]; --j)
+                    _order[j] = _order[j - 1];
+                _order[j] = item;
+            }
             _sorted.clear();
             for (uint32_t i : _order) _sorted.push_back(_instances[i]);
             std::copy(_sorted.begin(), _sorted.end(), _instances.begin() + std::ptrdiff_t(first));
