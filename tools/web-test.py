@@ -45,6 +45,7 @@ from chromium_cdp import Chromium  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "scale": 3.0, "touch": True}
 DESKTOP = {"width": 1280, "height": 800, "scale": 1.0, "touch": False}
+PHONE_SIDEWAYS = {"width": 844, "height": 390, "scale": 3.0, "touch": True}
 # Where the main menu's "Normal" button sits, as fractions of the canvas (x from the left,
 # y from the top). The menu is laid out against the canvas size, so this holds for any
 # portrait canvas.
@@ -532,6 +533,17 @@ def safe_area(url, shots):
     wide_inset, _, _ = menu_picture(url, DESKTOP, sides)
     same = changed_fraction(top_part(wide, wide_box), top_part(wide_inset, wide_box))
     check(same < 0.005, f"side insets outside the centred column leave it as it is ({same:.1%} differs)")
+    # A phone turned sideways plays on the whole screen, and its notch is then at a side.
+    sideways, side_box, console = menu_picture(url, PHONE_SIDEWAYS)
+    save(sideways, shots, "phone-sideways-menu.png")
+    check(abs(side_box["width"] - 844) < 2 and abs(side_box["height"] - 390) < 2,
+          f"a phone held sideways gives the game the whole screen ({side_box['width']:.0f}x{side_box['height']:.0f})")
+    side_notch = [("Emulation.setSafeAreaInsetsOverride", {"insets": {"left": 47, "right": 47, "bottom": 21}})]
+    sideways_inset, _, _ = menu_picture(url, PHONE_SIDEWAYS, side_notch)
+    save(sideways_inset, shots, "phone-sideways-menu-insets.png")
+    moved = changed_fraction(top_part(sideways, side_box), top_part(sideways_inset, side_box))
+    check(moved > 0.02, f"a notch at the side moves the sideways menu inside the safe area ({moved:.0%} changed)")
+    check(not console, f"the console stays clean ({console})")
 
 
 def storage_refused(url, shots):

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "locale/QorLocalizedText.h"
 #include "locale/QorSettings.h"
 #include "locale/QorUmbrella.h"
 #include "services/BuildSettings.h"
@@ -138,6 +139,7 @@ BannerAdService::View HouseBannerAdService::CreateBannerView(const std::string&,
     strip->AddComponent<eng::Image>()->color = {0.12f, 0.16f, 0.24f, 1.0f};
     eng::Node* text = MakeRect(strip, "Text", {0, 0}, {1, 1});
     AddText(text, "", int(SmartBannerHeightPixels() * 0.3f))->raycastTarget = false;
+    text->AddComponent<QorLocalizedText>();
     strip->AddComponent<HouseBannerStrip>();
     _node = root->ref();
     return _view;
@@ -166,10 +168,19 @@ void HouseBannerAdService::LoadAd(View view, const AdRequest&) {
     // House adverts carry no tracking, so the consent flag changes nothing here.
     eng::Node* text = n->Find("Strip/Text");
     const bool more = _loads % 2 == 0;
+    const char* id = more ? "house_banner_more" : "house_banner_friend";
+    const char* english =
+        more ? "More puzzles from Solvane: solvane.com" : "Enjoying Zindle? Tell a friend!";
     if (auto* label = text ? text->GetComponent<eng::Label>() : nullptr)
-        label->text = more
-                          ? HouseText("house_banner_more", "More puzzles from Solvane: solvane.com")
-                          : HouseText("house_banner_friend", "Enjoying Zindle? Tell a friend!");
+        label->text = HouseText(id, english);
+    // The strip stays up while the player changes the language, so its line follows the
+    // setting as the screens' texts do, with the language's font.
+    if (auto* localized = text ? text->GetComponent<QorLocalizedText>() : nullptr) {
+        localized->TranslationID(id);
+        localized->GetTextFunc([english](const std::string& translated) {
+            return translated.empty() ? std::string(english) : translated;
+        });
+    }
     // The maker's other games, or the game's own page to pass on.
     if (eng::Node* strip = n->Find("Strip"))
         if (auto* s = strip->GetComponent<HouseBannerStrip>())

@@ -14,10 +14,15 @@ void ServiceRecorder::Emit(std::vector<ServiceJson>& calls, ServiceJson record) 
     Recorded.Invoke(calls.back());
 }
 
+// A full-width banner's height goes by the screen's height as it is held: 32 dp up to 400 dp,
+// 50 dp up to 720 dp, 90 dp above. The density takes the screen's short side as 360 dp, so a
+// phone held upright gets 50 dp (90 dp when tall), and held sideways, where its height is the
+// short side, 32 dp: a tall banner there would take a quarter of the screen.
 float SmartBannerHeightPixels() {
-    const float width = float(std::max(1, std::min(eng::Screen::Width(), eng::Screen::Height())));
-    const float density = width / 360.0f;
-    const float heightDp = float(std::max(eng::Screen::Width(), eng::Screen::Height())) / density;
+    const float shortSide =
+        float(std::max(1, std::min(eng::Screen::Width(), eng::Screen::Height())));
+    const float density = shortSide / 360.0f;
+    const float heightDp = float(std::max(1, eng::Screen::Height())) / density;
     const float bannerDp = heightDp <= 400 ? 32.0f : heightDp <= 720 ? 50.0f : 90.0f;
     return bannerDp * density;
 }

@@ -19,6 +19,7 @@
 #include "services/LocalServices.h"
 #include "services/QorAnalytics.h"
 #include "services/QorGameCenter.h"
+#include "services/RecordingServices.h"
 #include "services/Services.h"
 
 namespace {
@@ -83,6 +84,27 @@ TEST(HouseBanner, StripAtTheBottomReplacedOnReload) {
 
 // The strip follows the screen's size (its height, and a text that fits a narrow window) and
 // opens its advert's link, through the game's opener, when pressed.
+// A banner is as high as the screen held that way calls for: a phone turned sideways gets
+// the low one, not the tall one that would take a quarter of its height.
+TEST(HouseBanner, HeightGoesByTheScreenAsItIsHeld) {
+    struct Case {
+        int width, height;
+        float banner;
+    } cases[] = {
+        {540, 960, 75.0f},     // 360 x 640 dp upright: 50 dp
+        {960, 540, 48.0f},     // the same turned: 360 dp high, 32 dp
+        {1170, 2532, 292.5f},  // a tall phone upright: 779 dp high, 90 dp
+        {2532, 1170, 104.0f},  // the same turned
+        {720, 1280, 100.0f},   // 640 dp: 50 dp
+        {1600, 900, 80.0f},    // a wide desktop window: 360 dp high
+        {300, 420, 41.667f},   // a small window: 504 dp high, 50 dp
+    };
+    for (const Case& c : cases) {
+        eng::Screen::SetSize(c.width, c.height);
+        EXPECT_NEAR(SmartBannerHeightPixels(), c.banner, 0.01f) << c.width << "x" << c.height;
+    }
+}
+
 TEST(HouseBanner, FollowsTheWindowAndOpensItsLink) {
     eng::Platform::Reset();
     eng::Platform::SetCurrent(eng::RuntimePlatform::Desktop);
@@ -180,8 +202,17 @@ TEST(HouseAdverts, SpeakTheGamesLanguage) {
     HouseBannerAdService banner;
     auto view = banner.CreateBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
     banner.LoadAd(view, {});
-    EXPECT_EQ(banner.BannerNode()->Find("Strip/Text")->GetComponent<eng::Label>()->text,
-              "更多 Solvane 益智遊戲：solvane.com");
+    auto* bannerLabel = banner.BannerNode()->Find("Strip/Text")->GetComponent<eng::Label>();
+    EXPECT_EQ(bannerLabel->text, "更多 Solvane 益智遊戲：solvane.com");
+    // The strip stays up across a change of language on the languages screen.
+    QorSettings::SetLanguage(QorLanguage::ChineseSimplified);
+    world.Step(1 / 60.0f);
+    EXPECT_EQ(bannerLabel->text, "更多 Solvane 益智游戏：solvane.com");
+    EXPECT_EQ(bannerLabel->font, table->GetFont(QorLanguage::ChineseSimplified));
+    QorSettings::SetLanguage(QorLanguage::English);
+    world.Step(1 / 60.0f);
+    EXPECT_EQ(bannerLabel->text, "More puzzles from Solvane: solvane.com");
+    QorSettings::SetLanguage(QorLanguage::ChineseTraditional);
 
     auto video = std::make_shared<HouseVideoAdService>(2.0f);
     video->Show("rewardedVideo", {});
