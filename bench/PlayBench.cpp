@@ -45,8 +45,10 @@ std::string ReadScript(const std::string& name) {
 // process's first frame, which starts every component of the scene, is start-up rather
 // than play: it is kept apart.
 struct FrameFigures {
-    std::vector<double> cpu;       // seconds, each frame after the first
-    std::vector<uint64_t> allocs;  // heap allocations, each frame after the first
+    std::vector<double> cpu;                    // seconds, each frame after the first
+    std::vector<uint64_t> allocs;               // heap allocations, each frame after the first
+    std::vector<std::string> commands;          // the script's commands, in order
+    std::vector<std::pair<size_t, int>> place;  // each frame's command and its place in it
     double firstCpu = 0;
     uint64_t firstAllocs = 0;
     int64_t frames = 0;  // all frames run
@@ -83,6 +85,8 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
     // Room for every frame first: the lists growing would count as the frames' allocations.
     out.cpu.reserve(1 << 16);
     out.allocs.reserve(1 << 16);
+    out.place.reserve(1 << 16);
+    out.commands.reserve(1 << 12);
     // ZINDLE_SLOW_FRAMES=US writes every frame slower than US microseconds to standard
     // error, with the command it belongs to, its place in it and when it ran (monotonic
     // clock, nanoseconds; `perf record -k CLOCK_MONOTONIC` samples can be matched to it):
@@ -97,11 +101,8 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
         int64_t from, to;
     };
     std::vector<SlowFrame> slowFrames;
-    std::vector<std::string> commands;
-    if (slowEnv) {
-        slowFrames.reserve(1 << 16);  // written out after the run, not during the frames
-        commands.reserve(1 << 12);
-    }
+    std::vector<std::string>& commands = out.commands;
+    if (slowEnv) slowFrames.reserve(1 << 16);  // written out after the run, not during the frames
     int commandFrame = 0;
     double startCpu = 0;
     uint64_t startAllocs = 0;
@@ -124,6 +125,7 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
         }
         out.cpu.push_back(cpu);
         out.allocs.push_back(allocs);
+        out.place.emplace_back(commands.size() - 1, commandFrame);
         if (slowEnv && cpu > slow && slowFrames.size() < slowFrames.capacity())
             slowFrames.push_back({cpu, commands.size() - 1, commandFrame, allocs, startNs, ns});
         ++commandFrame;
@@ -133,7 +135,7 @@ FrameFigures RunScript(const std::string& script, uint64_t seed, bool printStack
     headless::ScriptParser::Result r;
     while (parser.Next(r)) {
         if (r.kind != headless::ScriptParser::Kind::Command) continue;
-        if (slowEnv) commands.push_back(r.line.text);
+        commands.push_back(r.line.text);
         commandFrame = 0;
         if (!driver.Execute(r.line).ok()) break;
     }
@@ -172,12 +174,34 @@ void BM_HeavyLevelFrame(benchmark::State& state) {
     eng::Log::SetEcho(false);
     const std::string script = ReadScript("heavy-level.zscript");
     std::vector<double> all, first;
+    // Each frame's fastest over the rounds: the frames' own cost with the delays the
+    // machine's load adds to some rounds and not others taken out (every round plays the
+    // same frames, the seed fixed).
+    std::vector<double> fastest;
+    FrameFigures last;
     for (auto _ : state) {
         FrameFigures f = RunScript(script, 42);
         all.insert(all.end(), f.cpu.begin(), f.cpu.end());
         first.push_back(f.firstCpu);
+        if (fastest.empty()) fastest = f.cpu;
+        for (size_t i = 0; i < std::min(fastest.size(), f.cpu.size()); ++i)
+            fastest[i] = std::min(fastest[i], f.cpu[i]);
         state.SetIterationTime(Percentile(f.cpu, 0.5));
+        last = std::move(f);
     }
+    // ZINDLE_FASTEST_FRAMES=US lists the frames whose fastest round still took longer than
+    // US microseconds, with their command: the frames that are slow in themselves.
+    if (const char* env = std::getenv("ZINDLE_FASTEST_FRAMES")) {
+        const double limit = std::atof(env) * 1e-6;
+        for (size_t i = 0; i < fastest.size() && i < last.place.size(); ++i)
+            if (fastest[i] > limit)
+                std::fprintf(stderr, "%8.1f us  frame %4zu  %3zu %-20s frame %d\n",
+                             fastest[i] * 1e6, i, last.place[i].first,
+                             last.commands[last.place[i].first].c_str(), last.place[i].second);
+    }
+    state.counters["fastest_median_us"] = Percentile(fastest, 0.5) * 1e6;
+    state.counters["fastest_p99_us"] = Percentile(fastest, 0.99) * 1e6;
+    state.counters["fastest_max_us"] = Percentile(fastest, 1.0) * 1e6;
     state.counters["frames"] = double(all.size()) / double(state.iterations());
     state.counters["median_us"] = Percentile(all, 0.5) * 1e6;
     state.counters["p99_us"] = Percentile(all, 0.99) * 1e6;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -37,23 +36,31 @@ bool BoxCollider::Misses(const glm::mat4& toWorld, const Ray& ray, float maxDist
     return false;
 }
 
-glm::mat4 BoxCollider::CastLocalMatrix() const {
+const Animation* BoxCollider::PlayingAnimation() const {
+    const Animation* anim = _animation.Get(node());
+    return anim && anim->IsPlaying() ? anim : nullptr;
+}
+
+glm::mat4 BoxCollider::CastLocalMatrix(const Animation* playing) const {
     const Node* n = node();
     if (!n) return glm::mat4(1.0f);
-    if (const auto* anim = n->GetComponent<Animation>(); anim && anim->IsPlaying())
-        return anim->SettledLocalMatrix();
+    if (playing) return playing->SettledLocalMatrix();
     return n->LocalMatrix();
 }
 
-std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
+std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance,
+                                               const Animation* playing) const {
     Node* n = node();
     if (!n || ray.direction == glm::vec3(0)) return std::nullopt;
     // A node playing a clip is hit where the clip will leave it: a cube swelling as it
     // turns over must not take a tap meant for its neighbour (CastLocalMatrix).
-    glm::mat4 toWorld = n->LocalToWorld();
-    if (const auto* anim = n->GetComponent<Animation>(); anim && anim->IsPlaying()) {
+    glm::mat4 toWorld;
+    if (playing) {
         const Node* parent = n->Parent();
-        toWorld = (parent ? parent->LocalToWorld() : glm::mat4(1.0f)) * anim->SettledLocalMatrix();
+        toWorld =
+            (parent ? parent->LocalToWorld() : glm::mat4(1.0f)) * playing->SettledLocalMatrix();
+    } else {
+        toWorld = n->LocalToWorld();
     }
     if (Misses(toWorld, ray, maxDistance)) return std::nullopt;
     const float det = glm::determinant(glm::mat3(toWorld));

@@ -3,6 +3,8 @@
 
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/CachedComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/system/Math.h"
 
@@ -21,13 +23,24 @@ class BoxCollider : public Component {
     // Exact slab test against the oriented box. A ray that starts inside the box does not
     // hit it (the cast looks for surfaces in front of the origin). nullopt when missed, the
     // hit lies beyond maxDistance, or the transform is degenerate (a zero scale).
-    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const {
+        return Raycast(ray, maxDistance, PlayingAnimation());
+    }
+    // The same, given what PlayingAnimation answers now (a cast over many boxes asks once).
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance,
+                                      const Animation* playing) const;
 
     // The node's local matrix as casts see it: where a clip under way will leave the node.
-    glm::mat4 CastLocalMatrix() const;
+    glm::mat4 CastLocalMatrix() const { return CastLocalMatrix(PlayingAnimation()); }
+    glm::mat4 CastLocalMatrix(const Animation* playing) const;
+    // The node's animation while it plays a clip, else null.
+    const Animation* PlayingAnimation() const;
     // True when the ray surely misses the box under this world matrix, which may be off by
     // rounding (a cheap early out: what it lets through goes to the exact test).
     bool Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const;
+
+  private:
+    mutable CachedComponent<Animation> _animation;
 };
 
 }  // namespace eng

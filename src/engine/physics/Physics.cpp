@@ -30,9 +30,10 @@ void CastIn(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
         n->ForEachComponent<BoxCollider>([&](const BoxCollider* box) {
             if (!box->Enabled() || box->IsDestroyed()) return;
             float limit = best ? best->distance : maxDistance;
-            const glm::mat4 local = box->CastLocalMatrix();
+            const Animation* playing = box->PlayingAnimation();
+            const glm::mat4 local = box->CastLocalMatrix(playing);
             if (box->Misses(parent ? parent->Get() * local : local, ray, limit)) return;
-            if (auto hit = box->Raycast(ray, limit);
+            if (auto hit = box->Raycast(ray, limit, playing);
                 hit && (!best || hit->distance < best->distance))
                 best = hit;
         });

@@ -14,6 +14,31 @@ namespace eng {
 
 class World;
 
+namespace detail {
+// One type asked of many components in a row: its number and the table of known relations
+// fetched once, so that each component costs a comparison or two.
+template <class T>
+struct ComponentTypeQuery {
+    uint32_t id = 0;
+    const std::vector<std::vector<int8_t>>* table = nullptr;
+    ComponentTypeQuery() {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            id = ComponentTypeId<T>();
+            table = &ComponentTypeRelations();
+        }
+    }
+    // 1 when a component of the given type is a T, 0 when not, -1 when not asked yet.
+    int Of(uint32_t type) const {
+        if (type == id) return 1;
+        if (type < table->size()) {
+            const std::vector<int8_t>& row = (*table)[type];
+            if (id < row.size()) return row[id];
+        }
+        return -1;
+    }
+};
+}  // namespace detail
+
 // A scene node: name, tag, layer, active flag, ordered children, a local transform and
 // components. Nodes are owned by their world (roots) or their parent; hold a Ref<Node>
 // across frames, never a raw pointer.
@@ -114,10 +139,13 @@ class Node : public std::enable_shared_from_this<Node> {
                                std::shared_ptr<Component> (*cloner)(const Component&),
                                detail::ComponentType type);
     void DetachComponent(const Component* c);
-    // Whether the component at index i may be a T, from its type number alone (no need to
-    // reach the component itself, which lies elsewhere in memory).
+    // Whether the component at index i is a T from its type number alone (no need to reach
+    // the component itself, which lies elsewhere in memory): 1 yes, 0 no, -1 not known yet.
     template <class T>
-    bool MayBe(size_t i) const;
+    int Relation(const detail::ComponentTypeQuery<T>& query, size_t i) const;
+    // The component at index i as a T, or null (also when it is removed).
+    template <class T>
+    T* Cast(const detail::ComponentTypeQuery<T>& query, size_t i) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
     // Recomputes the cached activity from the parent's, and the subtree's where it changed.
@@ -163,34 +191,38 @@ T* Node::AddComponent(A&&... args) {
 }
 
 template <class T>
-bool Node::MayBe(size_t i) const {
+int Node::Relation(const detail::ComponentTypeQuery<T>& query, size_t i) const {
     if constexpr (std::is_base_of_v<Component, T>) {
-        const uint32_t type = _componentTypes[i], query = detail::ComponentTypeId<T>();
-        return type == query || detail::ComponentTypeRelation(type, query) != 0;
+        return query.Of(_componentTypes[i]);
     } else {
-        return true;
+        return -1;
     }
 }
 
 template <class T>
+T* Node::Cast(const detail::ComponentTypeQuery<T>& query, size_t i) const {
+    const int known = Relation(query, i);
+    if (known == 0) return nullptr;
+    Component* c = _components[i].get();
+    if (c->_removed) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (known > 0) return static_cast<T*>(c);
+    return c->template As<T>();
+}
+
+template <class T>
 T* Node::GetComponent() const {
-    for (size_t i = 0, n = _components.size(); i < n; ++i) {
-        if (!MayBe<T>(i)) continue;
-        Component* c = _components[i].get();
-        if (!c->_removed)
-            if (auto* t = c->template As<T>()) return t;
-    }
+    const detail::ComponentTypeQuery<T> query;
+    for (size_t i = 0, n = _components.size(); i < n; ++i)
+        if (T* t = Cast(query, i)) return t;
     return nullptr;
 }
 
 template <class T, class F>
 void Node::ForEachComponent(F&& fn) const {
-    for (size_t i = 0; i < _components.size(); ++i) {
-        if (!MayBe<T>(i)) continue;
-        Component* c = _components[i].get();
-        if (!c->_removed)
-            if (auto* t = c->template As<T>()) fn(t);
-    }
+    const detail::ComponentTypeQuery<T> query;
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (T* t = Cast(query, i)) fn(t);
 }
 
 template <class T>
@@ -203,15 +235,12 @@ std::vector<T*> Node::GetComponents() const {
 template <class T>
 void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
-    for (size_t i = 0, n = _components.size(); i < n; ++i) {
-        if (!MayBe<T>(i)) continue;
-        Component* c = _components[i].get();
-        if (!c->_removed)
-            if (auto* t = c->template As<T>()) {
-                out.push_back(t);
-                if (first) return;
-            }
-    }
+    const detail::ComponentTypeQuery<T> query;
+    for (size_t i = 0, n = _components.size(); i < n; ++i)
+        if (T* t = Cast(query, i)) {
+            out.push_back(t);
+            if (first) return;
+        }
     for (auto& ch : _children) {
         ch->CollectInChildren(out, includeInactive, first);
         if (first && !out.empty()) return;

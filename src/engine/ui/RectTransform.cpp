@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/Node.h"
 #include "engine/system/Screen.h"
@@ -17,7 +18,12 @@ glm::mat3 Translate(glm::vec2 t) {
 // The node's rotation and scale as seen on the screen plane: the x and y of its turned
 // and scaled x and y axes (an orthographic view of the rectangle's plane).
 glm::mat3 RotateScale(const Node& n) {
-    const glm::mat3 r = glm::mat3_cast(glm::normalize(n.localRotation));
+    // Most rectangles are not turned: the unit quaternion's matrix is the identity, bit for
+    // bit what normalising and converting it gives.
+    static const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::mat3 r = std::memcmp(&n.localRotation, &kUnturned, sizeof kUnturned) == 0
+                            ? glm::mat3(1.0f)
+                            : glm::mat3_cast(glm::normalize(n.localRotation));
     glm::mat3 m(1.0f);
     m[0] = glm::vec3(glm::vec2(r[0]) * n.localScale.x, 0.0f);
     m[1] = glm::vec3(glm::vec2(r[1]) * n.localScale.y, 0.0f);

@@ -161,6 +161,9 @@ void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint
 
 void UISystem::AddCanvas(Canvas* canvas) {
     _awakeCanvases.push_back(RefOf(canvas));
+    // A canvas that wakes in a tree already laid out (a Layout asked for in the middle of
+    // waking a subtree) was not among the ones the plan was made from.
+    _plannedAt = 0;
 }
 
 namespace {
@@ -196,7 +199,7 @@ bool UISystem::IsRootCanvasNow(Canvas* c) const {
     return true;
 }
 
-bool UISystem::RootsStand() {
+bool UISystem::FindRootCanvases() {
     // Canvases wake as they are loaded: while loading, one may be in the tree unannounced.
     if (_world.Loading()) return false;
     _canvases.clear();
@@ -210,10 +213,21 @@ bool UISystem::RootsStand() {
         for (; j > 0 && FoundBefore(c->node(), _canvases[j - 1]->node()); --j)
             std::swap(_canvases[j], _canvases[j - 1]);
     }
+    SortCanvases();
+    return true;
+}
+
+void UISystem::SortCanvases() {
+    // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
     for (size_t i = 1; i < _canvases.size(); ++i)
         for (size_t j = i; j > 0 && _canvases[j]->sortingOrder < _canvases[j - 1]->sortingOrder;
              --j)
             std::swap(_canvases[j], _canvases[j - 1]);
+}
+
+bool UISystem::RootsStand() {
+    _canvasesFound = FindRootCanvases();
+    if (!_canvasesFound) return false;
     size_t k = 0;
     for (Canvas* c : _canvases) {
         if (!c->Enabled() || c->IsDestroyed()) continue;
@@ -226,6 +240,7 @@ bool UISystem::RootsStand() {
 }
 
 bool UISystem::PlanStands() {
+    _canvasesFound = false;
     if (_plannedAt != _world.TreeVersion()) {
         if (!RootsStand()) return false;
         _plannedAt = _world.TreeVersion();
@@ -262,13 +277,13 @@ void UISystem::Layout() {
     _draw.clear();
     _steps.clear();
     _roots.clear();
-    _canvases.clear();
-    for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), _canvases);
-    // Stable, and without the buffer std::stable_sort takes: there are a few canvases.
-    for (size_t i = 1; i < _canvases.size(); ++i)
-        for (size_t j = i; j > 0 && _canvases[j]->sortingOrder < _canvases[j - 1]->sortingOrder;
-             --j)
-            std::swap(_canvases[j], _canvases[j - 1]);
+    // The root canvases as the check above just found them from the awake ones, or else
+    // (while loading, or when only a sorting order changed) from a walk of the whole tree.
+    if (!_canvasesFound && !FindRootCanvases()) {
+        _canvases.clear();
+        for (auto& r : _world.Roots()) CollectRootCanvases(r.get(), _canvases);
+        SortCanvases();
+    }
     for (Canvas* c : _canvases) {
         if (!c->Enabled() || c->IsDestroyed()) continue;
         RootCanvas& r = _roots.emplace_back();

@@ -87,6 +87,11 @@ class UISystem {
     // Whether the root canvases are the planned ones, in the planned order, each with its
     // subtree as it was: then a change elsewhere in the tree leaves the plan standing.
     bool RootsStand();
+    // The root canvases in drawing order (into _canvases) from the canvases that woke, as
+    // a walk of the whole tree would find them; false while the world loads, when some may
+    // not have woken yet.
+    bool FindRootCanvases();
+    void SortCanvases();  // by sorting order, ties kept in order
     bool IsRootCanvasNow(Canvas* c) const;
     // Sets the rectangle's resolved frame, placing it again only if its inputs or its
     // parent's frame changed since the last pass.
@@ -116,6 +121,7 @@ class UISystem {
     std::vector<RootCanvas> _roots;  // enabled ones, in drawing order
     std::vector<Step> _steps;
     std::vector<Canvas*> _canvases;  // scratch list of the walk
+    bool _canvasesFound = false;     // _canvases holds this pass's root canvases
     std::vector<Ref<Canvas>> _awakeCanvases;
     uint64_t _plannedAt = 0;
     std::vector<Role> _roles;  // by component type id
