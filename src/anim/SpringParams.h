@@ -1,5 +1,5 @@
 #pragma once
-#include <functional>
+#include "engine/system/PoolFunction.h"
 
 // The settings and running state of one spring (see QorSpring.h). The state is kept
 // relative to the target: `position` is the value minus `to`. Builder calls return the
@@ -12,8 +12,9 @@ class SpringParams {
     static constexpr float REST_VELOCITY_FRACTION = 0.01f;
     static constexpr float REST_DISTANCE_FRACTION = 0.001f;
 
-    using Callback = std::function<void()>;
-    using ValueCallback = std::function<void(float)>;
+    // Closures in the block pool: tweens and springs come and go in play.
+    using Callback = eng::PoolFunction<void()>;
+    using ValueCallback = eng::PoolFunction<void(float)>;
 
     float from = 0.0f;
     float to = 1.0f;

@@ -1,15 +1,15 @@
 #pragma once
-#include <functional>
-
 #include "anim/QorTweenType.h"
+#include "engine/system/PoolFunction.h"
 
 // The settings and running state of one tween (see QorTween.h). Builder calls return the
 // same object so they chain; each value may be given once, and a second call is refused
 // with an error in the log, keeping the first value.
 class TweenParams {
   public:
-    using Callback = std::function<void()>;
-    using ValueCallback = std::function<void(float)>;
+    // Closures in the block pool: tweens and springs come and go in play.
+    using Callback = eng::PoolFunction<void()>;
+    using ValueCallback = eng::PoolFunction<void(float)>;
 
     float from = 0.0f;
     bool fromSet = false;

@@ -111,7 +111,8 @@ void Level::ResetLevel() {
 
 void Level::_DealShuffledPairs() {
     if (ColorsCount <= 0) return;
-    std::vector<int> slots(size_t(2 * _pairsCount));
+    std::vector<int>& slots = _slots;
+    slots.assign(size_t(2 * _pairsCount), 0);
     for (int i = 0; i < _pairsCount; ++i) slots[2 * i] = slots[2 * i + 1] = i % ColorsCount;
     QorRandom::Shuffle(slots);
     size_t n = 0;
@@ -131,7 +132,8 @@ void Level::_DealSpace() {
     const int L = 6 * r;
     const int C = ColorsCount;
     const int h = (L % (2 * C)) / 2;
-    std::vector<int> slots(static_cast<size_t>(L));
+    std::vector<int>& slots = _slots;
+    slots.assign(static_cast<size_t>(L), 0);
     for (int i = 0; i < L; ++i) slots[i] = i < L - 2 * h ? i % C : i % h;
     QorRandom::ShuffleOnlyWithinTheRange(slots, r);
     size_t j = 0;

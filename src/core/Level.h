@@ -67,6 +67,7 @@ class Level {
     std::string _placesString;
     std::string _cubeCountsPerFaceString;
     std::array<int, 9> _randomColorShuffle{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<int> _slots;  // the colours being dealt, kept with their room between deals
 };
 
 const char* ToString(Level::TypeEnum t);

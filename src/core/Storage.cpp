@@ -27,12 +27,20 @@ void Storage::SetBestSeconds(const Level* level, int seconds) {
     if (level) SetBestSeconds(*level, seconds);
 }
 
+namespace {
+// Made once: the key is longer than a short string keeps in place, and menus read it at
+// every turn. Never destroyed, like the store it is read from may outlive static objects.
+const std::string& HighestLevelKey() {
+    static const auto* key = new std::string(Storage::HIGHEST_LEVEL_ENABLED_KEY);
+    return *key;
+}
+}  // namespace
+
 int Storage::HighestLevelEnabled() {
-    return eng::KeyValueStore::Current().GetInt(HIGHEST_LEVEL_ENABLED_KEY, 0);
+    return eng::KeyValueStore::Current().GetInt(HighestLevelKey(), 0);
 }
 
 void Storage::EnableLevel(int index) {
     auto& store = eng::KeyValueStore::Current();
-    if (store.GetInt(HIGHEST_LEVEL_ENABLED_KEY, -1) < index)
-        store.SetInt(HIGHEST_LEVEL_ENABLED_KEY, index);
+    if (store.GetInt(HighestLevelKey(), -1) < index) store.SetInt(HighestLevelKey(), index);
 }

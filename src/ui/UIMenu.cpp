@@ -235,11 +235,19 @@ void UIMenu::_UpdatePlayingScreen() {
     title->font = _localizationAsset->GetFont(language);
     // The level's own difficulty: Next level goes on from the last Normal level to the first
     // Hard one while the list chosen (the controller's difficulty) is still Normal.
-    title->text = LevelTitle(*_localizationAsset, language, level->Difficulty, *level);
+    WriteLevelTitle(title->text, *_localizationAsset, language, level->Difficulty, *level);
 }
 
 std::string UIMenu::LevelTitle(const QorLocalizationAsset& table, QorLanguage language,
                                Level::DifficultyEnum difficulty, const Level& level) {
+    std::string text;
+    WriteLevelTitle(text, table, language, difficulty, level);
+    return text;
+}
+
+void UIMenu::WriteLevelTitle(std::string& out, const QorLocalizationAsset& table,
+                             QorLanguage language, Level::DifficultyEnum difficulty,
+                             const Level& level) {
     const char* kind = "level_type_3d";
     switch (level.Type) {
         case Level::TypeEnum::ThreeD:
@@ -255,11 +263,15 @@ std::string UIMenu::LevelTitle(const QorLocalizationAsset& table, QorLanguage la
             kind = "level_type_endless";
             break;
     }
-    std::string text =
-        table.GetText(difficulty == Level::DifficultyEnum::Hard ? "hard" : "normal", language);
-    text += " " + table.GetText(kind, language) + " " + table.GetText("level", language);
-    if (level.Type != Level::TypeEnum::Endless) text += " " + std::to_string(level.DisplayIndex);
-    return text;
+    out = table.GetText(difficulty == Level::DifficultyEnum::Hard ? "hard" : "normal", language);
+    out += ' ';
+    out += table.GetText(kind, language);
+    out += ' ';
+    out += table.GetText("level", language);
+    if (level.Type != Level::TypeEnum::Endless) {
+        out += ' ';
+        out += std::to_string(level.DisplayIndex);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Subscription.h"
 #include "engine/system/Math.h"
+#include "engine/system/PoolFunction.h"
 #include "locale/QorLanguage.h"
 
 namespace eng {
@@ -129,6 +130,11 @@ class UIMenu : public eng::Component {
     // The in-game title: difficulty, kind, "level" and the number (none for Endless).
     static std::string LevelTitle(const QorLocalizationAsset& table, QorLanguage language,
                                   Level::DifficultyEnum difficulty, const Level& level);
+    // The same written over `out`, in the room it already has (a label's text is set at
+    // every level start).
+    static void WriteLevelTitle(std::string& out, const QorLocalizationAsset& table,
+                                QorLanguage language, Level::DifficultyEnum difficulty,
+                                const Level& level);
     // Horizontal positions of the bottom row's n buttons, centred with spacing s.
     static std::vector<float> BottomRowPositions(int count, float spacing);
 
@@ -140,9 +146,9 @@ class UIMenu : public eng::Component {
     void _ButtonSFX();
     void _LayOutBottomRow();
     void _UpdateUIStates();
-    void _MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd);
+    void _MoveConnectedMenusToMinX(float minX, eng::PoolFunction<void()> onEnd);
     void _PopIn(const eng::Ref<eng::RectTransform>& screen);
-    void _ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd,
+    void _ShrinkOut(const eng::Ref<eng::RectTransform>& screen, eng::PoolFunction<void()> onEnd,
                     float endAt = 1.0f);
     void _GameStateChanged(GameCore::GameStateEnum oldState, GameCore::GameStateEnum newState);
     void _TutorialStateChanged(GameCore::TutorialStateEnum oldState,

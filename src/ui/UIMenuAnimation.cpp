@@ -5,6 +5,7 @@
 #include "anim/QorSpring.h"
 #include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
+#include "engine/system/PoolAllocator.h"
 #include "engine/ui/RectTransform.h"
 #include "locale/PlayerSettings.h"
 #include "ui/DecorationCube.h"
@@ -13,7 +14,7 @@
 
 using UIScene::NodeOf;
 
-void UIMenu::_MoveConnectedMenusToMinX(float minX, std::function<void()> onEnd) {
+void UIMenu::_MoveConnectedMenusToMinX(float minX, eng::PoolFunction<void()> onEnd) {
     auto* strip = ConnectedMenus.Get();
     if (!strip) {
         if (onEnd) onEnd();
@@ -68,7 +69,7 @@ void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {
     }));
 }
 
-void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::function<void()> onEnd,
+void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, eng::PoolFunction<void()> onEnd,
                         float endAt) {
     eng::Node* n = NodeOf(screen);
     if (!n) {
@@ -79,7 +80,8 @@ void UIMenu::_ShrinkOut(const eng::Ref<eng::RectTransform>& screen, std::functio
     auto target = n->ref();
     // The end action runs once: when the spring rests, or earlier when it first reaches
     // endAt (below 1: the screen is then all but gone).
-    auto action = std::make_shared<std::function<void()>>(std::move(onEnd));
+    auto action = std::allocate_shared<eng::PoolFunction<void()>>(
+        eng::PoolAllocator<eng::PoolFunction<void()>>(), std::move(onEnd));
     auto fire = eng::Bind(this, [target, generation, action](UIMenu& menu) {
         auto* screenNode = target.Get();
         if (!screenNode || !menu._IsCurrentAnimation(screenNode, generation)) return;

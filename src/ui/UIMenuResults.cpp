@@ -117,7 +117,8 @@ void UIMenu::_FillPlayedMenu() {
             if (auto* label = name->GetComponent<eng::Label>(); label && _localizationAsset) {
                 const QorLanguage language = QorSettings::GetLanguage();
                 label->font = _localizationAsset->GetFont(language);
-                label->text = LevelTitle(*_localizationAsset, language, level.Difficulty, level);
+                WriteLevelTitle(label->text, *_localizationAsset, language, level.Difficulty,
+                                level);
             }
 
     // After the last level of the table there is nothing to go on to: no Next level button.

@@ -45,6 +45,10 @@ World::World() {
     _startsLater.reserve(kRoom);
     _sequences.reserve(kRoom);
     _sequenceEnded.reserve(kRoom);
+    // The components called every frame or step: a game's scenes hold some hundreds, and
+    // play adds its tweens and springs to them.
+    _updates.reserve(1024);
+    _fixedUpdates.reserve(256);
 }
 
 std::vector<std::weak_ptr<Component>>& World::BorrowSubtreeList() {

@@ -31,7 +31,12 @@ void CollectRootCanvases(Node* n, std::vector<Canvas*>& out) {
 }
 }  // namespace
 
-UISystem::UISystem(World& world) : _world(world) {}
+UISystem::UISystem(World& world) : _world(world) {
+    // Room for a whole game's UI, so that the first walk of a bigger screen does not grow
+    // the lists in play.
+    _draw.reserve(512);
+    _steps.reserve(512);
+}
 
 UISystem::~UISystem() {
     auto& map = Instances();
