@@ -9,25 +9,33 @@
 
 namespace eng {
 namespace {
-glm::mat3 Translate(glm::vec2 t) {
-    glm::mat3 m(1.0f);
-    m[2] = glm::vec3(t, 1.0f);
-    return m;
+// m * T, T the translation by t: the matrix product worked out term by term in the same
+// order, less the products by one, which change no bit. The products by zero stay (they
+// decide the sign of a zero, and what an infinity or a NaN makes of the sum).
+glm::mat3 TimesTranslate(const glm::mat3& m, glm::vec2 t) {
+    glm::mat3 r;
+    r[0] = m[0] + m[1] * 0.0f + m[2] * 0.0f;
+    r[1] = m[0] * 0.0f + m[1] + m[2] * 0.0f;
+    r[2] = m[0] * t.x + m[1] * t.y + m[2];
+    return r;
 }
 
-// The node's rotation and scale as seen on the screen plane: the x and y of its turned
-// and scaled x and y axes (an orthographic view of the rectangle's plane).
-glm::mat3 RotateScale(const Node& n) {
-    // Most rectangles are not turned: the unit quaternion's matrix is the identity, bit for
-    // bit what normalising and converting it gives.
+// m times the node's rotation and scale as seen on the screen plane: the x and y of its
+// turned and scaled x and y axes (an orthographic view of the rectangle's plane).
+glm::mat3 TimesRotateScale(const glm::mat3& m, const Node& n) {
+    // Most rectangles are neither turned nor scaled: then the factor is the identity, bit
+    // for bit what normalising and converting the unit quaternion gives, and the product
+    // is the one by a translation by nothing.
     static const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::mat3 r = std::memcmp(&n.localRotation, &kUnturned, sizeof kUnturned) == 0
-                            ? glm::mat3(1.0f)
-                            : glm::mat3_cast(glm::normalize(n.localRotation));
-    glm::mat3 m(1.0f);
-    m[0] = glm::vec3(glm::vec2(r[0]) * n.localScale.x, 0.0f);
-    m[1] = glm::vec3(glm::vec2(r[1]) * n.localScale.y, 0.0f);
-    return m;
+    const bool unturned = std::memcmp(&n.localRotation, &kUnturned, sizeof kUnturned) == 0;
+    if (unturned && n.localScale.x == 1.0f && n.localScale.y == 1.0f)
+        return TimesTranslate(m, glm::vec2(0.0f));
+    const glm::mat3 r =
+        unturned ? glm::mat3(1.0f) : glm::mat3_cast(glm::normalize(n.localRotation));
+    glm::mat3 rs(1.0f);
+    rs[0] = glm::vec3(glm::vec2(r[0]) * n.localScale.x, 0.0f);
+    rs[1] = glm::vec3(glm::vec2(r[1]) * n.localScale.y, 0.0f);
+    return m * rs;
 }
 
 Canvas* RootCanvasOn(const Node* n) {
@@ -63,7 +71,8 @@ RectTransform::Frame RectTransform::ScreenFrame() {
 RectTransform::Frame RectTransform::CanvasFrame(float s) {
     const glm::vec2 px{float(Screen::Width()), float(Screen::Height())};
     const glm::vec2 size = px / s;
-    glm::mat3 m = Translate(px * 0.5f);
+    glm::mat3 m(1.0f);
+    m[2] = glm::vec3(px * 0.5f, 1.0f);
     m[0][0] = s;
     m[1][1] = s;
     return {Rect(-size * 0.5f, size), m};
@@ -76,8 +85,8 @@ RectTransform::Frame RectTransform::Place(const Frame& parent) const {
     const glm::vec2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
     Frame f;
     f.rect = Rect(-pivot * size, size);
-    f.toScreen = parent.toScreen * Translate(pivotPos);
-    if (const Node* n = node()) f.toScreen = f.toScreen * RotateScale(*n);
+    f.toScreen = TimesTranslate(parent.toScreen, pivotPos);
+    if (const Node* n = node()) f.toScreen = TimesRotateScale(f.toScreen, *n);
     return f;
 }
 
