@@ -108,7 +108,10 @@ const RectTransform::Links& RectTransform::CurrentLinks() const {
         if (!n) return l;
         l.ownRoot = RootCanvasOn(n);
         for (const Node* p = n->Parent(); p; p = p->Parent()) {
-            if ((l.parentCanvas = RootCanvasOn(p))) break;
+            if ((l.parentCanvas = RootCanvasOn(p))) {
+                l.parentCanvasRect = p->GetComponent<RectTransform>();
+                break;
+            }
             if ((l.parentRect = p->GetComponent<RectTransform>())) break;
         }
         return l;
@@ -122,7 +125,30 @@ RectTransform::Frame RectTransform::ParentFrame() const {
     return ScreenFrame();
 }
 
+bool RectTransform::ResolvedIsCurrent() const {
+    if (!_resolved) return false;
+    const Links& l = CurrentLinks();
+    const auto same = [this](const Frame& f) {
+        return std::memcmp(&f.rect, &_rect, sizeof _rect) == 0 &&
+               std::memcmp(&f.toScreen, &_toScreen, sizeof _toScreen) == 0;
+    };
+    if (l.ownRoot) return same(CanvasFrame(l.ownRoot->ScaleFactor()));
+    const Inputs in = CurrentInputs();
+    if (std::memcmp(&in, &_placedWith, sizeof in) != 0) return false;
+    // A frame's version changes whenever its value does: the parent is in the frame this
+    // rectangle was placed in if it has that version still and is itself current.
+    if (l.parentRect)
+        return l.parentRect->_frameVersion == _placedIn && l.parentRect->ResolvedIsCurrent();
+    if (l.parentCanvas && l.parentCanvasRect)
+        return l.parentCanvasRect->_frameVersion == _placedIn &&
+               l.parentCanvasRect->ResolvedIsCurrent();
+    return false;  // placed in the screen, or in a canvas without a rectangle of its own
+}
+
 RectTransform::Frame RectTransform::Resolve() const {
+    // What the layout pass left here, when nothing it was worked out from has changed since:
+    // the same bits, without placing every rectangle up to the canvas again.
+    if (ResolvedIsCurrent()) return {_rect, _toScreen};
     if (Canvas* c = CurrentLinks().ownRoot) return CanvasFrame(c->ScaleFactor());
     return Place(ParentFrame());
 }

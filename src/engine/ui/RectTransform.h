@@ -87,9 +87,14 @@ class RectTransform : public Component {
     struct Links {
         Canvas* ownRoot = nullptr;
         Canvas* parentCanvas = nullptr;
+        RectTransform* parentCanvasRect = nullptr;  // the rectangle on parentCanvas's node
         RectTransform* parentRect = nullptr;
     };
     const Links& CurrentLinks() const;
+    // Whether the frame the last layout pass left here is the one Resolve would work out
+    // now: the rectangle and each one above it stand as they were placed, in the frames
+    // they were placed in (Place is a function of those alone).
+    bool ResolvedIsCurrent() const;
     mutable TreeMemo<Links> _links;
 
     glm::mat3 _toScreen{1.0f};

@@ -108,12 +108,21 @@ void UISystem::SetFrame(RectTransform* rt, const RectTransform::Frame& f) {
     rt->_resolved = true;
 }
 
+bool UISystem::Stands(const RectTransform* rt, uint64_t parentVersion, RectTransform::Inputs& in) {
+    in = rt->CurrentInputs();
+    return rt->_resolved && rt->_placedIn == parentVersion &&
+           std::memcmp(&in, &rt->_placedWith, sizeof in) == 0;
+}
+
 void UISystem::Place(RectTransform* rt, const RectTransform::Frame& parentFrame,
                      uint64_t parentVersion) {
-    const RectTransform::Inputs in = rt->CurrentInputs();
-    if (rt->_resolved && rt->_placedIn == parentVersion &&
-        std::memcmp(&in, &rt->_placedWith, sizeof in) == 0)
-        return;  // the same inputs in the same parent frame: the same place
+    RectTransform::Inputs in;
+    if (Stands(rt, parentVersion, in)) return;  // the same inputs in the same parent frame
+    PlaceWith(rt, in, parentFrame, parentVersion);
+}
+
+void UISystem::PlaceWith(RectTransform* rt, const RectTransform::Inputs& in,
+                         const RectTransform::Frame& parentFrame, uint64_t parentVersion) {
     rt->_placedWith = in;
     rt->_placedIn = parentVersion;
     SetFrame(rt, rt->Place(parentFrame));
@@ -271,8 +280,11 @@ void UISystem::Layout() {
             } else if (s.parent < 0) {
                 Place(s.rect, root.frame, root.version);
             } else {
+                // Most rectangles stand: asked before their parent's frame is gathered.
                 const RectTransform* p = _steps[size_t(s.parent)].rect;
-                Place(s.rect, {p->_rect, p->_toScreen}, p->_frameVersion);
+                RectTransform::Inputs in;
+                if (!Stands(s.rect, p->_frameVersion, in))
+                    PlaceWith(s.rect, in, {p->_rect, p->_toScreen}, p->_frameVersion);
             }
         }
         return;

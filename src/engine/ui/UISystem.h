@@ -96,6 +96,11 @@ class UISystem {
     // Sets the rectangle's resolved frame, placing it again only if its inputs or its
     // parent's frame changed since the last pass.
     void Place(RectTransform* rt, const RectTransform::Frame& parentFrame, uint64_t parentVersion);
+    // Whether the rectangle's inputs (read into `in`) and its parent's frame are the ones
+    // it was last placed with; PlaceWith places it with them.
+    static bool Stands(const RectTransform* rt, uint64_t parentVersion, RectTransform::Inputs& in);
+    void PlaceWith(RectTransform* rt, const RectTransform::Inputs& in,
+                   const RectTransform::Frame& parentFrame, uint64_t parentVersion);
     void SetFrame(RectTransform* rt, const RectTransform::Frame& frame);
     uint64_t CanvasFrameVersion(const RectTransform::Frame& frame);
     Graphic* TopmostTarget(glm::vec2 pixels) const;
