@@ -538,11 +538,20 @@ def safe_area(url, shots):
     save(sideways, shots, "phone-sideways-menu.png")
     check(abs(side_box["width"] - 844) < 2 and abs(side_box["height"] - 390) < 2,
           f"a phone held sideways gives the game the whole screen ({side_box['width']:.0f}x{side_box['height']:.0f})")
+    # With a notch at the side the canvas stands clear of it, and the page beside it carries
+    # on the backdrop.
     side_notch = [("Emulation.setSafeAreaInsetsOverride", {"insets": {"left": 47, "right": 47, "bottom": 21}})]
-    sideways_inset, _, _ = menu_picture(url, PHONE_SIDEWAYS, side_notch)
+    sideways_inset, inset_box, _ = menu_picture(url, PHONE_SIDEWAYS, side_notch)
     save(sideways_inset, shots, "phone-sideways-menu-insets.png")
-    moved = changed_fraction(top_part(sideways, side_box), top_part(sideways_inset, side_box))
+    check(abs(inset_box["left"] - 47) < 2 and abs(inset_box["width"] - (844 - 2 * 47)) < 2,
+          f"the canvas stands clear of a notch at the side ({inset_box['left']:.0f}, {inset_box['width']:.0f} wide)")
+    moved = changed_fraction(top_part(sideways, side_box).crop((141, 0, 2391, 100)),
+                             top_part(sideways_inset, side_box).crop((141, 0, 2391, 100)))
     check(moved > 0.02, f"a notch at the side moves the sideways menu inside the safe area ({moved:.0%} changed)")
+    beside = sideways_inset.getpixel((60, 600))[:3]
+    edge = sideways_inset.getpixel((150, 600))[:3]
+    step = max(abs(a - b) for a, b in zip(beside, edge))
+    check(step <= 6, f"the page beside a notch carries on the backdrop ({beside} against {edge})")
     check(not console, f"the console stays clean ({console})")
 
 
