@@ -40,7 +40,7 @@ void BM_StepSprings(benchmark::State& state) {
 BENCHMARK(BM_StepSprings);
 
 // The frame loop's own share: 1,000 components that do nothing in their fixed step.
-struct IdleComponent : eng::Component {
+struct IdleComponent : eng::ComponentOf<IdleComponent> {
     void FixedUpdate() override {}
 };
 void BM_StepIdleComponents(benchmark::State& state) {

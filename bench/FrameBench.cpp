@@ -22,7 +22,7 @@ std::string Name(const char* prefix, int i) {
     return s;
 }
 
-struct Ticker : eng::Component {
+struct Ticker : eng::ComponentOf<Ticker> {
     int updates = 0, fixed = 0;
     void Update() override { ++updates; }
     void FixedUpdate() override { ++fixed; }

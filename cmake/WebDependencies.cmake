@@ -19,6 +19,11 @@ set(ZINDLE_WEB_CATCHING
 list(JOIN ZINDLE_WEB_CATCHING "," catching)
 add_compile_options("-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
 add_link_options("-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
+# No run-time type information: the game finds components by its own type numbers and
+# needs neither typeid nor dynamic_cast, and the type names it would carry (those of every
+# lambda held in a std::function, above all) were a fifth of the wasm's data. Exceptions
+# still carry the types they throw and catch.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
 # Built for size: the download is what a phone waits for. -Oz everywhere, and link-time
 # optimisation, which lets the linker drop and merge across the libraries.
 set(ZINDLE_WEB_OPTIMISE "-Oz" CACHE STRING "Optimisation flags of the browser build")

@@ -18,7 +18,7 @@ SpringParams& Detached() {
 
 }  // namespace
 
-QorSpring::QorSpring(const QorSpring& other) : eng::Component(other), _copy(true) {}
+QorSpring::QorSpring(const QorSpring& other) : ComponentOf(other), _copy(true) {}
 
 void QorSpring::Awake() {
     if (_copy) world()->Destroy(this);

@@ -30,7 +30,7 @@ class Node;
 // onUpdateDelta(velocity * h, before the snap); at rest, onEnd and removal. With damping 0
 // the spring swings for as long as its node lives. The feel depends on the fixed step
 // (tuned for 0.02 s): a default spring overshoots to about 1.028 and rests after 25 steps.
-class QorSpring : public eng::Component {
+class QorSpring : public eng::ComponentOf<QorSpring> {
   public:
     static constexpr float NO_BOUNCE_DAMPING = 0.5f;
     static constexpr float SPRING_VELOCITY_THRESHOLD = SpringParams::REST_VELOCITY_FRACTION;

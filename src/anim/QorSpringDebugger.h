@@ -2,7 +2,7 @@
 #include "engine/scene/Component.h"
 
 // Tuning values for trying out spring settings in an editor; it does nothing in the game.
-class QorSpringDebugger : public eng::Component {
+class QorSpringDebugger : public eng::ComponentOf<QorSpringDebugger> {
   public:
     float Damping = 0.42f;
     float Stiffness = 5.0f;

@@ -15,7 +15,7 @@ TweenParams& Detached() {
 
 }  // namespace
 
-QorTween::QorTween(const QorTween& other) : eng::Component(other), _copy(true) {}
+QorTween::QorTween(const QorTween& other) : ComponentOf(other), _copy(true) {}
 
 void QorTween::Awake() {
     if (_copy) world()->Destroy(this);

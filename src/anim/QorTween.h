@@ -29,7 +29,7 @@ class Node;
 // Each step: a positive delay only counts down; then onStart (once); t advances by
 // h / duration (t = 1 at once when duration <= 0); onUpdate(value); onUpdateDelta(value -
 // previous); at t = 1, onEnd and removal.
-class QorTween : public eng::Component {
+class QorTween : public eng::ComponentOf<QorTween> {
   public:
     TweenParams Params;
 

@@ -25,7 +25,7 @@ class RectTransform;
 // the block's longest side, so a turn that lays a tall block down keeps the same framing.
 // The headless driver keeps the authored view, since its traces record the cubes' screen
 // points.
-class CameraFit : public eng::Component {
+class CameraFit : public eng::ComponentOf<CameraFit> {
   public:
     float LandscapeZoom = 0.68f;  // tangent of the half angle, landscape over portrait
     float FillFraction = 0.75f;

@@ -16,7 +16,7 @@ class GameCore;
 
 // One cube of the block. It hides its colour until turned; while turned its renderer shows
 // the colour's material. Two cubes match when they share that material object.
-class Cube : public eng::Component {
+class Cube : public eng::ComponentOf<Cube> {
   public:
     enum class StateEnum { Normal = 0, Flipped = 1 };
 

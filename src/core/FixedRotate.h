@@ -13,7 +13,7 @@ class Node;
 // Turns the block by 90 degrees per swipe. The target orientation goes onto the
 // controller's ReferenceTransform at once; this node follows it over swippingTotalTime and
 // announces each turn at its start and its end.
-class FixedRotate : public eng::Component {
+class FixedRotate : public eng::ComponentOf<FixedRotate> {
   public:
     eng::Ref<::GameCore> GameCore;
     eng::Ref<eng::Node> ReferenceCamera;

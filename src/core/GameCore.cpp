@@ -23,7 +23,7 @@ GameCore::GameCore() {
 // starts with no play: the table's levels and the play's grid and counters belong to the
 // original. (Its events, like every copied event, start without listeners.)
 GameCore::GameCore(const GameCore& other)
-    : eng::Component(other),
+    : ComponentOf(other),
       U_CubeSpawn_MoveTime(other.U_CubeSpawn_MoveTime),
       Difficulty(other.Difficulty),
       Mask(other.Mask),

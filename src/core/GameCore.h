@@ -25,7 +25,7 @@ class Cube;
 // nodes, and three state machines (game, level preparation, tutorial). The screens drive it
 // through the public operations and follow it through the events; events fire only when a
 // value really changes, listeners in registration order.
-class GameCore : public eng::Component {
+class GameCore : public eng::ComponentOf<GameCore> {
   public:
     enum class GameStateEnum {
         Main = 0,

@@ -9,7 +9,7 @@ class Camera;
 
 // Free turning by dragging: a drag that began on any collider turns this node in world
 // space, RotationSpeed degrees per pixel, once it has moved RotationMoveThreshold pixels.
-class QorMouseRotation : public eng::Component {
+class QorMouseRotation : public eng::ComponentOf<QorMouseRotation> {
   public:
     bool Enabled = true;
     float RotationSpeed = 0.35f;

@@ -11,7 +11,7 @@
 // Shows the pre-made text mesh of one text in one language: clones the store's child
 // "<TextKey>_<language key>" under this node as a child named "QorLocalizedMesh" (the
 // name rebuilds use to find and replace it) and aligns it by its mesh's half-width.
-class QorLocalizedMesh : public eng::Component {
+class QorLocalizedMesh : public eng::ComponentOf<QorLocalizedMesh> {
   public:
     enum class AlignmentEnum { Center = 0, Left = 1, Right = 2 };
     static constexpr const char* CHILD_NAME = "QorLocalizedMesh";

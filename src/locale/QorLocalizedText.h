@@ -11,7 +11,7 @@
 // Keeps the label on its node showing the translation of one id in the chosen language,
 // with that language's font. The label is rebuilt only when something it depends on
 // changed: the id, the text function, an explicit SetDirty, or the stored language.
-class QorLocalizedText : public eng::Component {
+class QorLocalizedText : public eng::ComponentOf<QorLocalizedText> {
   public:
     using TextFunc = std::function<std::string(const std::string&)>;
 

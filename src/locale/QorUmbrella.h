@@ -7,7 +7,7 @@
 
 // Scene-wide holder on the main camera's node: the components that need the translation
 // table find it here.
-class QorUmbrella : public eng::Component {
+class QorUmbrella : public eng::ComponentOf<QorUmbrella> {
   public:
     std::shared_ptr<QorLocalizationAsset> LocalizationAsset;
 

@@ -2,7 +2,7 @@
 #include "mesh/QorMeshModifier.h"
 
 // Repeats the mesh in a grid centred where the single model was: x first, then y, then z.
-class QorArrayModifier : public QorMeshModifier {
+class QorArrayModifier : public eng::ComponentOf<QorArrayModifier, QorMeshModifier> {
   public:
     int InstancesX = 1;
     int InstancesY = 1;

@@ -16,7 +16,7 @@ struct RoundedRectangleTool {
 
 // A chain of cubic Bezier segments. Segment i runs from Points[i] to Points[i + 1] (the
 // last one back to Points[0] when IsCircle) with handles Handles[2i] and Handles[2i + 1].
-class QorBezierCurve : public QorVerticesProvider {
+class QorBezierCurve : public eng::ComponentOf<QorBezierCurve, QorVerticesProvider> {
   public:
     RoundedRectangleTool RoundedRectangle;
     int Subdivision = 4;  // samples inside each segment

@@ -5,7 +5,7 @@
 
 // Replaces the mesh by one copy per directed vertex of a provider, each copy turned so
 // that its up axis follows the vertex's direction and moved to the vertex.
-class QorCopyModifier : public QorMeshModifier {
+class QorCopyModifier : public eng::ComponentOf<QorCopyModifier, QorMeshModifier> {
   public:
     eng::Ref<QorVerticesProvider> VerticesProvider;
 

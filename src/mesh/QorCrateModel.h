@@ -6,7 +6,7 @@
 // A box whose faces each carry a recessed panel inside a flat frame, with chamfered edges
 // and cut corners. One face is built in a local frame and turned into place; the edge
 // strips and corner triangles are completed by symmetry.
-class QorCrateModel : public QorProceduralModel {
+class QorCrateModel : public eng::ComponentOf<QorCrateModel, QorProceduralModel> {
   public:
     glm::vec3 Size{1.0f, 1.0f, 1.0f};
     float InnerRectDepth = 0.05f;

@@ -3,7 +3,7 @@
 
 // An upright cylinder centred on y = 0, in stacked bands, optionally capped. Segment
 // counts below their minimum are corrected and written back.
-class QorCylinderModel : public QorProceduralModel {
+class QorCylinderModel : public eng::ComponentOf<QorCylinderModel, QorProceduralModel> {
   public:
     float Height = 1.0f;
     float Radius = 0.5f;

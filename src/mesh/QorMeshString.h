@@ -10,7 +10,7 @@
 // Lays a string out as 3D text by cloning one letter template per character from an
 // alphabet store (children named "ord_<code>"). Letters go along +x, each turned half a
 // turn about y; the row is then aligned on the node's origin.
-class QorMeshString : public eng::Component {
+class QorMeshString : public eng::ComponentOf<QorMeshString> {
   public:
     enum class AlignmentEnum { Center = 0, Left = 1, Right = 2 };
 

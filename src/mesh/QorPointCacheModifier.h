@@ -8,7 +8,7 @@
 // Poses a mesh by copying vertex positions from stored frames. The time wraps into
 // [StartTime, EndTime) and shows the first frame at or after it; there is no blending.
 // Works on the filter's shared mesh, so every node sharing that mesh shows the pose.
-class QorPointCacheModifier : public eng::Component {
+class QorPointCacheModifier : public eng::ComponentOf<QorPointCacheModifier> {
   public:
     struct Frame {
         float Time = 0.0f;

@@ -6,7 +6,7 @@
 // builder, hands it through every QorMeshModifier on the node and writes the result into
 // the node's own mesh (normals and bounds recalculated). Needs a MeshFilter on the node
 // (see QorAddMeshComponent).
-class QorProceduralModel : public eng::Component {
+class QorProceduralModel : public eng::ComponentOf<QorProceduralModel> {
   public:
     void Awake() override;
     void OnDestroy() override;

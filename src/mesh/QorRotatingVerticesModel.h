@@ -6,7 +6,8 @@
 // A lathed shape: turns a provider's stored outline (x = radius, y = height) around the
 // y axis, closed below by a fan to the model's origin and above by a fan to a point
 // ClosingHeight above the last ring's centre.
-class QorRotatingVerticesModel : public QorProceduralModel {
+class QorRotatingVerticesModel
+    : public eng::ComponentOf<QorRotatingVerticesModel, QorProceduralModel> {
   public:
     int Subdivision = 8;
     float ClosingHeight = 0.0f;

@@ -4,7 +4,8 @@
 // The outline of a rounded rectangle centred on the origin, sampled at an even spacing
 // close to SubdivisionUnitLength, running clockwise from the left end of the top edge,
 // each vertex with its outward normal.
-class QorRoundedRectangleCurve : public QorVerticesProvider {
+class QorRoundedRectangleCurve
+    : public eng::ComponentOf<QorRoundedRectangleCurve, QorVerticesProvider> {
   public:
     float SubdivisionUnitLength = 1.0f;
     float SubdivisionUnitOffset = 0.0f;

@@ -7,7 +7,7 @@
 // Holds an outline as a stored list of directed vertices in the x-y plane. The list is
 // computed when the scene is authored (RecalculateDirectedVertexes) and stored with the
 // scene; at run time consumers only read it.
-class QorVerticesProvider : public eng::Component {
+class QorVerticesProvider : public eng::ComponentOf<QorVerticesProvider> {
   public:
     // The stored list itself; nothing is computed here.
     const std::vector<QorDirectedVertex>& ProvideDirectedVertices() const {

@@ -7,7 +7,7 @@
 // Keeps one banner advert at the bottom of the screen for the life of the scene. A change
 // of the personalised-adverts consent reloads it a little over 10 seconds later (further
 // changes within that time restart the wait, so only one reload follows).
-class BannerAds : public eng::Component {
+class BannerAds : public eng::ComponentOf<BannerAds> {
   public:
     static constexpr float RELOAD_DELAY_SECONDS = 10.0f;
 
@@ -17,7 +17,7 @@ class BannerAds : public eng::Component {
     BannerAds() = default;
     // A copy starts with no banner of its own (the original's banner view stays the
     // original's to destroy) and, like every copied event, no listeners.
-    BannerAds(const BannerAds& other) : eng::Component(other) {}
+    BannerAds(const BannerAds& other) : ComponentOf(other) {}
 
     // The banner's height in pixels as it is now; 0 without a banner.
     float HeightInPixels() const;

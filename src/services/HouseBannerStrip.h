@@ -6,7 +6,7 @@
 // The house banner's strip: keeps its height at the banner height of the screen as it is now
 // (a window may be resized, a phone turned), its text sized to the strip and to the width
 // the text needs, and opens its advert's link when pressed.
-class HouseBannerStrip : public eng::Component {
+class HouseBannerStrip : public eng::ComponentOf<HouseBannerStrip> {
   public:
     // What a press opens: "store" (the maker's page in the store) or a web address.
     std::string Link;

@@ -7,7 +7,7 @@
 
 // Achievements and leaderboards. The Android build has no game-service backend, so there
 // every operation returns at once; elsewhere they go to the backend in use.
-class QorGameCenter : public eng::Component {
+class QorGameCenter : public eng::ComponentOf<QorGameCenter> {
   public:
     static void Show();
     // One percentage (0 to 100) per identifier, index-aligned.

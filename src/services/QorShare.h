@@ -8,7 +8,7 @@
 // Shares a text with a packaged picture. On Android through the system's share sheet (a
 // send intent); on the desktop and headless builds the text goes to the clipboard and the
 // picture stays in the data folder; the web build hands both to its share sheet hook.
-class QorShare : public eng::Component {
+class QorShare : public eng::ComponentOf<QorShare> {
   public:
     static constexpr const char* SHARE_FILE_NAME = "tmp.png";
 

@@ -7,7 +7,7 @@
 #include "services/BuildSettings.h"
 
 // Store pages, the rating prompt and opening addresses.
-class QorUtils : public eng::Component {
+class QorUtils : public eng::ComponentOf<QorUtils> {
   public:
     enum class StoreProductEnum : int32_t { Zindle = 1, Product2 = 2, Product3 = 3 };
 

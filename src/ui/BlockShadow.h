@@ -16,7 +16,7 @@ class ContactShadow;
 // there are, as wide as they spread (a measure that turning does not change, so the shadow
 // holds still while the block turns). Without a level on screen or without cubes there is
 // no shadow.
-class BlockShadow : public eng::Component {
+class BlockShadow : public eng::ComponentOf<BlockShadow> {
   public:
     // How dark the shadow is under a full block.
     float Strength = 0.38f;

@@ -7,7 +7,7 @@
 // The cube behind the main menu: tumbles slowly about the three world axes, each turn rate
 // sweeping back and forth between about -1 and 1, and glides between its places when the
 // menus change.
-class DecorationCube : public eng::Component {
+class DecorationCube : public eng::ComponentOf<DecorationCube> {
   public:
     float RotationSpeed = 60.0f;       // degrees per second at a rate of 1
     float RotationChangeSpeed = 1.0f;  // rate sweep per second

@@ -10,7 +10,7 @@ class GameCore;
 // window and beside the buttons in a landscape one, and in the upper right corner of a
 // sub-screen. Fills the DecorationCube's two target positions when it wakes and again
 // whenever the screen size changes while a menu shows.
-class DecorationPlacement : public eng::Component {
+class DecorationPlacement : public eng::ComponentOf<DecorationPlacement> {
   public:
     void Awake() override;
     void Update() override;

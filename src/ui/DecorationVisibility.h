@@ -10,7 +10,7 @@ class MeshRenderer;
 
 // The decoration belongs to the menus: while a level is on screen it would stand between
 // the camera and the block, so its mesh is drawn only while a menu screen shows.
-class DecorationVisibility : public eng::Component {
+class DecorationVisibility : public eng::ComponentOf<DecorationVisibility> {
   public:
     // Whether a menu screen shows rather than a level (playing, paused, won or lost); true
     // without a game controller.

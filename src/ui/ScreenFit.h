@@ -17,7 +17,7 @@ class RectTransform;
 // portrait design keeps its full height, the landscape one a shorter height and a wider
 // span, instead of one fixed blend of the two that lets a short window squeeze buttons
 // into each other.
-class ScreenFit : public eng::Component {
+class ScreenFit : public eng::ComponentOf<ScreenFit> {
   public:
     struct Placement {
         glm::vec2 anchorMin{0.5f, 0.5f};

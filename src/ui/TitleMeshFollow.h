@@ -14,7 +14,7 @@ class RectTransform;
 // with the menu when the screens slide and scales with the window, always facing the
 // camera. The label itself stays (its text is what a screen reader or the trace sees) but
 // is not drawn. Goes on the node of the string whose letters it colours.
-class TitleMeshFollow : public eng::Component {
+class TitleMeshFollow : public eng::ComponentOf<TitleMeshFollow> {
   public:
     eng::Ref<eng::RectTransform> Anchor;
     float Depth = 7.0f;

@@ -9,7 +9,7 @@
 // node of the menu controller and acts through it. A play that comes back to life while the
 // player is still away (a video that bought more time ran to its end meanwhile) is paused
 // in its first frame.
-class UIAwayPause : public eng::Component {
+class UIAwayPause : public eng::ComponentOf<UIAwayPause> {
   public:
     void OnEnable() override;
     void OnDisable() override;

@@ -12,7 +12,7 @@ class Node;
 // their symbols and the frame darken to DimTo of their colour over DimSeconds, and they brighten
 // back the same way when a recovery resumes the play; at once with reduced motion. The cubes'
 // materials are shared and tell which cubes match, so the dimming is their renderers' tint.
-class UIBlockDim : public eng::Component {
+class UIBlockDim : public eng::ComponentOf<UIBlockDim> {
   public:
     float DimTo = 0.55f;
     float DimSeconds = 0.3f;

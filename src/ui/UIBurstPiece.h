@@ -4,7 +4,7 @@
 
 // A piece of a match burst: flies out from where it starts, shrinking, and is gone after
 // its time.
-class UIBurstPiece : public eng::Component {
+class UIBurstPiece : public eng::ComponentOf<UIBurstPiece> {
   public:
     glm::vec3 Velocity{0.0f};
     float Seconds = 0.45f;

@@ -14,7 +14,7 @@ class AudioClip;
 // The clock's last seconds, on the clock's label: in a timed play's last five seconds the
 // clock turns warm and swells once a second (not with reduced motion), with a tick each
 // time its shown second changes. Nothing outside play or in Endless levels, which count up.
-class UIClockPulse : public eng::Component {
+class UIClockPulse : public eng::ComponentOf<UIClockPulse> {
   public:
     std::shared_ptr<eng::AudioClip> TickAudio;
     float LastSeconds = 5.0f;

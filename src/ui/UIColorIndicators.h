@@ -18,7 +18,7 @@ class Sprite;
 // still in the block, in up to two rows of four. While the player has colour symbols on,
 // each swatch carries its colour's symbol (an image child "Symbol" of "Color"), the one the
 // cubes of that colour show, in the ink the cubes use on that colour.
-class UIColorIndicators : public eng::Component {
+class UIColorIndicators : public eng::ComponentOf<UIColorIndicators> {
   public:
     struct _ColorIndicator {
         int Count = 0;

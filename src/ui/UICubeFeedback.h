@@ -17,7 +17,7 @@ class Mesh;
 // Neither moves the cube's place: the wiggle turns it about its own middle and is undone
 // before the pair turns back, and the burst's pieces are nodes of their own. Nothing with
 // reduced motion.
-class UICubeFeedback : public eng::Component {
+class UICubeFeedback : public eng::ComponentOf<UICubeFeedback> {
   public:
     std::shared_ptr<eng::Mesh> PieceMesh;
     int BurstPieces = 8;

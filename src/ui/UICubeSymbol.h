@@ -19,7 +19,7 @@ class MeshRenderer;
 // only cue: on a child node of the cube, drawn while the cube is turned and the player's
 // colour-symbol setting is on. The shape follows the cube's colour index; its ink is dark on
 // light colours and light on dark ones.
-class UICubeSymbol : public eng::Component {
+class UICubeSymbol : public eng::ComponentOf<UICubeSymbol> {
   public:
     // One mesh per colour index (nine shapes that differ in outline); shared by the copies
     // of a symbol, as the cubes of a block are copies of one.

@@ -36,7 +36,7 @@ class RectTransform;
 //
 // A ring shows where the focus is once a key or button has been used, and goes when the
 // pointer or a finger is used.
-class UIFocusNavigator : public eng::Component {
+class UIFocusNavigator : public eng::ComponentOf<UIFocusNavigator> {
   public:
     // (scene) A rectangle right below the canvas, drawn over everything, with the ring's
     // image; the navigator places it around the focus and shows it when it should be seen.

@@ -10,7 +10,7 @@ class RectTransform;
 
 // The language screen: stores the chosen language and marks it with the "Selector" child
 // of its button.
-class UILanguageSelect : public eng::Component {
+class UILanguageSelect : public eng::ComponentOf<UILanguageSelect> {
   public:
     eng::Ref<eng::RectTransform> EnglishButton;
     eng::Ref<eng::RectTransform> ChineseSimplifiedButton;

@@ -12,7 +12,7 @@ class Label;
 // Space, Gravity, Endless) and its best time (for the Endless level, the longest time
 // survived), or nothing before a first win. On the tile, its place in the list shown given;
 // refreshed whenever the list shows and when the difficulty shown changes.
-class UILevelTileInfo : public eng::Component {
+class UILevelTileInfo : public eng::ComponentOf<UILevelTileInfo> {
   public:
     int TileIndex = 0;
     eng::Ref<eng::Label> Kind;

@@ -13,7 +13,7 @@ class AudioClip;
 // vibration and a notice telling how to open it. On the main menu's Hard button
 // (TileIndex -1: "Finish Normal level 13 to unlock Hard") or on a level tile's button (its
 // place in the list shown: "Finish Normal level 4 to unlock this level").
-class UILockedFeedback : public eng::Component {
+class UILockedFeedback : public eng::ComponentOf<UILockedFeedback> {
   public:
     int TileIndex = -1;
     std::shared_ptr<eng::AudioClip> LockedAudio;

@@ -37,7 +37,7 @@ class QorLocalizedText;
 // (levels, languages, more information; only the active one is seen) at m = 0, and the
 // in-game screen at m = -1. The overlays are shown by their active flag and pop in or
 // shrink away by scale.
-class UIMenu : public eng::Component {
+class UIMenu : public eng::ComponentOf<UIMenu> {
   public:
     // ---- set in the scene ----
     std::shared_ptr<eng::AudioClip> TapAudio;

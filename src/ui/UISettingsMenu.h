@@ -18,7 +18,7 @@ class Node;
 //
 // Button keys for SettingsMenuButtonPressed: "Sound", "Vibration", "Symbols",
 // "ReducedMotion", "Languages", "Back".
-class UISettingsMenu : public eng::Component {
+class UISettingsMenu : public eng::ComponentOf<UISettingsMenu> {
   public:
     // The switch captions ("ON"/"OFF"), by row.
     eng::Ref<eng::Label> SoundSwitchText;

@@ -14,7 +14,7 @@ class Label;
 }
 
 // The main menu's star total: stars earned by the stored best times, out of 78.
-class UIStarCount : public eng::Component {
+class UIStarCount : public eng::ComponentOf<UIStarCount> {
   public:
     void Awake() override;
     void Start() override { _UpdateStarCount(); }

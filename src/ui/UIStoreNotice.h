@@ -6,7 +6,7 @@
 // still be read), or progress lasts only until the game closes (no writable place, storage
 // full or refused). It watches the store's status, which can change mid-session when a write
 // is refused, and shows each notice at most once a run through the scene's notice strip.
-class UIStoreNotice : public eng::Component {
+class UIStoreNotice : public eng::ComponentOf<UIStoreNotice> {
   public:
     static constexpr const char* SET_ASIDE_ID = "store_set_aside";
     static constexpr const char* SESSION_ONLY_ID = "store_session_only";

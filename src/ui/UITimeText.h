@@ -11,10 +11,10 @@ class Label;
 
 // The clock of a play: the time left as minutes and seconds, or in Endless levels the
 // time survived. Frozen outside Playing.
-class UITimeText : public eng::Component {
+class UITimeText : public eng::ComponentOf<UITimeText> {
   public:
     UITimeText() = default;
-    UITimeText(const UITimeText& other) : eng::Component(other) {}
+    UITimeText(const UITimeText& other) : ComponentOf(other) {}
 
     void Awake() override;
     void Update() override;

@@ -10,7 +10,7 @@ class RectTransform;
 
 // The bar that fills from the left as the level's time runs out, with markers at the
 // two-star and three-star limits that disappear once those limits have passed.
-class UITimebar : public eng::Component {
+class UITimebar : public eng::ComponentOf<UITimebar> {
   public:
     void Awake() override;
     void Update() override;

@@ -20,7 +20,7 @@ class QorLocalizedText;
 // is drawn over everything) and builds its strip there at creation. Anything may show a
 // notice through the static Show, which finds the component in the current world; a scene
 // without one shows nothing.
-class UIToast : public eng::Component {
+class UIToast : public eng::ComponentOf<UIToast> {
   public:
     // Seconds the notice stays fully visible, then seconds of its fade.
     float ShowSeconds = 3.0f;

@@ -17,7 +17,7 @@ class GameCore;
 // that the rectangle's middle, on whichever side it is, lies on the cube, and sizes the
 // picture to the cubes' spacing on screen (the offset's sign is left as it is). Its height
 // is left to the hint's bobbing.
-class UITutorialHintPlacement : public eng::Component {
+class UITutorialHintPlacement : public eng::ComponentOf<UITutorialHintPlacement> {
   public:
     // The hint's height, as a share of the distance between the two cubes' centres.
     float SizeOfSpacing = 0.8f;

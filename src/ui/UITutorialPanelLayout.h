@@ -7,7 +7,7 @@
 // top edge to fit, so a single prompt sits in a box of its own size instead of at the
 // bottom of an empty one. Which lines show is the menu controller's business; this only
 // places them.
-class UITutorialPanelLayout : public eng::Component {
+class UITutorialPanelLayout : public eng::ComponentOf<UITutorialPanelLayout> {
   public:
     float Margin = 34.0f;
     float LineHeight = 140.0f;

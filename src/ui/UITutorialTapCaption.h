@@ -12,7 +12,7 @@ class QorLocalizedText;
 // hidden then), a box where the message box stands says what to do, "tutorial_tap_first"
 // for the first cube and "tutorial_tap_second" once it is turned (the hint has moved to
 // the right of its anchor).
-class UITutorialTapCaption : public eng::Component {
+class UITutorialTapCaption : public eng::ComponentOf<UITutorialTapCaption> {
   public:
     eng::Ref<eng::RectTransform> Hint;
     eng::Ref<eng::Node> Caption;

@@ -20,7 +20,7 @@ class Sprite;
 // to its value (on a label of its own over the time, which keeps its text); a new best
 // glows gold; and a burst of the level's colours flies out behind the result. With reduced
 // motion there is no burst and nothing grows: the stars and the time are there at once.
-class UIWinCelebration : public eng::Component {
+class UIWinCelebration : public eng::ComponentOf<UIWinCelebration> {
   public:
     eng::Ref<eng::Node> Stars;         // the group with "Star1", "Star2", "Star3"
     eng::Ref<eng::Label> Time;         // the time of the play (its text is the result)

@@ -11,7 +11,7 @@
 
 // Counts fixed steps; created before the animations under test, it runs first in each step,
 // so `steps` inside a callback is the number of the step being run (from 1).
-struct StepCounter : eng::Component {
+struct StepCounter : eng::ComponentOf<StepCounter> {
     int steps = 0;
     void FixedUpdate() override { ++steps; }
 };

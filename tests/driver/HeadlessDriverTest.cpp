@@ -69,7 +69,7 @@ struct InputSample {
     eng::TouchPhase phase;
 };
 
-class InputProbe : public eng::Component {
+class InputProbe : public eng::ComponentOf<InputProbe> {
   public:
     explicit InputProbe(std::shared_ptr<std::vector<InputSample>> out) : _out(std::move(out)) {}
     void Update() override {

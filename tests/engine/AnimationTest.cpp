@@ -73,7 +73,7 @@ TEST(Animation, PlayInsideAFrameStartsCountingNextFrame) {
     auto* anim = n->AddComponent<Animation>();
     anim->AddClip("Slide", Slide());
     // A component created after the player asks it to play during its Update.
-    struct Starter : Component {
+    struct Starter : ComponentOf<Starter> {
         Animation* target = nullptr;
         bool done = false;
         void Update() override {
@@ -90,7 +90,7 @@ TEST(Animation, PlayInsideAFrameStartsCountingNextFrame) {
 
     // The other order: the player updates after Play within the same frame.
     Node* m = world.CreateNode("Second");
-    struct Starter2 : Component {
+    struct Starter2 : ComponentOf<Starter2> {
         Animation* target = nullptr;
         void Update() override {
             if (target) target->Play("Slide");

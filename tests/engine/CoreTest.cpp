@@ -18,7 +18,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Writes every call it gets into a shared journal as "<name>.<call>".
-struct Probe : Component {
+struct Probe : ComponentOf<Probe> {
     std::vector<std::string>* journal = nullptr;
     std::string label;
     Probe(std::vector<std::string>* j, std::string n) : journal(j), label(std::move(n)) {}
@@ -34,7 +34,7 @@ struct Probe : Component {
     void OnDestroy() override { Note("OnDestroy"); }
 };
 
-struct FixedCounter : Component {
+struct FixedCounter : ComponentOf<FixedCounter> {
     int fixed = 0;
     float fixedDelta = 0;
     void FixedUpdate() override {
@@ -86,8 +86,8 @@ TEST(CoreFrame, StartBeforeFirstUpdateAndLateComponentsNextFrame) {
     std::vector<std::string> j;
     World world;
     Node* n = world.CreateNode("n");
-    struct Spawner : Probe {
-        using Probe::Probe;
+    struct Spawner : ComponentOf<Spawner, Probe> {
+        using ComponentOf::ComponentOf;
         bool spawned = false;
         void Update() override {
             Probe::Update();
@@ -130,8 +130,8 @@ TEST(CoreFrame, StartsWokenByAStartFollowCreationOrder) {
     Node* early = world.CreateNode("early");
     early->SetActive(false);
     auto* earlyProbe = early->AddComponent<Probe>(&j, "early");
-    struct Waker : Probe {
-        using Probe::Probe;
+    struct Waker : ComponentOf<Waker, Probe> {
+        using ComponentOf::ComponentOf;
         Node* wakeEarly = nullptr;
         Node* wakeLate = nullptr;
         void Start() override {
@@ -218,7 +218,7 @@ TEST(CoreFrame, AwakeWaitsForEndLoadAndForActivation) {
 
 TEST(CoreScene, InstantiateCopiesComponentsAndChildren) {
     World world;
-    struct Value : Component {
+    struct Value : ComponentOf<Value> {
         int v = 0;
         std::string childSeen;
         void Awake() override {
@@ -270,7 +270,7 @@ TEST(CoreScene, InstantiateCopiesComponentsAndChildren) {
 // the node it is asked about, and a copy of it (a cloned component's) looks again.
 TEST(CoreScene, CachedComponentFollowsTheTree) {
     World world;
-    struct Target : Component {};
+    struct Target : ComponentOf<Target> {};
     Node* a = world.CreateNode("a");
     Node* b = world.CreateNode("b");
     CachedComponent<Target> cache;
@@ -315,7 +315,7 @@ TEST(CoreScene, DestroyTakesEffectAtTheEndOfTheFrame) {
     victim->CreateChild("kid")->AddComponent<Probe>(&j, "kid");
     Ref<Node> victimRef = victim->ref();
     Ref<Node> kidRef = victim->Find("kid")->ref();
-    struct Killer : Component {
+    struct Killer : ComponentOf<Killer> {
         Node* target = nullptr;
         bool seenAfter = false;
         void Update() override {
@@ -358,7 +358,7 @@ TEST(CoreScene, DestroyTakesEffectAtTheEndOfTheFrame) {
 // ---- sequences ----
 
 namespace {
-struct SeqHost : Component {
+struct SeqHost : ComponentOf<SeqHost> {
     std::vector<int64_t> resumedAt;  // frame numbers
     double wait = 0;
     bool startInUpdate = false;
@@ -460,7 +460,7 @@ TEST(CoreSequence, DroppedWithItsOwner) {
 
 TEST(CoreSequence, NeverResumesAfterItsOwnerIsDestroyed) {
     // The sequence writes into storage that outlives its owner.
-    struct Waiter : Component {
+    struct Waiter : ComponentOf<Waiter> {
         std::shared_ptr<std::vector<int64_t>> out = std::make_shared<std::vector<int64_t>>();
         bool begin = false;
         static Sequence Run(std::shared_ptr<std::vector<int64_t>> out, World* w) {
@@ -473,7 +473,7 @@ TEST(CoreSequence, NeverResumesAfterItsOwnerIsDestroyed) {
         }
     };
     // Destroys its target in its Update, which runs before the frame's sequences.
-    struct Killer : Component {
+    struct Killer : ComponentOf<Killer> {
         Node* target = nullptr;
         int64_t atFrame = -1;
         void Update() override {

@@ -22,11 +22,11 @@ using Journal = std::vector<std::string>;
 
 // A component that raises an event and one that listens to it through a handle, the way the
 // game's screens follow the controller.
-struct Speaker : Component {
+struct Speaker : ComponentOf<Speaker> {
     Event<int> Said;
 };
 
-struct Listener : Component {
+struct Listener : ComponentOf<Listener> {
     Journal* journal = nullptr;
     std::string name;
     Subscription subscription;
@@ -237,7 +237,7 @@ TEST(EventSubscription, AListenerMayDestroyTheEventAtOnce) {
 }
 
 TEST(EventBind, ABoundCallbackRunsOnlyWhileItsObjectLives) {
-    struct Counter : Component {
+    struct Counter : ComponentOf<Counter> {
         std::vector<int> got;
         void Take(int v) { got.push_back(v); }
     };

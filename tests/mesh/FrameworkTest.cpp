@@ -16,7 +16,7 @@ using meshtest::Near;
 namespace {
 
 // Counts its calls and leaves the builder alone.
-struct CountingModifier : QorMeshModifier {
+struct CountingModifier : eng::ComponentOf<CountingModifier, QorMeshModifier> {
     int* calls;
     explicit CountingModifier(int* c) : calls(c) {}
     QorMeshBuilder Modify(QorMeshBuilder mb) override {
@@ -26,7 +26,7 @@ struct CountingModifier : QorMeshModifier {
 };
 
 // A model whose builder has texture coordinates for only some of its vertices.
-struct PartialUvModel : QorProceduralModel {
+struct PartialUvModel : eng::ComponentOf<PartialUvModel, QorProceduralModel> {
     QorMeshBuilder CreateMeshBuilder() override {
         QorMeshBuilder mb;
         mb.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0}, {1, 0}, {0, 1});

@@ -126,7 +126,7 @@ TEST_F(ProgressTest, Scores) {
 }
 
 // The report spreads its calls over six frames and reports the Endless leaderboard.
-struct Reporter : eng::Component {};
+struct Reporter : eng::ComponentOf<Reporter> {};
 
 TEST_F(ProgressTest, HardEndlessWinReportFrameByFrame) {
     eng::World world;

@@ -12,17 +12,23 @@
 namespace {
 
 // Exceptions are on: the translation table's parser throws on bad JSON and the loader turns
-// that into a logged error. With exceptions off the throw would end the whole page.
+// that into a logged error. With exceptions off the throw would end the whole page. Built
+// without run-time type information, a throw still finds a catch of a base of its type:
+// the parser's overflow error is caught as a std::exception.
 TEST(WebToolchain, ADamagedTranslationTableIsAnErrorNotACrash) {
     std::vector<std::string> errors;
     const int sink = eng::Log::AddSink([&](eng::LogLevel level, const std::string& text) {
         if (level == eng::LogLevel::Error) errors.push_back(text);
     });
-    auto asset = QorLocalizationAsset::LoadFromText("{\"records\": [", "broken.json");
+    auto broken = QorLocalizationAsset::LoadFromText("{\"records\": [", "broken.json");
+    auto huge = QorLocalizationAsset::LoadFromText("{\"records\": 1e999}", "huge.json");
     eng::Log::RemoveSink(sink);
-    EXPECT_EQ(asset, nullptr);
-    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_EQ(huge, nullptr);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("broken.json is not valid JSON"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("huge.json is not valid JSON"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("number overflow"), std::string::npos) << errors[1];
 }
 
 // Sequences run on this toolchain's coroutines (<experimental/coroutine>).
@@ -34,7 +40,7 @@ eng::Sequence Steps(int& step) {
     step = 3;
 }
 
-struct Stepper : eng::Component {
+struct Stepper : eng::ComponentOf<Stepper> {
     int step = 0;
 };
 

@@ -8,7 +8,7 @@
 namespace eng {
 
 // Plays clips once, overlapping, through the current mixer.
-class AudioSource : public Component {
+class AudioSource : public ComponentOf<AudioSource> {
   public:
     float volume = 1.0f;  // 0..1, multiplies each one-shot's volume
     bool mute = false;    // still announced, but nothing reaches the mixer

@@ -15,7 +15,7 @@ namespace eng {
 // while the component is enabled and its node is active. While the node plays an animation
 // clip, the box is where the clip will leave the node (Animation::SettledLocalMatrix), not
 // where the clip has it for the moment.
-class BoxCollider : public Component {
+class BoxCollider : public ComponentOf<BoxCollider> {
   public:
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};

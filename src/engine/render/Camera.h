@@ -13,7 +13,7 @@ namespace eng {
 // Clip space follows GL (depth -1 at the near plane, +1 at the far plane). Because the
 // view is left-handed, a triangle that faces the camera (cross(b - a, c - a) pointing
 // back at it) appears clockwise on screen.
-class Camera : public Component {
+class Camera : public ComponentOf<Camera> {
   public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;

@@ -8,7 +8,7 @@ namespace eng {
 // darkest at its centre, where it takes `strength` of the background's light, and fading
 // to nothing at its rim. The renderer draws it with the background, so it lies behind
 // everything, as the ground would.
-class ContactShadow : public Component {
+class ContactShadow : public ComponentOf<ContactShadow> {
   public:
     float radius = 1.0f;
     float strength = 0.3f;  // 0 none, 1 black at the centre

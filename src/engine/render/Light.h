@@ -5,7 +5,7 @@
 namespace eng {
 
 // The directional light: it shines along its node's forward (+z) axis.
-class Light : public Component {
+class Light : public ComponentOf<Light> {
   public:
     glm::vec3 color{1.0f, 0.956f, 0.839f};
     float intensity = 1.0f;

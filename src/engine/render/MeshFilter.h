@@ -11,10 +11,10 @@ namespace eng {
 // made on the first call and then kept as its shared mesh, so later calls return the
 // same copy. A clone starts by sharing the original's current mesh (copy included) and
 // makes a copy of its own only if it calls mesh() itself.
-class MeshFilter : public Component {
+class MeshFilter : public ComponentOf<MeshFilter> {
   public:
     MeshFilter() = default;
-    MeshFilter(const MeshFilter& other) : Component(other), _shared(other._shared) {}
+    MeshFilter(const MeshFilter& other) : ComponentOf(other), _shared(other._shared) {}
 
     const std::shared_ptr<Mesh>& sharedMesh() const { return _shared; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);

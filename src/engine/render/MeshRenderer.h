@@ -10,7 +10,7 @@ namespace eng {
 // Draws its node's MeshFilter mesh with a material while enabled and active. The
 // material is shared, never copied: assigning one object to several renderers is how
 // they show (and are known to have) the same material.
-class MeshRenderer : public Component {
+class MeshRenderer : public ComponentOf<MeshRenderer> {
   public:
     std::shared_ptr<Material> material;
     bool castShadows = false;

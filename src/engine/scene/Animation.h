@@ -16,14 +16,14 @@ namespace eng {
 // elapsed / duration, until it has sampled the end (t = 1) and stops. One clip plays at a
 // time; playing another replaces it. A clone copies the clips, not the playback: the copies
 // share one set until either changes its own (the cubes of a block are clones of one).
-class Animation : public Component {
+class Animation : public ComponentOf<Animation> {
   public:
     // Raised on every successful Play, with the node and the clip's name (the headless
     // trace records these).
     static inline Event<Node*, const std::string&> Played;
 
     Animation() = default;
-    Animation(const Animation& other) : Component(other), _clips(other._clips) {}
+    Animation(const Animation& other) : ComponentOf(other), _clips(other._clips) {}
 
     void AddClip(const std::string& name, AnimationClip clip);  // replaces a clip of that name
     void RemoveClip(const std::string& name);

@@ -8,20 +8,10 @@
 namespace eng {
 
 namespace detail {
-namespace {
-uint32_t g_nextTypeId = 1;  // 0 stands for "not attached yet"
-}  // namespace
-
-uint32_t NewComponentTypeId() {
-    return g_nextTypeId++;
-}
-
-void SetComponentTypeRelation(uint32_t concrete, uint32_t query, bool isA) {
-    auto& table = ComponentTypeRelations();
-    if (concrete >= table.size()) table.resize(concrete + 1);
-    auto& row = table[concrete];
-    if (query >= row.size()) row.resize(query + 1, int8_t(-1));
-    row[query] = isA ? 1 : 0;
+uint32_t NewComponentTypeId(uint32_t baseId) {
+    auto& bases = ComponentBaseIds();
+    bases.push_back(baseId);
+    return uint32_t(bases.size() - 1);
 }
 }  // namespace detail
 

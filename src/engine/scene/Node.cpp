@@ -185,16 +185,15 @@ glm::vec3 Node::InverseTransformDirection(const glm::vec3& d) const {
 
 Component* Node::AttachComponent(std::shared_ptr<Component> c,
                                  std::shared_ptr<Component> (*cloner)(const Component&),
-                                 detail::ComponentType type) {
+                                 detail::ComponentCalls calls) {
     c->_node = this;
     c->_cloner = cloner;
-    c->_typeId = type.id;
-    c->_hasUpdate = type.hasUpdate;
-    c->_hasFixedUpdate = type.hasFixedUpdate;
+    c->_hasUpdate = calls.hasUpdate;
+    c->_hasFixedUpdate = calls.hasFixedUpdate;
     _world->ComponentsChanged(this);
     Component* raw = c.get();
     _components.push_back(std::move(c));
-    _componentTypes.push_back(type.id);
+    _componentTypes.push_back(raw->_typeId);
     _world->Register(raw);
     _world->RefreshComponent(raw);
     return raw;
@@ -216,7 +215,7 @@ Component* Node::CloneComponentFrom(const Component& source) {
         return nullptr;
     }
     return AttachComponent(std::move(copy), source._cloner,
-                           {source._typeId, source._hasUpdate, source._hasFixedUpdate});
+                           {source._hasUpdate, source._hasFixedUpdate});
 }
 
 void Node::StartSequence(Sequence seq) {

@@ -15,27 +15,14 @@ namespace eng {
 class World;
 
 namespace detail {
-// One type asked of many components in a row: its number and the table of known relations
-// fetched once, so that each component costs a comparison or two.
+// One type asked of many components in a row: its number and the chain of base numbers
+// fetched once, so that each component costs a comparison or a short walk.
 template <class T>
 struct ComponentTypeQuery {
-    uint32_t id = 0;
-    const std::vector<std::vector<int8_t>>* table = nullptr;
-    ComponentTypeQuery() {
-        if constexpr (std::is_base_of_v<Component, T>) {
-            id = ComponentTypeId<T>();
-            table = &ComponentTypeRelations();
-        }
-    }
-    // 1 when a component of the given type is a T, 0 when not, -1 when not asked yet.
-    int Of(uint32_t type) const {
-        if (type == id) return 1;
-        if (type < table->size()) {
-            const std::vector<int8_t>& row = (*table)[type];
-            if (id < row.size()) return row[id];
-        }
-        return -1;
-    }
+    uint32_t id = ComponentTypeId<T>();
+    const std::vector<uint32_t>* bases = &ComponentBaseIds();
+    // Whether a component of the given type is a T.
+    bool Of(uint32_t type) const { return ComponentTypeIs(*bases, type, id); }
 };
 }  // namespace detail
 
@@ -137,13 +124,11 @@ class Node : public std::enable_shared_from_this<Node> {
     explicit Node(World* world, std::string nodeName) : name(std::move(nodeName)), _world(world) {}
     Component* AttachComponent(std::shared_ptr<Component> c,
                                std::shared_ptr<Component> (*cloner)(const Component&),
-                               detail::ComponentType type);
+                               detail::ComponentCalls calls);
     void DetachComponent(const Component* c);
-    // Whether the component at index i is a T from its type number alone (no need to reach
-    // the component itself, which lies elsewhere in memory): 1 yes, 0 no, -1 not known yet.
-    template <class T>
-    int Relation(const detail::ComponentTypeQuery<T>& query, size_t i) const;
-    // The component at index i as a T, or null (also when it is removed).
+    // The component at index i as a T, or null (also when it is removed). Whether it is a T
+    // comes from its type number alone (no need to reach the component itself, which lies
+    // elsewhere in memory).
     template <class T>
     T* Cast(const detail::ComponentTypeQuery<T>& query, size_t i) const;
     template <class T>
@@ -186,28 +171,15 @@ T* Node::AddComponent(A&&... args) {
     // From the block pool: components such as tweens come and go in play.
     auto c = std::allocate_shared<T>(PoolAllocator<T>(), std::forward<A>(args)...);
     T* raw = c.get();
-    AttachComponent(std::move(c), &detail::CloneAs<T>, detail::ComponentTypeOf<T>());
+    AttachComponent(std::move(c), &detail::CloneAs<T>, detail::ComponentCallsOf<T>());
     return raw;
 }
 
 template <class T>
-int Node::Relation(const detail::ComponentTypeQuery<T>& query, size_t i) const {
-    if constexpr (std::is_base_of_v<Component, T>) {
-        return query.Of(_componentTypes[i]);
-    } else {
-        return -1;
-    }
-}
-
-template <class T>
 T* Node::Cast(const detail::ComponentTypeQuery<T>& query, size_t i) const {
-    const int known = Relation(query, i);
-    if (known == 0) return nullptr;
+    if (!query.Of(_componentTypes[i])) return nullptr;
     Component* c = _components[i].get();
-    if (c->_removed) return nullptr;
-    if constexpr (std::is_base_of_v<Component, T>)
-        if (known > 0) return static_cast<T*>(c);
-    return c->template As<T>();
+    return c->_removed ? nullptr : static_cast<T*>(c);
 }
 
 template <class T>

@@ -3,7 +3,7 @@
 namespace eng {
 
 Button::Button(const Button& other)
-    : Component(other),
+    : ComponentOf(other),
       interactable(other.interactable),
       normalColor(other.normalColor),
       highlightedColor(other.highlightedColor),

@@ -10,7 +10,7 @@ namespace eng {
 // A press and a release over the same button click it, if it is interactable (and
 // active and enabled) at the release. A clone of a template starts with no onClick
 // listeners (events copy empty) and not pressed.
-class Button : public Component {
+class Button : public ComponentOf<Button> {
   public:
     enum class Transition { Normal, Highlighted, Pressed, Disabled };
 

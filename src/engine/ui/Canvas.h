@@ -11,7 +11,7 @@ class CanvasScaler;
 // equal orders in scene order; a canvas nested in another draws with its parent's tree.
 // A root canvas covers the whole screen; its own RectTransform, if any, is driven.
 // Waking a canvas installs the world's UISystem (UISystem::For).
-class Canvas : public Component {
+class Canvas : public ComponentOf<Canvas> {
   public:
     int sortingOrder = 0;
 

@@ -9,7 +9,7 @@ namespace eng {
 //   MatchWidthOrHeight: factor = 2 ^ lerp(log2(W / refW), log2(H / refH), match)
 //   Expand: min(W / refW, H / refH)      Shrink: max(W / refW, H / refH)
 // ConstantPixelSize uses scaleFactor as given.
-class CanvasScaler : public Component {
+class CanvasScaler : public ComponentOf<CanvasScaler> {
   public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };

@@ -6,7 +6,7 @@ namespace eng {
 
 // Something the UI draws inside its node's RectTransform: the base of Image and Label.
 // An active, enabled graphic with raycastTarget set catches the pointer.
-class Graphic : public Component {
+class Graphic : public ComponentOf<Graphic> {
   public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;

@@ -8,7 +8,7 @@ namespace eng {
 
 // A sprite (or a plain colour without one) stretched over the rectangle; Sliced keeps
 // the sprite's border at its pixel size and stretches the middle.
-class Image : public Graphic {
+class Image : public ComponentOf<Image, Graphic> {
   public:
     enum class Type { Simple, Sliced };
 

@@ -9,7 +9,7 @@ namespace eng {
 
 // Text in the rectangle. With richText the renderer reads <b>, <i>, <color=#rrggbb[aa]>
 // and <size=n> tags; otherwise the text is shown as it stands.
-class Label : public Graphic {
+class Label : public ComponentOf<Label, Graphic> {
   public:
     enum class Alignment {
         UpperLeft,

@@ -27,7 +27,7 @@ class Canvas;
 // The parent rectangle is the nearest ancestor's RectTransform; a root canvas stands for
 // the whole screen in canvas units (pixels divided by the scale factor). A rectangle
 // outside any canvas is placed in the screen itself, one unit per pixel.
-class RectTransform : public Component {
+class RectTransform : public ComponentOf<RectTransform> {
   public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
