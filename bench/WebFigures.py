@@ -17,6 +17,8 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
            colours): median, p95 and longest interval between animation frames, the main
            thread's busy time per frame (Performance.getMetrics TaskDuration) and its CPU
            time per frame (the thread time of its tasks in a trace)
+  turning  the same in the heaviest level while the mouse drags its block round and
+           round, so that every frame draws the block anew
   draws    WebGL draw calls a frame (median and most) on the main menu and in the heaviest
            level, counted by wrapping the context's draw functions before the page's
            script runs
@@ -53,6 +55,9 @@ LEVEL_ONE = (60 / 390, 183 / 844)
 # The heaviest level: Hard level 8 (gravity, 26 cubes in 8 colours).
 HARD_BUTTON = (0.5, 0.526)
 HARD_LEVEL_EIGHT = (436 / 540, 322 / 960)
+# Where a drag turns the heaviest level's block: beside it, below the clock (a press on a
+# cube would pick it).
+BLOCK = (WIDTH * 0.5, HEIGHT * 0.17)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -206,17 +211,50 @@ def process_cpu_ms(root):
     return totals
 
 
-def pacing(page, seconds):
+class Drag:
+    """Turns the block under the mouse all the while: the button held down at `at`, the
+    mouse swung to and fro across it, so that every frame shows the block anew."""
+
+    def __init__(self, page, at, reach=120.0, period=1.6):
+        self.page, self.at, self.reach, self.period = page, at, reach, period
+        self.start = None
+
+    def _move(self, kind, x, y):
+        self.page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                    "buttons": 1, "clickCount": 1})
+
+    def begin(self):
+        self._move("mousePressed", *self.at)
+        self.start = time.time()
+
+    def pump(self, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            phase = ((time.time() - self.start) / self.period) % 1.0
+            swing = self.reach * (4 * abs(phase - 0.5) - 1)  # a triangle wave, -reach..reach
+            self._move("mouseMoved", self.at[0] + swing, self.at[1])
+            self.page.browser.pump(0.015)
+
+    def end(self):
+        self._move("mouseReleased", *self.at)
+
+
+def pacing(page, seconds, drag=None):
     page.evaluate(RECORDER)
-    page.browser.pump(0.5)
+    pump = drag.pump if drag else page.browser.pump
+    if drag:
+        drag.begin()
+    pump(0.5)
     page.evaluate("window.__zindleFrames.splice(0)")
     page.call("Tracing.start", {"categories": "toplevel", "transferMode": "ReportEvents"})
     before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     cpu_before = process_cpu_ms(page.browser.process.pid)
-    page.browser.pump(seconds)
+    pump(seconds)
     cpu_after = process_cpu_ms(page.browser.process.pid)
     after = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     times = page.evaluate("window.__zindleFrames.splice(0)")
+    if drag:
+        drag.end()
     cpu = main_thread_cpu_ms(trace_events(page))
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
@@ -317,6 +355,7 @@ def main():
             browser.pump(3.0)  # the level's start animation
             figures["heavy"] = pacing(page, args.seconds)
             figures["draws_heavy"] = draws(page, 2.0)
+            figures["turning"] = pacing(page, args.seconds, Drag(page, BLOCK))
     finally:
         server.shutdown()
 
@@ -330,7 +369,7 @@ def main():
     print("warm start-up steps (page marks, ms after navigation, medians): " + ", ".join(
         "%s %.0f" % (name[len("zindle-"):], value)
         for name, value in sorted(figures["warm_steps_ms"].items(), key=lambda item: item[1])))
-    for name in ("menu", "level", "heavy"):
+    for name in ("menu", "level", "heavy", "turning"):
         p = figures[name]
         print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
               " (%.2f ms of CPU); CPU a frame: GPU process %.1f ms, page's process %.1f ms" % (

@@ -200,6 +200,8 @@ int main() {
         Fail("renderer: " + error);
         return 1;
     }
+    // A frame then draws only what changed since the last.
+    game.renderer.SetKeepsFrame(game.backend.Window().KeepsFrame());
     // A shared result is a picture of the screen as it stands.
     eng::FrameCapture::SetCapturer([]() -> std::optional<eng::ImageData> {
         WebGame& g = *g_game;

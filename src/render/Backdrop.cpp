@@ -36,6 +36,23 @@ glm::vec3 Backdrop::Colour(glm::vec2 pixel) const {
     return ramp * Vignette(at * 2.0f - 1.0f);
 }
 
+glm::vec4 Backdrop::ShadowBox() const {
+    if (shadowStrength <= 0.0f) return glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+    // The ellipse's points are centre + axes * (cos t, sin t): on each axis of the screen
+    // it reaches as far as the length of that row of the axes.
+    const glm::vec2 reach(glm::length(glm::vec2(shadowAxes[0].x, shadowAxes[1].x)),
+                          glm::length(glm::vec2(shadowAxes[0].y, shadowAxes[1].y)));
+    return glm::vec4(shadowCentre - reach, shadowCentre + reach);
+}
+
+Backdrop Backdrop::WithoutShadow() const {
+    Backdrop b = *this;
+    b.shadowStrength = 0.0f;
+    b.shadowCentre = glm::vec2(0.0f);
+    b.shadowInverse = b.shadowAxes = glm::mat2(1.0f);
+    return b;
+}
+
 Backdrop Backdrop::Of(glm::vec4 clearColor, const glm::mat4& viewProj,
                       const eng::ContactShadow* shadow, int width, int height, glm::vec4 page) {
     Backdrop b;

@@ -48,6 +48,12 @@ class Backdrop {
     // (1 on the rim and beyond).
     float ShadowLight(float d) const;
 
+    // The box of pixels the shadow darkens (lowest corner, highest corner); empty (lowest
+    // above highest) without a shadow.
+    glm::vec4 ShadowBox() const;
+    // The backdrop without its shadow.
+    Backdrop WithoutShadow() const;
+
     bool operator==(const Backdrop&) const = default;
 };
 

@@ -121,10 +121,7 @@ void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
 
 int BackdropPass::Draw(const Backdrop& b, int width, int height) {
     // The grid does not depend on the shadow.
-    Backdrop colours = b;
-    colours.shadowStrength = 0.0f;
-    colours.shadowCentre = glm::vec2(0.0f);
-    colours.shadowInverse = colours.shadowAxes = glm::mat2(1.0f);
+    const Backdrop colours = b.WithoutShadow();
     if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
         BuildGrid(colours, width, height);
 

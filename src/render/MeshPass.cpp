@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,10 +96,15 @@ void main() {
 )";
 
 // Whether the mesh's bounding box lies wholly outside one of the view's clip planes (then
-// nothing of it can show and it is not drawn).
-bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
+// nothing of it can show and it is not drawn). Else `box` is the box of pixels it covers on
+// a frame of `size` pixels: lowest corner, highest corner; not a number where some of it
+// lies at or behind the camera, or the bounds are unknown.
+bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp, glm::vec2 size, glm::vec4& box) {
+    box = glm::vec4(std::numeric_limits<float>::quiet_NaN());
     if (b.extents == glm::vec3(0.0f)) return false;  // bounds never computed: draw it
     int outside[6] = {0, 0, 0, 0, 0, 0};
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool ahead = true;
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner =
             b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
@@ -108,9 +115,17 @@ bool OutsideView(const eng::Bounds& b, const glm::mat4& mvp) {
         outside[3] += c.y > c.w;
         outside[4] += c.z < -c.w;
         outside[5] += c.z > c.w;
+        if (c.w <= 1e-4f) {
+            ahead = false;
+            continue;
+        }
+        const glm::vec2 p = (glm::vec2(c) / c.w * 0.5f + 0.5f) * size;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
     }
     for (int n : outside)
         if (n == 8) return true;
+    if (ahead) box = glm::vec4(lo, hi);
     return false;
 }
 
@@ -198,6 +213,7 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
     glBindVertexArray(0);
     g.indexCount = int(idx.size());
     g.version = mesh->Version();
+    g.upload = ++_uploads;
     return g;
 }
 
@@ -221,31 +237,63 @@ void MeshPass::Gather(eng::World& world) {
     for (auto& r : world.Roots()) Walk(r.get(), _renderers, _shadow);
 }
 
-bool MeshPass::Prepare(eng::Camera* cam) {
+bool MeshPass::Prepare(eng::Camera* cam, int width, int height) {
+    Collect(cam, width, height);
+    // Meshes not drawn this frame whose owners are gone give their buffers back.
+    for (auto it = _meshes.begin(); it != _meshes.end();) {
+        if (!it->second.seen && it->second.source.expired()) {
+            Free(it->second);
+            it = _meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return !_instances.empty();
+}
+
+void MeshPass::Collect(eng::Camera* cam, int width, int height) {
+    std::swap(_view, _lastView);
+    std::swap(_instances, _lastInstances);
+    std::swap(_instanceKeys, _lastInstanceKeys);
+    std::swap(_instanceBoxes, _lastInstanceBoxes);
+    _view = View{};
     _instances.clear();
     _instanceKeys.clear();
+    _instanceBoxes.clear();
     _instanceDepths.clear();
     for (auto& [k, g] : _meshes) g.seen = false;
-    if (!cam) return false;
+    if (!cam) {
+        _uploaded = false;
+        return;
+    }
+
+    const glm::mat4 vp = cam->ViewProjectionMatrix();
+    eng::Light* light = eng::Light::Main();
+    _view.viewProj = vp;
+    _view.cameraPos = cam->node()->Position();
+    _view.lightDir = light ? light->Direction() : glm::vec3(0.3f, -0.8f, 0.5f);
+    _view.lightColor = light ? light->color * light->intensity : glm::vec3(0.0f);
+    _view.ambient = eng::RenderSettings::ambientLight;
 
     // What is drawn, in order: one instance per visible renderer.
-    const glm::mat4 vp = cam->ViewProjectionMatrix();
+    const glm::vec2 size{float(width), float(height)};
     for (eng::MeshRenderer* r : _renderers) {
         auto* filter = r->node()->GetComponent<eng::MeshFilter>();
         if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles.empty()) continue;
         const glm::mat4 model = r->node()->LocalToWorld();
         const eng::Bounds& bounds = filter->sharedMesh()->GetBounds();
-        if (OutsideView(bounds, vp * model)) continue;
+        glm::vec4 box;
+        if (OutsideView(bounds, vp * model, size, box)) continue;
         GpuMesh& g = Upload(filter->sharedMesh());
         if (g.indexCount == 0) continue;
         const glm::vec4 color =
             (r->material ? r->material->color : glm::vec4(1, 0, 1, 1)) * r->tint;
         const bool cull = g.closed && color.a >= 1.0f && glm::determinant(glm::mat3(model)) > 0;
         _instances.push_back({model, color, r->material && r->material->unlit ? 1.0f : 0.0f});
-        _instanceKeys.push_back({&g, cull});
+        _instanceKeys.push_back({&g, g.upload, cull});
+        _instanceBoxes.push_back(box);
         _instanceDepths.push_back((vp * model * glm::vec4(bounds.center, 1.0f)).w);
     }
-    if (_instances.empty()) return false;
 
     // Nearest first within each run of opaque instances (the culled ones are opaque): they
     // cover one another without blending, so their order changes nothing of the picture.
@@ -267,41 +315,95 @@ bool MeshPass::Prepare(eng::Camera* cam) {
                 _order[j] = item;
             }
             _sorted.clear();
-            for (uint32_t i : _order) _sorted.push_back(_instances[i]);
+            _sortedBoxes.clear();
+            for (uint32_t i : _order) {
+                _sorted.push_back(_instances[i]);
+                _sortedBoxes.push_back(_instanceBoxes[i]);
+            }
             std::copy(_sorted.begin(), _sorted.end(), _instances.begin() + std::ptrdiff_t(first));
+            std::copy(_sortedBoxes.begin(), _sortedBoxes.end(),
+                      _instanceBoxes.begin() + std::ptrdiff_t(first));
         }
         first = end;
     }
-
-    return true;
+    if (_instances.size() != _lastInstances.size() ||
+        !std::equal(_instances.begin(), _instances.end(), _lastInstances.begin(),
+                    [](const Instance& a, const Instance& b) {
+                        return std::memcmp(&a, &b, sizeof a) == 0;
+                    }))
+        _uploaded = false;
 }
 
-int MeshPass::Draw(eng::Camera* cam) {
+bool MeshPass::SameInstance(size_t i, size_t j) const {
+    return _instanceKeys[i] == _lastInstanceKeys[j] &&
+           std::memcmp(&_instances[i], &_lastInstances[j], sizeof(Instance)) == 0;
+}
+
+void MeshPass::AddChanges(Damage& damage) const {
+    if (!(_view == _lastView)) {
+        damage.AddAll();
+        return;
+    }
+    const auto add = [&](const glm::vec4& box) {
+        damage.Add(glm::vec2(box.x, box.y), glm::vec2(box.z, box.w));
+    };
+    const size_t now = _instances.size(), before = _lastInstances.size();
+    if (now == before) {
+        for (size_t i = 0; i < now; ++i)
+            if (!SameInstance(i, i)) {
+                add(_lastInstanceBoxes[i]);
+                add(_instanceBoxes[i]);
+            }
+        return;
+    }
+    size_t first = 0;
+    while (first < now && first < before && SameInstance(first, first)) ++first;
+    size_t tail = 0;
+    while (tail < now - first && tail < before - first &&
+           SameInstance(now - 1 - tail, before - 1 - tail))
+        ++tail;
+    for (size_t i = first; i < before - tail; ++i) add(_lastInstanceBoxes[i]);
+    for (size_t i = first; i < now - tail; ++i) add(_instanceBoxes[i]);
+}
+
+int MeshPass::Draw(const Damage& within) {
     int calls = 0;
-    if (cam && !_instances.empty()) {
-        const glm::mat4 vp = cam->ViewProjectionMatrix();
+    if (!_instances.empty()) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
         glCullFace(GL_BACK);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         _program.Use();
-        eng::Light* light = eng::Light::Main();
-        glm::vec3 dir = light ? light->Direction() : glm::vec3(0.3f, -0.8f, 0.5f);
-        glm::vec3 lc = light ? light->color * light->intensity : glm::vec3(0.0f);
-        glUniform3fv(_uLightDir, 1, glm::value_ptr(dir));
-        glUniform3fv(_uLightColor, 1, glm::value_ptr(lc));
-        glUniform3fv(_uAmbient, 1, glm::value_ptr(eng::RenderSettings::ambientLight));
-        glm::vec3 camPos = cam->node()->Position();
-        glUniform3fv(_uCameraPos, 1, glm::value_ptr(camPos));
-        glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(_uLightDir, 1, glm::value_ptr(_view.lightDir));
+        glUniform3fv(_uLightColor, 1, glm::value_ptr(_view.lightColor));
+        glUniform3fv(_uAmbient, 1, glm::value_ptr(_view.ambient));
+        glUniform3fv(_uCameraPos, 1, glm::value_ptr(_view.cameraPos));
+        glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(_view.viewProj));
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
-                     _instances.data(), GL_STREAM_DRAW);
-        for (size_t first = 0; first < _instances.size();) {
-            const RunKey key = _instanceKeys[first];
-            size_t end = first + 1;
+        if (!_uploaded) {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
+                         _instances.data(), GL_DYNAMIC_DRAW);
+            _uploaded = true;
+        }
+        const glm::vec4 area(within.Box());
+        // Whether instance i may cover a pixel of the area (an instance whose box is not
+        // known may).
+        const auto touches = [&](size_t i) {
+            const glm::vec4& b = _instanceBoxes[i];
+            return !(b.z < area.x - 1.0f || b.x > area.x + area.z + 1.0f || b.w < area.y - 1.0f ||
+                     b.y > area.y + area.w + 1.0f);
+        };
+        for (size_t next = 0; next < _instances.size();) {
+            const RunKey key = _instanceKeys[next];
+            size_t end = next + 1;
             while (end < _instances.size() && _instanceKeys[end] == key) ++end;
+            // Of the run, the instances from the first to the last that touch the area.
+            size_t first = next, last = end;
+            while (first < end && !touches(first)) ++first;
+            while (last > first && !touches(last - 1)) --last;
+            next = end;
+            if (first == last) continue;
             GpuMesh* g = key.mesh;
             // An opaque run covers what lies behind it: blending would give the same colours
             // for the cost of reading every pixel back.
@@ -315,22 +417,12 @@ int MeshPass::Draw(eng::Camera* cam) {
             glBindVertexArray(g->vao);
             BindInstances(first);
             glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(end - first));
+                                    GLsizei(last - first));
             ++calls;
-            first = end;
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
-    }
-    // Meshes not drawn this frame whose owners are gone give their buffers back.
-    for (auto it = _meshes.begin(); it != _meshes.end();) {
-        if (!it->second.seen && it->second.source.expired()) {
-            Free(it->second);
-            it = _meshes.erase(it);
-        } else {
-            ++it;
-        }
     }
     return calls;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/system/Math.h"
+#include "render/Damage.h"
 #include "render/GlProgram.h"
 
 namespace eng {
@@ -42,12 +43,17 @@ class MeshPass {
     // Finds what the frame draws: the live renderers, and the first live contact shadow.
     void Gather(eng::World& world);
     const eng::ContactShadow* Shadow() const { return _shadow; }
-    // Works out what of the gathered renderers the camera sees and in which order; false
-    // when nothing is to be drawn.
-    bool Prepare(eng::Camera* camera);
+    // Works out what of the gathered renderers the camera sees, in which order, and where
+    // on a frame of width x height pixels; false when nothing is to be drawn.
+    bool Prepare(eng::Camera* camera, int width, int height);
+    // Adds to `damage` where the prepared frame differs from the one prepared before it:
+    // all of it when the camera or the light changed, else the old and the new places of
+    // the meshes that moved, changed colour, came or went.
+    void AddChanges(Damage& damage) const;
     // Draws what was prepared over what the target holds (its depth cleared), through the
-    // viewport the caller set; returns the number of draw calls.
-    int Draw(eng::Camera* camera);
+    // viewport and scissor the caller set, leaving out what lies wholly outside `within`
+    // (the part of the frame being drawn); returns the number of draw calls.
+    int Draw(const Damage& within);
 
   private:
     struct GpuMesh {
@@ -55,6 +61,7 @@ class MeshPass {
         uint64_t version = ~0ull;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        uint64_t upload = 0;  // which of the pass's uploads it holds
         bool seen = false;
         // A closed surface whose triangles all face outwards: drawn opaque, its back faces
         // lie behind its front faces, so they may be culled without changing the picture.
@@ -66,29 +73,49 @@ class MeshPass {
         glm::vec4 color;
         float unlit;
     };
-    // What a run of instances is drawn with: its mesh, and whether back faces are culled.
+    // What a run of instances is drawn with: its mesh (and which upload of it), and whether
+    // back faces are culled.
     struct RunKey {
         GpuMesh* mesh;
+        uint64_t upload;
         bool cull;
         bool operator==(const RunKey&) const = default;
+    };
+    // What every instance of a frame is drawn with.
+    struct View {
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 cameraPos{0.0f}, lightDir{0.0f}, lightColor{0.0f}, ambient{0.0f};
+        bool operator==(const View&) const = default;
     };
     GpuMesh& Upload(const std::shared_ptr<eng::Mesh>& mesh);
     void Free(GpuMesh& g);
     // Points the mesh's instance attributes at the instances from `first` on.
     void BindInstances(size_t first) const;
 
+    // Prepare's work but for giving back the buffers of meshes that are gone.
+    void Collect(eng::Camera* camera, int width, int height);
+    // Whether instance `i` of this frame and `j` of the last are drawn alike.
+    bool SameInstance(size_t i, size_t j) const;
+
     GlProgram _program;
     int _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1, _uCameraPos = -1;
     unsigned _instanceBuffer = 0;
+    bool _uploaded = false;  // whether the instance buffer holds _instances
+    uint64_t _uploads = 0;
     std::unordered_map<const eng::Mesh*, GpuMesh> _meshes;
     // Kept between frames, so a frame allocates nothing once they have grown.
     std::vector<eng::MeshRenderer*> _renderers;
     eng::ContactShadow* _shadow = nullptr;
-    std::vector<Instance> _instances;
-    std::vector<RunKey> _instanceKeys;   // of each instance
+    View _view, _lastView;
+    std::vector<Instance> _instances, _lastInstances;
+    std::vector<RunKey> _instanceKeys, _lastInstanceKeys;  // of each instance
+    // Of each instance: the box of pixels its bounds cover (lowest and highest corner; not a
+    // number where it reaches behind the camera).
+    std::vector<glm::vec4> _instanceBoxes, _lastInstanceBoxes;
     std::vector<float> _instanceDepths;  // of each instance: its middle's distance ahead
     std::vector<uint32_t> _order;        // scratch for the sorting
     std::vector<Instance> _sorted;       // scratch for the sorting
+    std::vector<glm::vec4> _sortedBoxes;
 };
 
 }  // namespace render

@@ -33,24 +33,61 @@ bool Renderer::AddFont(const std::string& path, std::string& error) {
     return _ui.Atlas().AddFont(path, error);
 }
 
+void Renderer::SetKeepsFrame(bool keeps) {
+    if (keeps != _keepsFrame) _drawnOnce = false;
+    _keepsFrame = keeps;
+}
+
 FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     FrameStats s;
     eng::Camera* cam = eng::Camera::Main();
     const glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0, 0, 0, 1);
-    glViewport(0, 0, width, height);
-    // The backdrop covers every pixel: with a camera only the depth needs clearing.
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::ivec2 size(width, height);
+
+    // The whole frame first: what the passes draw and where it differs from the last one.
+    _lastBackdrop = _backdrop;
     if (cam) {
         _meshes.Gather(world);
         _backdrop = Backdrop::Of(clear, cam->ViewProjectionMatrix(), _meshes.Shadow(), width,
                                  height, _page);
-        s.backdropCalls = _backdropPass.Draw(_backdrop, width, height);
+    } else {
+        _backdrop = Backdrop{};
     }
-    _meshes.Prepare(cam);
-    s.meshCalls = _meshes.Draw(cam);
-    s.uiCalls = _ui.Draw(world, width, height);
+    _meshes.Prepare(cam, width, height);
+    _ui.Build(world, width, height);
+    Damage damage(size);
+    if (!_keepsFrame || !_drawnOnce || size != _lastSize || bool(cam) != _lastCamera ||
+        !(_backdrop.WithoutShadow() == _lastBackdrop.WithoutShadow())) {
+        damage.AddAll();
+    } else {
+        if (!(_backdrop == _lastBackdrop)) {
+            const glm::vec4 before = _lastBackdrop.ShadowBox(), now = _backdrop.ShadowBox();
+            damage.Add(glm::vec2(before), glm::vec2(before.z, before.w));
+            damage.Add(glm::vec2(now), glm::vec2(now.z, now.w));
+        }
+        _meshes.AddChanges(damage);
+        _ui.AddChanges(damage);
+    }
+    _drawnOnce = true;
+    _lastSize = size;
+    _lastCamera = cam != nullptr;
+    if (damage.Empty()) return s;
+
+    s.drawn = damage.Box();
+    glViewport(0, 0, width, height);
+    const bool cut = !damage.All();
+    if (cut) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(s.drawn.x, s.drawn.y, s.drawn.z, s.drawn.w);
+    }
+    // The backdrop covers every pixel: with a camera only the depth needs clearing.
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) s.backdropCalls = _backdropPass.Draw(_backdrop, width, height);
+    s.meshCalls = _meshes.Draw(damage);
+    s.uiCalls = _ui.Draw(width, height);
     s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
+    if (cut) glDisable(GL_SCISSOR_TEST);
     return s;
 }
 

@@ -19,11 +19,21 @@ struct FrameStats {
     int backdropCalls = 0;
     int meshCalls = 0;
     int uiCalls = 0;
+    // The part of the frame drawn (x, y, width, height in pixels from the lower left): all
+    // of it unless the target keeps its frames, nothing when the frame was as the last.
+    glm::ivec4 drawn{0};
 };
 
 // The game's renderer: the backdrop (a gradient about the camera's clear colour and the
 // contact shadow), the scene through the main camera over it, then the UI on top. Needs a
 // current GLES 3.0 (or WebGL 2) context.
+//
+// A frame is worked out whole before anything is drawn. On a target that keeps its pixels
+// from one frame to the next (SetKeepsFrame), only the part that differs from the last
+// frame is drawn again, every pass cut to that rectangle, which gives the pixels a whole
+// frame would; a frame like the last draws nothing, so the browser has nothing to show
+// anew. On a software renderer that is most of a frame's cost: a puzzle's screen stands
+// still but for its clock and what the player touches.
 class Renderer {
   public:
     // Fonts are tried in order for every character (Latin first, then Chinese).
@@ -33,6 +43,13 @@ class Renderer {
     // missing-glyph box it had before.
     bool AddFont(const std::string& path, std::string& error);
     FrameStats Draw(eng::World& world, int width, int height);
+    // Whether what a frame draws stays in the target until the next frame draws over it
+    // (a browser canvas that preserves its drawing buffer). Off by default: a window's
+    // buffers after a swap hold nothing that may be drawn over. Turning it on draws the
+    // next frame whole.
+    void SetKeepsFrame(bool keeps);
+    // The next frame is drawn whole (the target lost what it held).
+    void Invalidate() { _drawnOnce = false; }
     // The page the canvas sits on, in the canvas's pixels (origin at its lower left): x, y,
     // width, height. The backdrop's gradient and darkened corners are laid over it, so that
     // a page wider than the canvas can paint the rest in the same colours (Backdrop::Colour
@@ -48,7 +65,11 @@ class Renderer {
 
   private:
     BackdropPass _backdropPass;
-    Backdrop _backdrop;
+    Backdrop _backdrop, _lastBackdrop;
+    bool _keepsFrame = false;
+    bool _drawnOnce = false;  // whether the target holds the last frame
+    glm::ivec2 _lastSize{0};
+    bool _lastCamera = false;
     glm::vec4 _page{0.0f};
     MeshPass _meshes;
     UiPass _ui;

@@ -49,6 +49,7 @@ bool SpriteAtlas::Place(int w, int h, int& x, int& y) {
 }
 
 void SpriteAtlas::Upload(Entry& e, const eng::Texture& t) {
+    ++_uploads;
     if (e.ownTexture) {
         glBindTexture(GL_TEXTURE_2D, e.ownTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

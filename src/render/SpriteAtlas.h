@@ -35,6 +35,9 @@ class SpriteAtlas {
     // Gives back what pictures no longer held by anyone had: their own textures, and the
     // whole atlas once none of its pictures is left.
     void Collect();
+    // How many times pictures were uploaded so far: a change means that some picture may
+    // show other pixels than before under the same texture coordinates.
+    uint64_t Uploads() const { return _uploads; }
 
   private:
     struct Entry {
@@ -52,6 +55,7 @@ class SpriteAtlas {
     unsigned _atlas = 0;
     int _shelfX = 0, _shelfY = 0, _shelfH = 0;
     std::unordered_map<const eng::Texture*, Entry> _entries;
+    uint64_t _uploads = 0;
 };
 
 }  // namespace render

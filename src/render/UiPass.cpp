@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
@@ -112,34 +113,31 @@ bool UiPass::Init(std::string& error) {
     return true;
 }
 
-void UiPass::Flush() {
-    if (_batch.empty()) return;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _atlas.Texture());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _batchTex ? _batchTex : _white);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_batch.size() * sizeof(Vertex)), _batch.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(_batch.size()));
-    ++_calls;
-    _batch.clear();
+bool UiPass::SameVertex(const Vertex& a, const Vertex& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void UiPass::QuadBox(const Vertex* quad, glm::vec2& lo, glm::vec2& hi) {
+    lo = hi = glm::vec2(quad[0].x, quad[0].y);
+    for (int i = 1; i < 6; ++i) {
+        lo = glm::min(lo, glm::vec2(quad[i].x, quad[i].y));
+        hi = glm::max(hi, glm::vec2(quad[i].x, quad[i].y));
+    }
 }
 
 void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
                   unsigned tex, glm::vec4 shape) {
     c *= _inheritedTint;
     if (c.a <= 0.001f) return;
-    // Only pictures sample the picture texture: colour quads and glyphs join whatever
-    // batch is open.
-    if (mode == 1 && tex != _batchTex) {
-        if (_batchTex != 0) Flush();
-        _batchTex = tex;
-    }
+    const glm::vec2 lo = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
+    const glm::vec2 hi = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
+    if (hi.x <= 0.0f || hi.y <= 0.0f || lo.x >= _frame.x || lo.y >= _frame.y) return;
     static const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
-        _batch.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode, shape.x,
+        _quads.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, mode, shape.x,
                           shape.y, shape.z, shape.w});
+    // Only pictures sample the picture texture: colour quads and glyphs go with any.
+    _quadTextures.push_back(mode == 1 ? tex : 0);
 }
 
 void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
@@ -235,10 +233,6 @@ void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
         glm::vec2 uv[4] = {{g.u0, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}, {g.u1, g.v1}};
         Quad(p, uv, pl.color, 2, 0);
     }
-    if (_atlas.TakeReset()) {
-        // The atlas was refilled while laying out: glyphs queued earlier point at old spots.
-        Flush();
-    }
 }
 
 void UiPass::Walk(eng::Node* n, float canvasScale) {
@@ -256,21 +250,11 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
     _inheritedTint = outer;
 }
 
-void UiPass::Begin(int width, int height) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, width, height);
-    _program.Use();
-    glUniform2f(_uScreen, float(width), float(height));
-    glUniform1i(_uTex, 0);
-    glUniform1i(_uGlyphs, 1);
-    glBindVertexArray(_vao);
-    _batchTex = 0;
-}
-
-int UiPass::Draw(eng::World& world, int width, int height) {
+void UiPass::Build(eng::World& world, int width, int height) {
+    std::swap(_quads, _lastQuads);
+    std::swap(_quadTextures, _lastQuadTextures);
+    _lastSpriteUploads = _spriteUploads;
+    _frame = glm::vec2(float(width), float(height));
     std::vector<eng::Canvas*>& canvases = _canvases;
     canvases.clear();
     for (auto& r : world.Roots()) CollectCanvases(r.get(), canvases);
@@ -278,14 +262,98 @@ int UiPass::Draw(eng::World& world, int width, int height) {
     for (size_t i = 1; i < canvases.size(); ++i)
         for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
             std::swap(canvases[j], canvases[j - 1]);
-    _calls = 0;
-    Begin(width, height);
-    for (eng::Canvas* c : canvases)
-        if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
-    Flush();
-    glBindVertexArray(0);
+    _atlas.TakeReset();
+    // The glyph atlas is refilled when it runs out of room: the glyphs laid out before that
+    // point at places that now hold others, so the frame is laid out again (into an atlas
+    // holding only this frame's glyphs).
+    for (int pass = 0; pass < 2; ++pass) {
+        _quads.clear();
+        _quadTextures.clear();
+        for (eng::Canvas* c : canvases)
+            if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
+        if (!_atlas.TakeReset()) break;
+    }
     _sprites.Collect();
-    return _calls;
+    _spriteUploads = _sprites.Uploads();
+    if (_quads.size() != _lastQuads.size() || _quadTextures != _lastQuadTextures ||
+        !std::equal(_quads.begin(), _quads.end(), _lastQuads.begin(), SameVertex))
+        _uploaded = false;
+}
+
+void UiPass::AddChanges(Damage& damage) const {
+    // A picture uploaded again may show other pixels under the same coordinates.
+    if (_spriteUploads != _lastSpriteUploads) {
+        damage.AddAll();
+        return;
+    }
+    const size_t now = _quadTextures.size(), before = _lastQuadTextures.size();
+    const auto same = [&](size_t i, size_t j) {
+        return _quadTextures[i] == _lastQuadTextures[j] &&
+               std::equal(&_quads[i * 6], &_quads[i * 6] + 6, &_lastQuads[j * 6], SameVertex);
+    };
+    const auto add = [&](const std::vector<Vertex>& quads, size_t i) {
+        glm::vec2 lo, hi;
+        QuadBox(&quads[i * 6], lo, hi);
+        damage.Add(lo, hi);
+    };
+    if (now == before) {
+        // The same number of quads: those that differ (a clock's digits, a moving bar).
+        for (size_t i = 0; i < now; ++i)
+            if (!same(i, i)) {
+                add(_lastQuads, i);
+                add(_quads, i);
+            }
+        return;
+    }
+    // Quads came or went: what lies between the equal beginning and the equal end.
+    size_t first = 0;
+    while (first < now && first < before && same(first, first)) ++first;
+    size_t tail = 0;
+    while (tail < now - first && tail < before - first && same(now - 1 - tail, before - 1 - tail))
+        ++tail;
+    for (size_t i = first; i < before - tail; ++i) add(_lastQuads, i);
+    for (size_t i = first; i < now - tail; ++i) add(_quads, i);
+}
+
+int UiPass::Draw(int width, int height) {
+    if (_quads.empty()) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _program.Use();
+    glUniform2f(_uScreen, float(width), float(height));
+    glUniform1i(_uTex, 0);
+    glUniform1i(_uGlyphs, 1);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    if (!_uploaded) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_quads.size() * sizeof(Vertex)), _quads.data(),
+                     GL_DYNAMIC_DRAW);
+        _uploaded = true;
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _atlas.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    int calls = 0;
+    const size_t count = _quadTextures.size();
+    for (size_t first = 0; first < count;) {
+        // A batch runs on until a picture of another texture than its own comes.
+        unsigned tex = 0;
+        size_t end = first;
+        for (; end < count; ++end) {
+            const unsigned t = _quadTextures[end];
+            if (t == 0) continue;
+            if (tex != 0 && t != tex) break;
+            tex = t;
+        }
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : _white);
+        glDrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei((end - first) * 6));
+        ++calls;
+        first = end;
+    }
+    glBindVertexArray(0);
+    return calls;
 }
 
 }  // namespace render

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/system/Math.h"
+#include "render/Damage.h"
 #include "render/GlProgram.h"
 #include "render/GlyphAtlas.h"
 #include "render/SpriteAtlas.h"
@@ -25,10 +26,16 @@ namespace render {
 // (later siblings on top), images as coloured or textured quads, labels through the
 // glyph atlas, buttons tinted by their state.
 //
+// A frame is built first (every quad of the UI, in order) and drawn after, so that what
+// changed since the last frame is known before anything is drawn: the quads that differ
+// from the last frame's are the UI's part of the frame's damage. Quads wholly transparent
+// or wholly off the frame are left out.
+//
 // Quads go out in batches, in order. The shader has two textures: the pictures' (the
 // sprite atlas, unless a picture has a texture of its own) and the glyphs'; a plain
 // colour quad samples neither. So a batch ends only where a picture of another texture
-// comes, and with every picture in the atlas the whole UI is one draw.
+// comes, and with every picture in the atlas the whole UI is one draw. The quads are
+// uploaded once, and again only when they change.
 class UiPass {
   public:
     UiPass() = default;
@@ -38,7 +45,13 @@ class UiPass {
 
     bool Init(std::string& error);
     GlyphAtlas& Atlas() { return _atlas; }
-    int Draw(eng::World& world, int width, int height);  // draw calls
+    // Lays out the world's UI for a frame of width x height pixels.
+    void Build(eng::World& world, int width, int height);
+    // Adds to `damage` where the built frame differs from the one built before it.
+    void AddChanges(Damage& damage) const;
+    // Draws what was built over what the target holds, through the viewport and scissor
+    // the caller set; returns the number of draw calls.
+    int Draw(int width, int height);
 
   private:
     struct Vertex {
@@ -48,20 +61,25 @@ class UiPass {
         float sx, sy, sr;  // round corners: half width, half height, radius
         float sw;          // the width of an outline's band inside that edge; 0 filled
     };
-    void Begin(int width, int height);
     void Walk(eng::Node* n, float canvasScale);
     void DrawImage(eng::Node* n, eng::Image* img);
     void DrawLabel(eng::Node* n, eng::Label* label);
     void Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 color, float mode,
               unsigned tex, glm::vec4 shape = glm::vec4(0.0f));
-    void Flush();
+    static bool SameVertex(const Vertex& a, const Vertex& b);
+    // The quad's corners' box in pixels.
+    static void QuadBox(const Vertex* quad, glm::vec2& lo, glm::vec2& hi);
 
     GlProgram _program;
     int _uScreen = -1, _uTex = -1, _uGlyphs = -1;
     unsigned _vao = 0, _vbo = 0, _white = 0;
-    std::vector<Vertex> _batch;
-    unsigned _batchTex = 0;
-    int _calls = 0;
+    // The frame's quads, six corners each, and the picture texture each samples (0 for one
+    // that samples none); the last frame's likewise.
+    std::vector<Vertex> _quads, _lastQuads;
+    std::vector<unsigned> _quadTextures, _lastQuadTextures;
+    bool _uploaded = false;  // whether the vertex buffer holds _quads
+    uint64_t _spriteUploads = 0, _lastSpriteUploads = 0;
+    glm::vec2 _frame{0.0f};
     glm::vec4 _inheritedTint{1.0f};  // what disabled buttons above the node multiply in
     GlyphAtlas _atlas;
     SpriteAtlas _sprites;

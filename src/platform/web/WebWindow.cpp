@@ -97,6 +97,12 @@ bool WebWindow::Open(const std::string& canvas) {
     attrs.antialias = EM_ASM_INT({ return Module["zindleAntialias"] === false ? 0 : 1; });
     // clang-format on
     attrs.premultipliedAlpha = EM_FALSE;
+    // The canvas keeps its pixels from frame to frame: the renderer then draws only what
+    // changed, and nothing at all while the screen stands still, where a canvas that is
+    // cleared after every frame would have it draw everything every frame. Keeping them
+    // costs the browser a copy of the frame when one is drawn (about a tenth of a whole
+    // frame's drawing on a software renderer).
+    attrs.preserveDrawingBuffer = EM_TRUE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     // The renderer draws with WebGL 2's core alone. Asking the browser for every extension
     // it has, as the context would by default, is one round trip to the GPU process each:
@@ -113,14 +119,19 @@ bool WebWindow::Open(const std::string& canvas) {
     // The page makes the context early, while the code loads (index.html); the browser then
     // hands that one over whatever is asked for here, so the two must ask alike.
     EmscriptenWebGLContextAttributes got;
-    if (emscripten_webgl_get_context_attributes(_context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+    const bool known =
+        emscripten_webgl_get_context_attributes(_context, &got) == EMSCRIPTEN_RESULT_SUCCESS;
+    if (known &&
         (bool(got.alpha) != bool(attrs.alpha) || bool(got.depth) != bool(attrs.depth) ||
          bool(got.stencil) != bool(attrs.stencil) || bool(got.antialias) != bool(attrs.antialias) ||
-         bool(got.premultipliedAlpha) != bool(attrs.premultipliedAlpha)))
+         bool(got.premultipliedAlpha) != bool(attrs.premultipliedAlpha) ||
+         bool(got.preserveDrawingBuffer) != bool(attrs.preserveDrawingBuffer)))
         eng::Log::Warning(
             "The canvas's WebGL context was made with other attributes than the game asks for "
-            "(alpha, depth, stencil, antialias, premultiplied alpha): the page's early context "
-            "in index.html and WebWindow must agree");
+            "(alpha, depth, stencil, antialias, premultiplied alpha, preserved drawing buffer): "
+            "the page's early context in index.html and WebWindow must agree");
+    // Only a context that says it keeps its pixels is drawn on in parts.
+    _keepsFrame = known && got.preserveDrawingBuffer;
     return true;
 }
 

@@ -31,6 +31,9 @@ class WebWindow {
     // canvas's bottom left, y up.
     glm::vec2 ToPixels(double clientX, double clientY) const;
     const std::string& Canvas() const { return _canvas; }
+    // Whether the canvas keeps what was drawn on it until it is drawn over (its context
+    // preserves the drawing buffer), so that a frame may redraw only what changed.
+    bool KeepsFrame() const { return _keepsFrame; }
     const std::string& LastError() const { return _error; }
 
   private:
@@ -44,6 +47,7 @@ class WebWindow {
     glm::dvec4 _box{0.0, 0.0, 1.0, 1.0};
     glm::dvec2 _view{1.0, 1.0};  // the viewport's size in CSS pixels
     glm::dvec4 _insets{-1.0};    // top, right, bottom, left in CSS pixels, as last applied
+    bool _keepsFrame = false;
     std::string _error;
 };
 

@@ -1,0 +1,317 @@
+// Frames drawn over the last one, only where they differ (a browser canvas that keeps its
+// pixels): each must give the pixels of the same frame drawn whole. Drawn with the software
+// GL driver on a context of its own without any window (EGL's surfaceless platform).
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/system/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "render/Damage.h"
+#include "render/Renderer.h"
+
+// The software GL driver keeps allocations to the end of the process and unloads before
+// the leak check could name them; memory errors are still checked.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+constexpr int kWidth = 180, kHeight = 320;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A GLES 3 context of the software driver, drawing into a framebuffer of its own.
+class Context {
+  public:
+    bool Open(std::string& why) {
+        auto platformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!platformDisplay) return Fail(why, "no eglGetPlatformDisplayEXT");
+        _display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (_display == EGL_NO_DISPLAY || !eglInitialize(_display, &major, &minor))
+            return Fail(why, "no surfaceless EGL display");
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint want[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint configs = 0;
+        eglChooseConfig(_display, want, &config, 1, &configs);
+        const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+        _context = eglCreateContext(_display, configs ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                    version);
+        if (_context == EGL_NO_CONTEXT ||
+            !eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context))
+            return Fail(why, "no GLES 3 context");
+        glGenRenderbuffers(2, _buffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, _buffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, _buffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+        glGenFramebuffers(1, &_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  _buffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  _buffers[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            return Fail(why, "the framebuffer is incomplete");
+        return true;
+    }
+    ~Context() {
+        if (_context == EGL_NO_CONTEXT) return;
+        glDeleteFramebuffers(1, &_framebuffer);
+        glDeleteRenderbuffers(2, _buffers);
+        eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(_display, _context);
+        eglTerminate(_display);
+    }
+
+  private:
+    static bool Fail(std::string& why, const char* what) {
+        why = what;
+        return false;
+    }
+    EGLDisplay _display = EGL_NO_DISPLAY;
+    EGLContext _context = EGL_NO_CONTEXT;
+    GLuint _buffers[2] = {0, 0};
+    GLuint _framebuffer = 0;
+};
+
+// A closed cube of side 1 about its middle, its triangles facing outwards.
+std::shared_ptr<eng::Mesh> Cube() {
+    auto mesh = std::make_shared<eng::Mesh>();
+    for (int i = 0; i < 8; ++i)
+        mesh->vertices.push_back(
+            {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    mesh->triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A small scene of every kind of thing the renderer draws: the backdrop with a contact
+// shadow, two lit cubes, and a canvas with a round-cornered panel and a clock.
+struct Scene {
+    eng::World world;
+    eng::Node* camera = nullptr;
+    eng::Node* left = nullptr;
+    eng::Node* right = nullptr;
+    eng::Node* shadow = nullptr;
+    eng::Image* panel = nullptr;
+    eng::Label* clock = nullptr;
+
+    Scene() {
+        eng::Screen::SetSize(kWidth, kHeight);
+        eng::Screen::ResetSafeArea();
+        world.MakeCurrent();
+        camera = world.CreateNode("Camera");
+        camera->tag = "MainCamera";
+        camera->AddComponent<eng::Camera>();
+        camera->localPosition = {0.0f, 0.0f, -8.0f};
+        eng::Node* light = world.CreateNode("Light");
+        light->AddComponent<eng::Light>();
+        light->SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
+        const auto mesh = Cube();
+        const auto cube = [&](const char* name, glm::vec3 at, glm::vec4 colour) {
+            eng::Node* n = world.CreateNode(name);
+            n->localPosition = at;
+            n->SetLocalEulerAngles({20.0f, 35.0f, 0.0f});
+            n->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
+            n->AddComponent<eng::MeshRenderer>()->material =
+                std::make_shared<eng::Material>(name, colour);
+            return n;
+        };
+        left = cube("Left", {-1.0f, 0.8f, 0.0f}, {0.85f, 0.3f, 0.2f, 1.0f});
+        right = cube("Right", {1.0f, -0.6f, 0.0f}, {0.2f, 0.6f, 0.9f, 1.0f});
+        shadow = world.CreateNode("Shadow");
+        shadow->localPosition = {0.0f, -2.0f, 0.0f};
+        shadow->AddComponent<eng::ContactShadow>()->radius = 1.5f;
+
+        eng::Node* canvas = world.CreateNode("Canvas");
+        canvas->AddComponent<eng::Canvas>();
+        canvas->AddComponent<eng::RectTransform>();
+        canvas->AddComponent<eng::CanvasScaler>()->referenceResolution = {kWidth, kHeight};
+        const auto place = [&](const char* name, glm::vec2 lowerLeft, glm::vec2 size) {
+            auto* rt = canvas->CreateChild(name)->AddComponent<eng::RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 0.0f};
+            rt->anchoredPosition = lowerLeft;
+            rt->sizeDelta = size;
+            return rt->node();
+        };
+        panel = place("Panel", {10, 10}, {70, 40})->AddComponent<eng::Image>();
+        panel->color = {1.0f, 1.0f, 1.0f, 0.6f};
+        panel->cornerRadius = 8.0f;
+        clock = place("Clock", {100, 280}, {70, 30})->AddComponent<eng::Label>();
+        clock->text = "0:55";
+        clock->fontSize = 18;
+        clock->alignment = eng::Label::Alignment::MiddleCenter;
+        world.Step(kFrame);
+    }
+};
+
+std::vector<uint8_t> Pixels(const render::Renderer& renderer) {
+    return renderer.ReadPixels(kWidth, kHeight);
+}
+
+size_t DifferentBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+class KeptFrameTest : public ::testing::Test {
+  protected:
+    static inline Context* context = nullptr;
+    static inline std::string skipReason;
+
+    static void SetUpTestSuite() {
+        context = new Context;
+        if (!context->Open(skipReason)) return;
+    }
+    static void TearDownTestSuite() {
+        delete context;
+        context = nullptr;
+    }
+    void SetUp() override {
+        if (!skipReason.empty()) GTEST_SKIP() << "no software GL: " << skipReason;
+        std::string error;
+        ASSERT_TRUE(renderer.Init(render::Renderer::DefaultFontPaths(), error)) << error;
+        renderer.SetKeepsFrame(true);
+    }
+
+    render::Renderer renderer;
+};
+
+TEST_F(KeptFrameTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool whole;  // whether the change reaches every pixel
+    };
+    const Case cases[] = {
+        {"a panel's colour",
+         [](Scene& s) {
+             s.panel->color = {0.9f, 0.8f, 0.1f, 0.8f};
+         },
+         false},
+        {"the clock's text, one character longer", [](Scene& s) { s.clock->text = "10:55"; },
+         false},
+        {"a cube moves", [](Scene& s) { s.right->localPosition += glm::vec3(0.15f, 0.1f, 0.0f); },
+         false},
+        {"a cube turns a little",
+         [](Scene& s) {
+             s.left->SetLocalEulerAngles({22.0f, 37.0f, 0.0f});
+         },
+         false},
+        {"a cube goes", [](Scene& s) { s.left->SetActive(false); }, false},
+        {"a cube's colour",
+         [](Scene& s) {
+             s.right->GetComponent<eng::MeshRenderer>()->material->color = {1, 1, 0, 1};
+         },
+         false},
+        {"the shadow moves",
+         [](Scene& s) { s.shadow->localPosition += glm::vec3(0.3f, 0.0f, 0.0f); }, false},
+        {"the camera moves",
+         [](Scene& s) { s.camera->localPosition += glm::vec3(0.0f, 0.1f, 0.0f); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        renderer.Invalidate();
+        const render::FrameStats first = renderer.Draw(scene.world, kWidth, kHeight);
+        ASSERT_EQ(first.drawn, glm::ivec4(0, 0, kWidth, kHeight)) << "the first frame is whole";
+        const std::vector<uint8_t> before = Pixels(renderer);
+
+        c.change(scene);
+        scene.world.Step(kFrame);
+        const render::FrameStats kept = renderer.Draw(scene.world, kWidth, kHeight);
+        const std::vector<uint8_t> inParts = Pixels(renderer);
+        renderer.Invalidate();
+        renderer.Draw(scene.world, kWidth, kHeight);
+        const std::vector<uint8_t> whole = Pixels(renderer);
+
+        EXPECT_NE(DifferentBytes(before, whole), 0u) << "the change shows";
+        EXPECT_EQ(DifferentBytes(inParts, whole), 0u);
+        const int area = kept.drawn.z * kept.drawn.w;
+        if (c.whole)
+            EXPECT_EQ(area, kWidth * kHeight);
+        else
+            EXPECT_TRUE(area > 0 && area < kWidth * kHeight / 2)
+                << "drawn: " << kept.drawn.x << "," << kept.drawn.y << " " << kept.drawn.z << "x"
+                << kept.drawn.w;
+    }
+}
+
+TEST_F(KeptFrameTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
+    Scene scene;
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> shown = Pixels(renderer);
+    scene.world.Step(kFrame);
+    const render::FrameStats again = renderer.Draw(scene.world, kWidth, kHeight);
+    EXPECT_EQ(again.drawCalls, 0);
+    EXPECT_EQ(again.drawn, glm::ivec4(0));
+    EXPECT_EQ(DifferentBytes(Pixels(renderer), shown), 0u) << "the target keeps the frame";
+
+    const render::FrameStats resized = renderer.Draw(scene.world, kWidth - 20, kHeight);
+    EXPECT_EQ(resized.drawn, glm::ivec4(0, 0, kWidth - 20, kHeight));
+
+    // A target that does not keep its pixels is drawn whole every frame.
+    renderer.SetKeepsFrame(false);
+    renderer.Draw(scene.world, kWidth, kHeight);
+    EXPECT_EQ(renderer.Draw(scene.world, kWidth, kHeight).drawn, glm::ivec4(0, 0, kWidth, kHeight));
+}
+
+TEST(Damage, TakesThePixelsAroundAShapeWithinTheFrame) {
+    struct Case {
+        const char* what;
+        glm::vec2 lo, hi;
+        glm::ivec4 box;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"a box with a pixel around it", {10.2f, 20.0f}, {30.5f, 25.0f}, {9, 19, 23, 7}},
+        {"corners in either order", {30.5f, 25.0f}, {10.2f, 20.0f}, {9, 19, 23, 7}},
+        {"cut at the frame's edges", {-50.0f, 90.0f}, {20.0f, 300.0f}, {0, 89, 21, 11}},
+        {"wholly off the frame", {120.0f, 10.0f}, {130.0f, 20.0f}, {0, 0, 0, 0}},
+        {"far beyond the frame", {-1e30f, -1e30f}, {1e30f, 1e30f}, {0, 0, 100, 100}},
+        {"not a number: everything", {nan, 0.0f}, {1.0f, 1.0f}, {0, 0, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        render::Damage d({100, 100});
+        d.Add(c.lo, c.hi);
+        EXPECT_EQ(d.Box(), c.box) << c.what;
+        EXPECT_EQ(d.Empty(), c.box.z == 0) << c.what;
+    }
+    render::Damage two({100, 100});
+    two.Add({10, 10}, {12, 12});
+    two.Add({50, 60}, {52, 61});
+    EXPECT_EQ(two.Box(), glm::ivec4(9, 9, 44, 53)) << "one box around both";
+    EXPECT_FALSE(two.All());
+    two.AddAll();
+    EXPECT_TRUE(two.All());
+}
+
+}  // namespace
