@@ -17,8 +17,9 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
            colours): median, p95 and longest interval between animation frames, the main
            thread's busy time per frame (Performance.getMetrics TaskDuration) and its CPU
            time per frame (the thread time of its tasks in a trace)
-  turning  the same in the heaviest level while the mouse drags its block round and
-           round, so that every frame draws the block anew
+  turning  the same in the heaviest level while the mouse drags its block to and fro,
+           so that the block is drawn anew as it turns; in the heaviest level, also the
+           share of frames that drew anything (a frame like the last draws nothing)
   draws    WebGL draw calls a frame (median and most) on the main menu and in the heaviest
            level, counted by wrapping the context's draw functions before the page's
            script runs
@@ -246,6 +247,9 @@ def pacing(page, seconds, drag=None):
         drag.begin()
     pump(0.5)
     page.evaluate("window.__zindleFrames.splice(0)")
+    counting = page.evaluate("!!window.__zindleDraws")
+    if counting:
+        page.evaluate("window.__zindleDraws.samples.splice(0)")
     page.call("Tracing.start", {"categories": "toplevel", "transferMode": "ReportEvents"})
     before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     cpu_before = process_cpu_ms(page.browser.process.pid)
@@ -253,12 +257,15 @@ def pacing(page, seconds, drag=None):
     cpu_after = process_cpu_ms(page.browser.process.pid)
     after = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     times = page.evaluate("window.__zindleFrames.splice(0)")
+    samples = page.evaluate("window.__zindleDraws.samples.splice(0)") if counting else []
     if drag:
         drag.end()
     cpu = main_thread_cpu_ms(trace_events(page))
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
+    drawn = [b > a for a, b in zip(samples, samples[1:])]
     return {"frames": len(gaps), "median_ms": statistics.median(gaps),
+            "drawn_share": sum(drawn) / len(drawn) if drawn else None,
             "p95_ms": gaps[int(0.95 * (len(gaps) - 1))], "max_ms": gaps[-1],
             "main_thread_ms_per_frame": busy / max(len(gaps), 1),
             "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1),
@@ -371,11 +378,12 @@ def main():
         for name, value in sorted(figures["warm_steps_ms"].items(), key=lambda item: item[1])))
     for name in ("menu", "level", "heavy", "turning"):
         p = figures[name]
-        print("%-5s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
-              " (%.2f ms of CPU); CPU a frame: GPU process %.1f ms, page's process %.1f ms" % (
+        print("%-7s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
+              " (%.2f ms of CPU); CPU a frame: GPU process %.1f ms, page's process %.1f ms%s" % (
                   name, p["frames"], p["median_ms"], p["p95_ms"], p["max_ms"],
                   p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"],
-                  p["gpu_process_cpu_ms_per_frame"], p["renderer_cpu_ms_per_frame"]))
+                  p["gpu_process_cpu_ms_per_frame"], p["renderer_cpu_ms_per_frame"],
+                  "" if p["drawn_share"] is None else "; %.0f%% of frames drew" % (100 * p["drawn_share"])))
     for name, what in (("draws_menu", "main menu"), ("draws_heavy", "heaviest level")):
         d = figures[name]
         print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (
