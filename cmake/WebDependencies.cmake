@@ -31,6 +31,10 @@ set(ZINDLE_WEB_LTO ON CACHE BOOL "Link-time optimisation in the browser build")
 set(CMAKE_C_FLAGS_RELEASE "${ZINDLE_WEB_OPTIMISE} -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "${ZINDLE_WEB_OPTIMISE} -DNDEBUG")
 add_link_options(${ZINDLE_WEB_OPTIMISE})
+# Binaryen's passes after the link run until the module stops shrinking, and take it that
+# no load or division traps (the game's code has no undefined behaviour to trap on), which
+# lets them drop and move more.
+add_link_options(-sBINARYEN_EXTRA_PASSES=--converge -sBINARYEN_IGNORE_IMPLICIT_TRAPS=1)
 if(ZINDLE_WEB_LTO)
   add_compile_options(-flto)
   add_link_options(-flto)
@@ -62,8 +66,12 @@ target_compile_options(zindle_stb PRIVATE -w)
 set(STB_LIBRARY zindle_stb CACHE STRING "stb, compiled for the browser" FORCE)
 # Emscripten's GL library; the link flags pick its WebGL 2 form.
 set(GLESV2_LIBRARY GL CACHE STRING "WebGL through Emscripten" FORCE)
+# Every browser program is linked through cmake/web-link.sh, which runs Binaryen's size
+# passes once more over its .wasm after Emscripten has stripped what the script never calls.
 # Emscripten's JavaScript optimiser needs acorn (Debian's node-acorn, under /usr/share/nodejs).
 # A node that does not look there by itself (one not built by Debian) is pointed at it.
+find_program(ZINDLE_WASM_OPT wasm-opt REQUIRED)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/web-link.sh ${ZINDLE_WASM_OPT})
 if(EXISTS /usr/share/nodejs/acorn)
-  set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+  list(APPEND CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 endif()
