@@ -3,10 +3,12 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,24 +53,10 @@ void main() {
 }
 )";
 
-// Soft lighting: the mesh's own normals where it has them (the rounded cubes' edges shade
-// smoothly), else the face's, from the screen-space derivatives of the world position. A
-// face seen from behind (open meshes such as the title's letters) is lit as its front.
-// The colour stays the diffuse one: a sky-to-ground ambient and the directional light,
-// plus a small, broad highlight of the light's colour that only the rounded edges (and
-// faces turned almost into the mirror direction) catch.
-const char* kFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-flat in vec4 vColor;
-flat in float vUnlit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-out vec4 fragColor;
-
+// Soft lighting: a sky-to-ground ambient and the directional light, plus a small, broad
+// highlight of the light's colour that only the rounded edges (and faces turned almost into
+// the mirror direction) catch. The colour stays the diffuse one.
+const char* kLight = R"(
 vec3 Lit(vec3 albedo, vec3 normal, vec3 toEye) {
     vec3 toLight = -uLightDir;
     float diffuse = max(dot(normal, toLight), 0.0);
@@ -79,7 +67,24 @@ vec3 Lit(vec3 albedo, vec3 normal, vec3 toEye) {
     float highlight = h16 * h16 * h16;
     return albedo * (ambient + uLightColor * diffuse) + uLightColor * (0.16 * highlight);
 }
+)";
 
+// Lit per pixel: the mesh's own normals where it has them, else the face's, from the
+// screen-space derivatives of the world position. A face seen from behind (open meshes such
+// as the title's letters) is lit as its front.
+const char* kFragmentHead = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+out vec4 fragColor;
+)";
+const char* kFragmentMain = R"(
 void main() {
     if (vUnlit > 0.5) { fragColor = vColor; return; }
     vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -92,6 +97,55 @@ void main() {
     // An interpolated normal may lean past the silhouette; the face's keeps it in front.
     if (dot(n, toEye) < 0.0) n = face;
     fragColor = vec4(min(Lit(vColor.rgb, n, toEye), vec3(1.0)), vColor.a);
+}
+)";
+
+// Lit per vertex, for closed meshes with a normal at every vertex drawn from the front only
+// (the block's cubes): their faces and the facets of their rounded edges are flat, so
+// the light is the same at every pixel of a facet but for the highlight's small turn with
+// the direction to the eye, and the pixels only take the colour on. A software renderer
+// then fills a cube at about the cost of a plain colour, where working the light out per
+// pixel took it as long as the rest of the frame together. A normal turned away from the
+// eye (a silhouette's vertex) is taken edge on, as the face's would keep it in front.
+const char* kVertexLitHead = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in float aUnlit;
+layout(location = 7) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+out vec4 vLit;
+)";
+const char* kVertexLitMain = R"(
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
+    if (aUnlit > 0.5) {
+        vLit = aColor;
+        return;
+    }
+    vec3 toEye = normalize(uCameraPos - world.xyz);
+    vec3 n = normalize(mat3(model) * aNormal);
+    float facing = dot(n, toEye);
+    vec3 edgeOn = n - facing * toEye;
+    if (facing < 0.0 && dot(edgeOn, edgeOn) > 1e-8) n = normalize(edgeOn);
+    vLit = vec4(min(Lit(aColor.rgb, n, toEye), vec3(1.0)), aColor.a);
+}
+)";
+const char* kVertexLitFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vLit;
+out vec4 fragColor;
+void main() {
+    fragColor = vLit;
 }
 )";
 
@@ -143,13 +197,30 @@ MeshPass::~MeshPass() {
     if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
 }
 
+bool MeshPass::Shading::Build(const char* vertex, const char* fragment, std::string& error) {
+    if (!program.Build(vertex, fragment, error)) return false;
+    viewProj = program.Uniform("uViewProj");
+    lightDir = program.Uniform("uLightDir");
+    lightColor = program.Uniform("uLightColor");
+    ambient = program.Uniform("uAmbient");
+    cameraPos = program.Uniform("uCameraPos");
+    return true;
+}
+
+void MeshPass::Shading::Use(const View& view) const {
+    program.Use();
+    glUniform3fv(lightDir, 1, glm::value_ptr(view.lightDir));
+    glUniform3fv(lightColor, 1, glm::value_ptr(view.lightColor));
+    glUniform3fv(ambient, 1, glm::value_ptr(view.ambient));
+    glUniform3fv(cameraPos, 1, glm::value_ptr(view.cameraPos));
+    glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+}
+
 bool MeshPass::Init(std::string& error) {
-    if (!_program.Build(kVertex, kFragment, error)) return false;
-    _uViewProj = _program.Uniform("uViewProj");
-    _uLightDir = _program.Uniform("uLightDir");
-    _uLightColor = _program.Uniform("uLightColor");
-    _uAmbient = _program.Uniform("uAmbient");
-    _uCameraPos = _program.Uniform("uCameraPos");
+    const std::string perPixel = std::string(kFragmentHead) + kLight + kFragmentMain;
+    const std::string perVertex = std::string(kVertexLitHead) + kLight + kVertexLitMain;
+    if (!_perPixel.Build(kVertex, perPixel.c_str(), error)) return false;
+    if (!_perVertex.Build(perVertex.c_str(), kVertexLitFragment, error)) return false;
     glGenBuffers(1, &_instanceBuffer);
     return true;
 }
@@ -183,6 +254,11 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
     const auto half = GLsizeiptr(count * sizeof(glm::vec3));
     glBufferData(GL_ARRAY_BUFFER, half * 2, nullptr, GL_STATIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, half, mesh->vertices.data());
+    g.normals = mesh->normals.size() == count &&
+                std::all_of(mesh->normals.begin(), mesh->normals.end(), [](const glm::vec3& n) {
+                    return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) &&
+                           glm::dot(n, n) > 1e-4f;
+                });
     if (mesh->normals.size() == count) {
         glBufferSubData(GL_ARRAY_BUFFER, half, half, mesh->normals.data());
     } else {
@@ -290,7 +366,7 @@ void MeshPass::Collect(eng::Camera* cam, int width, int height) {
             (r->material ? r->material->color : glm::vec4(1, 0, 1, 1)) * r->tint;
         const bool cull = g.closed && color.a >= 1.0f && glm::determinant(glm::mat3(model)) > 0;
         _instances.push_back({model, color, r->material && r->material->unlit ? 1.0f : 0.0f});
-        _instanceKeys.push_back({&g, g.upload, cull});
+        _instanceKeys.push_back({&g, g.upload, cull, cull && g.normals});
         _instanceBoxes.push_back(box);
         _instanceDepths.push_back((vp * model * glm::vec4(bounds.center, 1.0f)).w);
     }
@@ -374,12 +450,7 @@ int MeshPass::Draw(const Damage& within) {
         glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
         glCullFace(GL_BACK);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        _program.Use();
-        glUniform3fv(_uLightDir, 1, glm::value_ptr(_view.lightDir));
-        glUniform3fv(_uLightColor, 1, glm::value_ptr(_view.lightColor));
-        glUniform3fv(_uAmbient, 1, glm::value_ptr(_view.ambient));
-        glUniform3fv(_uCameraPos, 1, glm::value_ptr(_view.cameraPos));
-        glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(_view.viewProj));
+        const Shading* using_ = nullptr;
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
         if (!_uploaded) {
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
@@ -405,6 +476,11 @@ int MeshPass::Draw(const Damage& within) {
             next = end;
             if (first == last) continue;
             GpuMesh* g = key.mesh;
+            if (const Shading* shading = key.perVertex ? &_perVertex : &_perPixel;
+                shading != using_) {
+                shading->Use(_view);
+                using_ = shading;
+            }
             // An opaque run covers what lies behind it: blending would give the same colours
             // for the cost of reading every pixel back.
             if (key.cull) {

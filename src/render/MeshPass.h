@@ -20,8 +20,10 @@ namespace render {
 
 // Draws every live MeshRenderer of the world through the main camera, lit softly by the
 // directional light and the ambient (the meshes' own normals, a faint highlight), in the
-// material's colour. Meshes are uploaded once and again only when their version changes;
-// buffers of meshes that are gone are freed at the end of the pass.
+// material's colour: per vertex for a closed mesh with normals drawn opaque (its flat faces
+// and facets take the same light at every pixel), per pixel for any other. Meshes are uploaded once
+// and again only when their version changes; buffers of meshes that are gone are freed at the end
+// of the pass.
 //
 // Renderers are drawn in scene order, and each run of consecutive renderers of one mesh
 // goes out as one instanced draw: the model matrix, colour and lit/unlit flag of each are
@@ -66,6 +68,7 @@ class MeshPass {
         // A closed surface whose triangles all face outwards: drawn opaque, its back faces
         // lie behind its front faces, so they may be culled without changing the picture.
         bool closed = false;
+        bool normals = false;  // a usable normal at every vertex
     };
     // What one drawn renderer gives the shader, as laid out in the instance buffer.
     struct Instance {
@@ -73,12 +76,13 @@ class MeshPass {
         glm::vec4 color;
         float unlit;
     };
-    // What a run of instances is drawn with: its mesh (and which upload of it), and whether
-    // back faces are culled.
+    // What a run of instances is drawn with: its mesh (and which upload of it), whether
+    // back faces are culled, and whether it is lit per vertex.
     struct RunKey {
         GpuMesh* mesh;
         uint64_t upload;
         bool cull;
+        bool perVertex;
         bool operator==(const RunKey&) const = default;
     };
     // What every instance of a frame is drawn with.
@@ -97,8 +101,16 @@ class MeshPass {
     // Whether instance `i` of this frame and `j` of the last are drawn alike.
     bool SameInstance(size_t i, size_t j) const;
 
-    GlProgram _program;
-    int _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1, _uCameraPos = -1;
+    // A program and where its uniforms are.
+    struct Shading {
+        GlProgram program;
+        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
+        bool Build(const char* vertex, const char* fragment, std::string& error);
+        void Use(const View& view) const;
+    };
+
+    // Lit per pixel (any mesh) and per vertex (closed meshes with normals, drawn opaque).
+    Shading _perPixel, _perVertex;
     unsigned _instanceBuffer = 0;
     bool _uploaded = false;  // whether the instance buffer holds _instances
     uint64_t _uploads = 0;

@@ -1,6 +1,7 @@
-// Frames drawn over the last one, only where they differ (a browser canvas that keeps its
-// pixels): each must give the pixels of the same frame drawn whole. Drawn with the software
-// GL driver on a context of its own without any window (EGL's surfaceless platform).
+// The renderer drawing with the software GL driver on a context of its own without any
+// window (EGL's surfaceless platform): frames drawn over the last one only where they differ
+// (a browser canvas that keeps its pixels) give the pixels of the same frame drawn whole,
+// and a cube lit per vertex looks as one lit per pixel.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -171,6 +173,25 @@ struct Scene {
     }
 };
 
+// The same cube with a normal at every vertex (each face its own four corners).
+std::shared_ptr<eng::Mesh> CubeWithNormals() {
+    auto mesh = std::make_shared<eng::Mesh>();
+    const auto plain = Cube();
+    for (size_t t = 0; t < plain->triangles.size(); t += 3) {
+        const glm::vec3 a = plain->vertices[size_t(plain->triangles[t])];
+        const glm::vec3 b = plain->vertices[size_t(plain->triangles[t + 1])];
+        const glm::vec3 c = plain->vertices[size_t(plain->triangles[t + 2])];
+        const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        for (const glm::vec3& v : {a, b, c}) {
+            mesh->triangles.push_back(int(mesh->vertices.size()));
+            mesh->vertices.push_back(v);
+            mesh->normals.push_back(n);
+        }
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
 std::vector<uint8_t> Pixels(const render::Renderer& renderer) {
     return renderer.ReadPixels(kWidth, kHeight);
 }
@@ -182,7 +203,7 @@ size_t DifferentBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return n;
 }
 
-class KeptFrameTest : public ::testing::Test {
+class RendererGlTest : public ::testing::Test {
   protected:
     static inline Context* context = nullptr;
     static inline std::string skipReason;
@@ -205,7 +226,7 @@ class KeptFrameTest : public ::testing::Test {
     render::Renderer renderer;
 };
 
-TEST_F(KeptFrameTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
+TEST_F(RendererGlTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
     struct Case {
         const char* what;
         std::function<void(Scene&)> change;
@@ -265,7 +286,7 @@ TEST_F(KeptFrameTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
     }
 }
 
-TEST_F(KeptFrameTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
+TEST_F(RendererGlTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
     Scene scene;
     renderer.Draw(scene.world, kWidth, kHeight);
     const std::vector<uint8_t> shown = Pixels(renderer);
@@ -282,6 +303,37 @@ TEST_F(KeptFrameTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
     renderer.SetKeepsFrame(false);
     renderer.Draw(scene.world, kWidth, kHeight);
     EXPECT_EQ(renderer.Draw(scene.world, kWidth, kHeight).drawn, glm::ivec4(0, 0, kWidth, kHeight));
+}
+
+TEST_F(RendererGlTest, ACubeLitPerVertexLooksAsOneLitPerPixel) {
+    // A cube with normals is lit at its vertices, one without from its faces at every pixel:
+    // the faces are flat, so the two differ only by the highlight's turn across a face.
+    Scene scene;
+    scene.right->SetActive(false);
+    scene.left->localPosition = {0.0f, 0.0f, -4.0f};  // large on the screen
+    scene.left->SetLocalEulerAngles({30.0f, 40.0f, 10.0f});
+    auto* filter = scene.left->GetComponent<eng::MeshFilter>();
+    filter->SetSharedMesh(CubeWithNormals());
+    scene.world.Step(kFrame);
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> perVertex = Pixels(renderer);
+    filter->SetSharedMesh(Cube());
+    scene.world.Step(kFrame);
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> perPixel = Pixels(renderer);
+
+    int largest = 0;
+    size_t cube = 0;
+    for (size_t i = 0; i < perPixel.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(perVertex[i + k]) - int(perPixel[i + k])));
+        largest = std::max(largest, d);
+        // The cube's pixels: red where the backdrop is blue.
+        cube += perPixel[i] > perPixel[i + 2];
+    }
+    EXPECT_GT(cube, size_t(kWidth * kHeight / 10)) << "the cube fills a good part of the frame";
+    EXPECT_LE(largest, 3) << "at most three steps of eight-bit colour apart";
 }
 
 TEST(Damage, TakesThePixelsAroundAShapeWithinTheFrame) {
