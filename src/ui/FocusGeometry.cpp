@@ -4,11 +4,24 @@
 #include <cmath>
 #include <numeric>
 
+namespace {
+// Orders the indices by their keys, smallest first, equal keys keeping their order: a
+// stable insertion sort, since a screen has a few dozen targets at most (and the library's
+// stable sort, with its buffer and merges, weighs more in the download than this does).
+void SortByKey(std::vector<size_t>& indices, const std::vector<float>& key) {
+    for (size_t i = 1; i < indices.size(); ++i)
+        for (size_t j = i; j > 0 && key[indices[j]] < key[indices[j - 1]]; --j)
+            std::swap(indices[j], indices[j - 1]);
+}
+}  // namespace
+
 std::vector<size_t> FocusGeometry::ReadingOrder(const std::vector<eng::Rect>& rects) {
     std::vector<size_t> byHeight(rects.size());
     std::iota(byHeight.begin(), byHeight.end(), size_t(0));
-    std::stable_sort(byHeight.begin(), byHeight.end(),
-                     [&](size_t a, size_t b) { return rects[a].center().y > rects[b].center().y; });
+    std::vector<float> key(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) key[i] = -rects[i].center().y;  // top first
+    SortByKey(byHeight, key);
+    for (size_t i = 0; i < rects.size(); ++i) key[i] = rects[i].center().x;  // then left first
     std::vector<size_t> order;
     size_t rowStart = 0;
     while (rowStart < byHeight.size()) {
@@ -21,9 +34,7 @@ std::vector<size_t> FocusGeometry::ReadingOrder(const std::vector<eng::Rect>& re
             ++rowEnd;
         }
         std::vector<size_t> row(byHeight.begin() + long(rowStart), byHeight.begin() + long(rowEnd));
-        std::stable_sort(row.begin(), row.end(), [&](size_t a, size_t b) {
-            return rects[a].center().x < rects[b].center().x;
-        });
+        SortByKey(row, key);
         order.insert(order.end(), row.begin(), row.end());
         rowStart = rowEnd;
     }

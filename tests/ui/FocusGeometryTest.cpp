@@ -33,6 +33,9 @@ TEST(FocusGeometry, ReadingOrderGoesByRowsFromTheTopThenLeftToRight) {
     // Boxes half a height apart are two rows.
     EXPECT_EQ(FocusGeometry::ReadingOrder({At(500, 100), At(100, 141)}),
               (std::vector<size_t>{1, 0}));
+    // Boxes in the same place keep their order.
+    EXPECT_EQ(FocusGeometry::ReadingOrder({At(300, 100), At(300, 100), At(100, 100), At(300, 100)}),
+              (std::vector<size_t>{2, 0, 1, 3}));
     EXPECT_TRUE(FocusGeometry::ReadingOrder({}).empty());
 }
 
