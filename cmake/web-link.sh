@@ -18,13 +18,15 @@ trap 'rm -f "$before"' EXIT
 
 out=""
 previous=""
+keep=()  # a build that keeps function names for profiling keeps them here too
 for arg in "$@"; do
     [[ "$previous" == "-o" ]] && out="$arg"
+    [[ "$arg" == --profiling* || "$arg" == -g* ]] && keep=(-g)
     previous="$arg"
 done
 [[ -n "$out" && "$out" != *.wasm ]] || exit 0
 wasm="${out%.*}.wasm"
 [[ -f "$wasm" && "$wasm" -nt "$before" ]] || exit 0  # written by this link
 "$wasm_opt" -Oz --converge --ignore-implicit-traps --zero-filled-memory --low-memory-unused \
-    "$wasm" -o "$wasm.tmp"
+    "${keep[@]}" "$wasm" -o "$wasm.tmp"
 mv "$wasm.tmp" "$wasm"
