@@ -42,6 +42,8 @@ GameCore::GameCore(const GameCore& other)
 
 void GameCore::Awake() {
     if (eng::World* w = world()) w->SetTargetFrameRate(60);
+    // Room for the largest block (4 x 4 x 4): a level start then fills the list in place.
+    cubes.reserve(64);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ Level::Level(bool isTutorial, int arrayIndex, int displayIndex, QorInt3 dimensio
       _isTutorial(isTutorial),
       _placesString(std::move(placesString)),
       _cubeCountsPerFaceString(std::move(cubeCountsPerFaceString)) {
+    // Room for a deal over every place of the block: dealing then fills the list in place.
+    _slots.reserve(size_t(std::max(0, dimension.Volume())));
     IDNumber = difficulty == DifficultyEnum::Normal ? arrayIndex : arrayIndex + 87;
     switch (aType) {
         case TypeEnum::ThreeD:

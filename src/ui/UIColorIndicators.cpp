@@ -23,6 +23,9 @@ eng::Ref<eng::RectTransform> RectOf(eng::Node* n) {
 }  // namespace
 
 void UIColorIndicators::Awake() {
+    // Room for every colour a level can have, so that a level start fills the lists in place.
+    _order.reserve(9);
+    _indicators.reserve(9);
     _gameCore = eng::RefOf(UIScene::FindGameCore());
     eng::Node* row1 = UIScene::RequireChild(node(), "Row1");
     eng::Node* row2 = UIScene::RequireChild(node(), "Row2");

@@ -40,6 +40,10 @@ UIMenu::UIMenu() : GamePageUrl(BuildSettings::GAME_PAGE_URL) {}
 // Set-up
 
 void UIMenu::Awake() {
+    // Room for what menus keep between transitions: the screens' animation generations and
+    // the level titles (written at every level start, in place).
+    _screenGenerations.reserve(32);
+    if (auto* title = PlayingMenuLevelNameText.Get()) title->text.reserve(64);
     // The layout fits into the safe area, and again whenever the banner changes height.
     if (auto* scaler = GetComponent<eng::CanvasScaler>())
         _referenceResolution = scaler->referenceResolution;

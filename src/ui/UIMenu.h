@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/GameCore.h"
@@ -192,7 +192,8 @@ class UIMenu : public eng::ComponentOf<UIMenu> {
     // Bumped whenever the preparation panel is put up afresh or taken down with its play; a
     // tipping started for an earlier showing may then no longer start a level.
     int _prepPanelSession = 0;
-    std::unordered_map<const eng::Node*, int> _screenGenerations;
+    // Each screen's animation generation; a few screens, kept with their room.
+    std::vector<std::pair<const eng::Node*, int>> _screenGenerations;
     // A copy (a clone of the menu) listens to nothing until its own Awake subscribes it.
     eng::Subscription _bannerSubscription;
     eng::Subscription _gameStateSubscription;

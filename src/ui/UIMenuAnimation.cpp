@@ -45,12 +45,16 @@ void UIMenu::_MoveConnectedMenusToMinX(float minX, eng::PoolFunction<void()> onE
 }
 
 int UIMenu::_BeginScreenAnimation(const eng::Node* screen) {
-    return ++_screenGenerations[screen];
+    for (auto& [node, generation] : _screenGenerations)
+        if (node == screen) return ++generation;
+    _screenGenerations.emplace_back(screen, 1);
+    return 1;
 }
 
 bool UIMenu::_IsCurrentAnimation(const eng::Node* screen, int generation) const {
-    auto it = _screenGenerations.find(screen);
-    return it != _screenGenerations.end() && it->second == generation;
+    for (const auto& [node, current] : _screenGenerations)
+        if (node == screen) return current == generation;
+    return false;
 }
 
 void UIMenu::_PopIn(const eng::Ref<eng::RectTransform>& screen) {

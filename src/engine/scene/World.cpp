@@ -48,7 +48,7 @@ World::World() {
     // The components called every frame or step: a game's scenes hold some hundreds, and
     // play adds its tweens and springs to them.
     _updates.reserve(1024);
-    _fixedUpdates.reserve(256);
+    _fixedUpdates.reserve(1024);
 }
 
 std::vector<std::weak_ptr<Component>>& World::BorrowSubtreeList() {
