@@ -49,7 +49,7 @@ glm::mat4 BoxCollider::CastLocalMatrix(const Animation* playing) const {
 }
 
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance,
-                                               const Animation* playing) const {
+                                               const Animation* playing, bool ballTest) const {
     Node* n = node();
     if (!n || ray.direction == glm::vec3(0)) return std::nullopt;
     // A node playing a clip is hit where the clip will leave it: a cube swelling as it
@@ -62,7 +62,7 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     } else {
         toWorld = n->LocalToWorld();
     }
-    if (Misses(toWorld, ray, maxDistance)) return std::nullopt;
+    if (ballTest && Misses(toWorld, ray, maxDistance)) return std::nullopt;
     const float det = glm::determinant(glm::mat3(toWorld));
     if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
     const glm::mat4 toLocal = glm::inverse(toWorld);

@@ -24,11 +24,13 @@ class BoxCollider : public ComponentOf<BoxCollider> {
     // hit it (the cast looks for surfaces in front of the origin). nullopt when missed, the
     // hit lies beyond maxDistance, or the transform is degenerate (a zero scale).
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const {
-        return Raycast(ray, maxDistance, PlayingAnimation());
+        return Raycast(ray, maxDistance, PlayingAnimation(), true);
     }
     // The same, given what PlayingAnimation answers now (a cast over many boxes asks once).
-    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance,
-                                      const Animation* playing) const;
+    // Without the ball test, the caller has ruled out itself the boxes whose bounding ball
+    // the ray misses (Misses), which the exact test would miss as well.
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, const Animation* playing,
+                                      bool ballTest) const;
 
     // The node's local matrix as casts see it: where a clip under way will leave the node.
     glm::mat4 CastLocalMatrix() const { return CastLocalMatrix(PlayingAnimation()); }

@@ -33,7 +33,7 @@ void CastIn(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
             const Animation* playing = box->PlayingAnimation();
             const glm::mat4 local = box->CastLocalMatrix(playing);
             if (box->Misses(parent ? parent->Get() * local : local, ray, limit)) return;
-            if (auto hit = box->Raycast(ray, limit, playing);
+            if (auto hit = box->Raycast(ray, limit, playing, false);
                 hit && (!best || hit->distance < best->distance))
                 best = hit;
         });
