@@ -118,7 +118,7 @@ void GlyphAtlas::Clear() {
     _glyphs.clear();
     _shelfX = _shelfY = 1;
     _shelfH = 0;
-    _dirty = true;
+    MarkDirty(0, _size);
     _reset = true;
 }
 
@@ -193,7 +193,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(uint32_t cp, int px) {
         }
         stbtt_MakeGlyphBitmap(&font->info, &_pixels[size_t(ay) * size_t(_size) + size_t(ax)], w, h,
                               _size, scale, scale, index);
-        _dirty = true;
+        MarkDirty(ay, ay + h);
         float inv = 1.0f / float(_size);
         g.u0 = float(ax) * inv;
         g.v0 = float(ay) * inv;
@@ -208,7 +208,18 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(uint32_t cp, int px) {
     return _glyphs[key] = g;
 }
 
+void GlyphAtlas::MarkDirty(int from, int to) {
+    if (_dirtyFrom >= _dirtyTo) {
+        _dirtyFrom = from;
+        _dirtyTo = to;
+    } else {
+        _dirtyFrom = std::min(_dirtyFrom, from);
+        _dirtyTo = std::max(_dirtyTo, to);
+    }
+}
+
 unsigned GlyphAtlas::Texture() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!_texture) {
         glGenTextures(1, &_texture);
         glBindTexture(GL_TEXTURE_2D, _texture);
@@ -216,14 +227,14 @@ unsigned GlyphAtlas::Texture() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        _dirty = true;
-    }
-    if (_dirty) {
-        glBindTexture(GL_TEXTURE_2D, _texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _size, _size, 0, GL_RED, GL_UNSIGNED_BYTE,
                      _pixels.data());
-        _dirty = false;
+        _dirtyFrom = _dirtyTo = 0;
+    } else if (_dirtyFrom < _dirtyTo) {
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyFrom, _size, _dirtyTo - _dirtyFrom, GL_RED,
+                        GL_UNSIGNED_BYTE, &_pixels[size_t(_dirtyFrom) * size_t(_size)]);
+        _dirtyFrom = _dirtyTo = 0;
     }
     return _texture;
 }

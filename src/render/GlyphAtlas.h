@@ -36,7 +36,7 @@ class GlyphAtlas {
     const Glyph& Get(uint32_t codepoint, int pixelSize);
     float Ascent(int pixelSize) const;  // of the first font, pixels
     float LineHeight(int pixelSize) const;
-    unsigned Texture();  // uploads pending changes; the GL texture name
+    unsigned Texture();  // uploads the rows that changed; the GL texture name
     // Whether any glyph was evicted since the last call (cached quads must be rebuilt).
     bool TakeReset();
 
@@ -51,7 +51,10 @@ class GlyphAtlas {
     int _size = 1024;
     int _shelfX = 1, _shelfY = 1, _shelfH = 0;
     unsigned _texture = 0;
-    bool _dirty = true;
+    // The rows drawn on since the last upload, [from, to); a new glyph sends its own rows,
+    // not the whole megabyte of the texture.
+    int _dirtyFrom = 0, _dirtyTo = 0;
+    void MarkDirty(int from, int to);
     bool _reset = false;
 };
 

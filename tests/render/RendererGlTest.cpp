@@ -336,6 +336,22 @@ TEST_F(RendererGlTest, ACubeLitPerVertexLooksAsOneLitPerPixel) {
     EXPECT_LE(largest, 3) << "at most three steps of eight-bit colour apart";
 }
 
+TEST_F(RendererGlTest, GlyphsAddedAfterTheFirstUploadShowAsIfUploadedAtOnce) {
+    Scene scene;
+    renderer.Draw(scene.world, kWidth, kHeight);  // uploads the glyphs of "0:55"
+    scene.clock->text = "1:27";                   // three glyphs the atlas does not hold yet
+    scene.world.Step(kFrame);
+    renderer.Invalidate();
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> later = Pixels(renderer);
+
+    render::Renderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(render::Renderer::DefaultFontPaths(), error)) << error;
+    fresh.Draw(scene.world, kWidth, kHeight);
+    EXPECT_EQ(DifferentBytes(Pixels(fresh), later), 0u);
+}
+
 TEST(Damage, TakesThePixelsAroundAShapeWithinTheFrame) {
     struct Case {
         const char* what;
