@@ -94,7 +94,6 @@ void HeadlessDriver::StartUp() {
     // warning) are in the trace.
     _logSink = eng::Log::AddSink([this](eng::LogLevel level, const std::string& text) {
         TraceRecord(_trace, "log").Add("level", eng::LogLevelName(level)).Add("text", text);
-        if (level == eng::LogLevel::Error) _trace.Flush();
     });
     std::string error;
     if (!_session->Start(error)) {
@@ -214,13 +213,7 @@ int HeadlessDriver::RunScript(std::istream& script) {
     }
     ScriptParser parser(script);
     ScriptParser::Result r;
-    // The trace goes out whenever reading the next line may wait (nothing left in the
-    // script's buffer: a pipe or a terminal, or the file's end), so that whoever writes the
-    // script line by line sees what each line did before sending the next.
-    const auto flushBeforeWaiting = [&] {
-        if (script.rdbuf() == nullptr || script.rdbuf()->in_avail() <= 0) _trace.Flush();
-    };
-    for (flushBeforeWaiting(); parser.Next(r); flushBeforeWaiting()) {
+    while (parser.Next(r)) {
         if (r.kind == ScriptParser::Kind::Error) {
             _trace.Error(r.line.number, "cannot parse the line: " + r.error, r.line.text);
             return 1;

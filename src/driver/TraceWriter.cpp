@@ -22,13 +22,7 @@ TraceWriter::TraceWriter(std::ostream& out, Clock clock)
       _output(std::make_shared<LineOutput>()),
       _serializer(std::make_unique<Serializer>(_output, ' ', Json::error_handler_t::replace)) {}
 
-TraceWriter::~TraceWriter() {
-    Flush();
-}
-
-void TraceWriter::Flush() {
-    _out->flush();
-}
+TraceWriter::~TraceWriter() = default;
 
 double TraceWriter::Number(float value) {
     char buf[32];
@@ -76,6 +70,7 @@ void TraceWriter::Close() {
     std::string& line = _lines[--_open];
     line += "}\n";
     _out->write(line.data(), std::streamsize(line.size()));
+    _out->flush();
     ++_count;
 }
 
@@ -115,7 +110,6 @@ void TraceWriter::Error(int line, std::string_view text, std::string_view source
     f["text"] = std::string(text);
     if (!source.empty()) f["source"] = std::string(source);
     Write("error", f);
-    Flush();
 }
 
 }  // namespace headless

@@ -14,10 +14,8 @@ class TraceRecord;
 
 // Writes the driver's trace: one JSON object per line, each starting with `frame` (frame
 // number from 0), `t` (game time in seconds) and `type`, followed by the record's own fields
-// in the order they were added. Records collect in the stream's own buffer and go out when
-// a reader can want them (Flush): the driver flushes before it waits for the next script line
-// (so a trace read through a pipe answers each line sent), after an error and at the end, so
-// a trace written to a file costs no system call a record.
+// in the order they were added. Every record is flushed at once, so a trace read through a
+// pipe is live and a crash loses nothing already written.
 class TraceWriter {
   public:
     using Json = nlohmann::ordered_json;
@@ -39,15 +37,12 @@ class TraceWriter {
     // nothing on the heap for plain fields.
     void Write(std::string_view type, const Json& fields = Json::object());
     // An `error` record: the script line number, what went wrong and, when given, the
-    // line as written (`source`). Flushed at once: it is usually the trace's last.
+    // line as written (`source`).
     void Error(int line, std::string_view text, std::string_view source = {});
 
     // A float as the shortest decimal that reads back as the same float: 0.1f is written
     // 0.1, not 0.10000000149011612.
     static double Number(float value);
-
-    // Hands what has been written to the stream's destination.
-    void Flush();
 
     int64_t Count() const { return _count; }
     Stamp Now() const;

@@ -307,8 +307,8 @@ class WindowTest : public ::testing::Test {
 
     // A game whose script is written while it plays, so that what it is sent next can depend
     // on what it has shown: its script is a named pipe (the driver runs each line as it
-    // arrives) and its trace is flushed before it waits for the next line. The script ends, and the
-    // game with it, at Finish.
+    // arrives) and its trace is flushed after every record. The script ends, and the game
+    // with it, at Finish.
     class LiveGame {
       public:
         LiveGame(const std::string& name, const std::string& data)

@@ -6,8 +6,6 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "driver/DriverExtension.h"
 #include "driver/HeadlessDriver.h"
@@ -484,72 +482,6 @@ TEST_F(HeadlessDriverTest, TheLastLevelTableProviderAnswers) {
     auto table = driver->LevelTable();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), 1u);
-}
-
-// A trace destination that tells what it has been handed (flushed) from what is still in
-// its buffer, and a script that arrives a line at a time, as through a pipe.
-class TraceSink : public std::stringbuf {
-  public:
-    size_t flushes = 0;
-    size_t handed = 0;  // bytes out when last flushed
-    size_t Written() const { return str().size(); }
-
-  protected:
-    int sync() override {
-        ++flushes;
-        handed = Written();
-        return 0;
-    }
-};
-
-class LineByLine : public std::streambuf {
-  public:
-    LineByLine(std::vector<std::string> lines, const TraceSink& trace)
-        : _lines(std::move(lines)), _trace(trace) {}
-    std::vector<size_t> unseen;  // trace bytes not yet flushed when each line was asked for
-
-  protected:
-    int_type underflow() override {
-        if (_next == _lines.size()) return traits_type::eof();
-        unseen.push_back(_trace.Written() - _trace.handed);
-        _current = _lines[_next++] + "\n";
-        setg(_current.data(), _current.data(), _current.data() + _current.size());
-        return traits_type::to_int_type(_current[0]);
-    }
-
-  private:
-    std::vector<std::string> _lines;
-    const TraceSink& _trace;
-    size_t _next = 0;
-    std::string _current;
-};
-
-TEST(HeadlessDriverFlushTest, TheTraceGoesOutBeforeTheNextLineIsAwaitedAndNotPerRecord) {
-    {  // a script whose lines are all there: no flush until the end
-        TraceSink sink;
-        std::ostream out(&sink);
-        HeadlessDriver d(Bare(), out);
-        std::string script;
-        for (int i = 0; i < 40; ++i) script += "frames 1\nstate\n";
-        std::istringstream in(script);
-        ASSERT_EQ(d.RunScript(in), 0);
-        EXPECT_GE(d.Trace().Count(), 40);
-        EXPECT_LE(sink.flushes, 2u);
-        EXPECT_EQ(sink.handed, sink.Written());
-    }
-    {  // a script sent line by line: everything written so far is out before each read
-        TraceSink sink;
-        std::ostream out(&sink);
-        HeadlessDriver d(Bare(), out);
-        LineByLine lines({"frames 2", "state", "", "state", "bogus"}, sink);
-        std::istream in(&lines);
-        ASSERT_EQ(d.RunScript(in), 1);
-        ASSERT_EQ(lines.unseen.size(), 5u);
-        for (size_t u : lines.unseen) EXPECT_EQ(u, 0u);
-        // The failing line's error is out at once, the driver still alive.
-        EXPECT_EQ(sink.handed, sink.Written());
-        EXPECT_EQ(LastRecord(sink.str())["type"], "error");
-    }
 }
 
 }  // namespace
