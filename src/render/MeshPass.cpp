@@ -26,9 +26,9 @@
 
 namespace render {
 namespace {
-// Per vertex: the position and the normal. Per instance: the model matrix (four columns),
-// the colour and whether the light is ignored.
-const char* kVertex = R"(#version 300 es
+// What both vertex programs take in: per vertex, the position and the normal; per instance,
+// the model matrix (four columns), the colour and whether the light is ignored.
+const char* kVertexInputs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
 layout(location = 2) in vec4 aModel1;
@@ -38,7 +38,10 @@ layout(location = 5) in vec4 aColor;
 layout(location = 6) in float aUnlit;
 layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+)";
+
+// The light worked out per pixel: the vertex program passes the point and its normal on.
+const char* kVertexMain = R"(out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;
 flat out float vUnlit;
@@ -107,17 +110,7 @@ void main() {
 // then fills a cube at about the cost of a plain colour, where working the light out per
 // pixel took it as long as the rest of the frame together. A normal turned away from the
 // eye (a silhouette's vertex) is taken edge on, as the face's would keep it in front.
-const char* kVertexLitHead = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aModel0;
-layout(location = 2) in vec4 aModel1;
-layout(location = 3) in vec4 aModel2;
-layout(location = 4) in vec4 aModel3;
-layout(location = 5) in vec4 aColor;
-layout(location = 6) in float aUnlit;
-layout(location = 7) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform vec3 uLightDir;
+const char* kVertexLitHead = R"(uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
@@ -218,8 +211,10 @@ void MeshPass::Shading::Use(const View& view) const {
 
 bool MeshPass::Init(std::string& error) {
     const std::string perPixel = std::string(kFragmentHead) + kLight + kFragmentMain;
-    const std::string perVertex = std::string(kVertexLitHead) + kLight + kVertexLitMain;
-    if (!_perPixel.Build(kVertex, perPixel.c_str(), error)) return false;
+    const std::string perPixelVertex = std::string(kVertexInputs) + kVertexMain;
+    const std::string perVertex =
+        std::string(kVertexInputs) + kVertexLitHead + kLight + kVertexLitMain;
+    if (!_perPixel.Build(perPixelVertex.c_str(), perPixel.c_str(), error)) return false;
     if (!_perVertex.Build(perVertex.c_str(), kVertexLitFragment, error)) return false;
     glGenBuffers(1, &_instanceBuffer);
     return true;
