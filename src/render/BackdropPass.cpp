@@ -25,14 +25,6 @@ void main() {
     gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-const char* kFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
-}
-)";
 }  // namespace
 
 BackdropPass::~BackdropPass() {
@@ -42,7 +34,7 @@ BackdropPass::~BackdropPass() {
 }
 
 bool BackdropPass::Init(std::string& error) {
-    if (!_program.Build(kVertex, kFragment, error)) return false;
+    if (!_program.Build(kVertex, GlProgram::kColourFragment, error)) return false;
     _uScreen = _program.Uniform("uScreen");
     _uPlace = _program.Uniform("uPlace");
     _uStrength = _program.Uniform("uStrength");

@@ -5,6 +5,15 @@
 #include <vector>
 
 namespace render {
+
+const char* const GlProgram::kColourFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
 namespace {
 GLuint Compile(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);

@@ -114,7 +114,7 @@ const char* kVertexLitHead = R"(uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-out vec4 vLit;
+out vec4 vColor;
 )";
 const char* kVertexLitMain = R"(
 void main() {
@@ -122,7 +122,7 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     gl_Position = uViewProj * world;
     if (aUnlit > 0.5) {
-        vLit = aColor;
+        vColor = aColor;
         return;
     }
     vec3 toEye = normalize(uCameraPos - world.xyz);
@@ -130,15 +130,7 @@ void main() {
     float facing = dot(n, toEye);
     vec3 edgeOn = n - facing * toEye;
     if (facing < 0.0 && dot(edgeOn, edgeOn) > 1e-8) n = normalize(edgeOn);
-    vLit = vec4(min(Lit(aColor.rgb, n, toEye), vec3(1.0)), aColor.a);
-}
-)";
-const char* kVertexLitFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vLit;
-out vec4 fragColor;
-void main() {
-    fragColor = vLit;
+    vColor = vec4(min(Lit(aColor.rgb, n, toEye), vec3(1.0)), aColor.a);
 }
 )";
 
@@ -215,7 +207,7 @@ bool MeshPass::Init(std::string& error) {
     const std::string perVertex =
         std::string(kVertexInputs) + kVertexLitHead + kLight + kVertexLitMain;
     if (!_perPixel.Build(perPixelVertex.c_str(), perPixel.c_str(), error)) return false;
-    if (!_perVertex.Build(perVertex.c_str(), kVertexLitFragment, error)) return false;
+    if (!_perVertex.Build(perVertex.c_str(), GlProgram::kColourFragment, error)) return false;
     glGenBuffers(1, &_instanceBuffer);
     return true;
 }
