@@ -9,12 +9,12 @@ set(ZINDLE_BUILD_BENCH OFF)
 set(ZINDLE_BUILD_DESKTOP OFF)
 
 # Exceptions are caught only where the game catches them: the translation table's loader
-# (a damaged table is a logged error). Catching everywhere would send every call that may
-# throw through a JavaScript wrapper, a tenth of the download (about 25 KB with brotli).
-# The names are the functions' link names; tests/web checks that the loader still catches.
-# A sequence's handler is listed too, but what a sequence's body throws is caught by the
-# coroutine's own resume function, which is not: here a sequence that throws ends the page,
-# where the desktop logs it and goes on.
+# (a damaged table is a logged error) and the sequences (what a sequence throws is logged
+# and that sequence stops). Catching everywhere would send every call that may throw
+# through a JavaScript wrapper, a tenth of the download (about 25 KB with brotli).
+# The names are the functions' link names; tests/web checks that both still catch. A
+# sequence catches in its coroutine's resume function, which cmake/web-link.sh adds to the
+# list at each link, so this list names only the promise's handler.
 set(ZINDLE_WEB_CATCHING
   _ZN3eng8Sequence12promise_type19unhandled_exceptionEv
   _ZN20QorLocalizationAsset12LoadFromTextENSt3__217basic_string_viewIcNS0_11char_traitsIcEEEERKNS0_12basic_stringIcS3_NS0_9allocatorIcEEEESA_)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/Sequence.h"
 #include "engine/scene/World.h"
+#include "engine/system/Log.h"
 #include "engine/system/Math.h"
 
 using namespace eng;
@@ -423,6 +425,39 @@ Sequence Ticks(std::shared_ptr<int> count) {
     }
 }
 }  // namespace
+
+namespace {
+Sequence ThrowsAt(int step, std::shared_ptr<int> reached) {
+    for (int i = 0;; ++i) {
+        if (i == step) throw std::runtime_error("step " + std::to_string(i));
+        ++*reached;
+        co_await NextFrame();
+    }
+}
+}  // namespace
+
+// A sequence that throws stops there, with the error logged; the frame and the other
+// sequences go on. Thrown in the first step it stops inside StartSequence.
+TEST(CoreSequence, AThrowStopsOnlyThatSequence) {
+    for (int step : {0, 2}) {
+        World world;
+        std::vector<std::string> errors;
+        const int sink = Log::AddSink([&](LogLevel level, const std::string& text) {
+            if (level == LogLevel::Error) errors.push_back(text);
+        });
+        auto* host = world.CreateNode("host")->AddComponent<Component>();
+        auto thrower = std::make_shared<int>(0), ticks = std::make_shared<int>(0);
+        host->StartSequence(Ticks(ticks));
+        host->StartSequence(ThrowsAt(step, thrower));
+        for (int i = 0; i < 5; ++i) world.Step(kFrame);
+        Log::RemoveSink(sink);
+        EXPECT_EQ(*thrower, step) << "step " << step;
+        EXPECT_EQ(*ticks, 5) << "step " << step;
+        EXPECT_EQ(world.SequenceCount(), 1u) << "step " << step;
+        ASSERT_EQ(errors.size(), 1u) << "step " << step;
+        EXPECT_EQ(errors[0], "A sequence stopped on an exception: step " + std::to_string(step));
+    }
+}
 
 TEST(CoreSequence, DroppedWithItsOwner) {
     enum class Kill { Component, Node, NodeImmediate, Parent };

@@ -1,6 +1,7 @@
 // What the browser build's compiler settings must keep working.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,34 @@ TEST(WebToolchain, SequencesResumeFrameByFrame) {
     EXPECT_EQ(stepper->step, 2);
     world.Step(0.04f);
     EXPECT_EQ(stepper->step, 3);
+}
+
+// A sequence that throws stops with the error logged and the page goes on, as on the
+// desktop: each sequence's resume function, where its catch is, is one that may catch.
+eng::Sequence ThrowsAtSecondStep(int& step) {
+    step = 1;
+    co_await eng::NextFrame();
+    throw std::runtime_error("the second step broke");
+}
+
+TEST(WebToolchain, ASequenceThatThrowsStopsAndThePageGoesOn) {
+    std::vector<std::string> errors;
+    const int sink = eng::Log::AddSink([&](eng::LogLevel level, const std::string& text) {
+        if (level == eng::LogLevel::Error) errors.push_back(text);
+    });
+    eng::World world;
+    auto* stepper = world.CreateNode("n")->AddComponent<Stepper>();
+    int other = 0;
+    stepper->StartSequence(ThrowsAtSecondStep(stepper->step));
+    stepper->StartSequence(Steps(other));
+    world.Step(0.02f);
+    world.Step(0.06f);
+    eng::Log::RemoveSink(sink);
+    EXPECT_EQ(stepper->step, 1);
+    EXPECT_EQ(other, 3);
+    EXPECT_EQ(world.SequenceCount(), 0u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "A sequence stopped on an exception: the second step broke");
 }
 
 }  // namespace
