@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -206,4 +208,150 @@ TEST_F(RaycastFixture, AnimatedNodesAreHitWhereTheirClipLeavesThem) {
     // Stopped half-way, the node is hit as it stands.
     anim->Stop();
     EXPECT_EQ(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}))->node->name, "front");
+}
+
+namespace {
+// The cast as the plain walk makes it: every live collider in tree order, the exact test
+// alone, the first of the nearest hits kept.
+void PlainCast(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
+               std::optional<RaycastHit>& best) {
+    if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    if (mask & (1u << n->layer))
+        n->ForEachComponent<BoxCollider>([&](const BoxCollider* box) {
+            if (!box->Enabled() || box->IsDestroyed()) return;
+            auto hit = box->Raycast(ray, maxDistance, box->PlayingAnimation(), false);
+            if (hit && (!best || hit->distance < best->distance)) best = hit;
+        });
+    for (auto& ch : n->Children()) PlainCast(ch.get(), ray, maxDistance, mask, best);
+}
+
+std::optional<RaycastHit> PlainCast(const World& world, const Ray& ray, float maxDistance,
+                                    int mask) {
+    std::optional<RaycastHit> best;
+    for (auto& r : world.Roots()) PlainCast(r.get(), ray, maxDistance, unsigned(mask), best);
+    return best;
+}
+}  // namespace
+
+// The cast tests the boxes nearest first and stops once the rest lie beyond its best hit;
+// what it finds must be what the plain walk finds, bit for bit, also for hits at the same
+// distance (the box first in tree order wins) and rays grazing edges and corners.
+TEST_F(RaycastFixture, NearestFirstFindsWhatThePlainWalkFinds) {
+    // Exact ties: a plain unit box and, later in the tree, a wide one whose near face is at
+    // the same distance; the wide one's ball begins much nearer, so it is tested first.
+    BoxCollider* unit = Box("unit", {0, 0, 5.5f}, 0);
+    BoxCollider* wide = Box("wide", {0, 0, 5.5f}, 0);
+    wide->node()->localScale = {10, 1, 1};
+    Node* deep = world.CreateNode("deep");
+    BoxCollider* under = Box("under", {3, 0, 5.5f}, 1, deep);  // a tie at x = 3, deeper
+    BoxCollider* beside = Box("beside", {3, 0, 5.5f}, 1);
+    const Ray along({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(Physics::Raycast(along)->collider, unit);
+    EXPECT_EQ(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1}))->collider, wide);
+    EXPECT_EQ(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1}), Physics::kInfinity, Bit(1))->collider,
+              under);
+    beside->node()->SetSiblingIndex(0);  // now first in tree order
+    EXPECT_EQ(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1}), Physics::kInfinity, Bit(1))->collider,
+              beside);
+    EXPECT_EQ(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1}))->collider, beside);
+    // A small box just before the wide one's face: its ball begins only a little before its
+    // hit, and after the wide one's, which it must still beat.
+    BoxCollider* small = Box("small", {-3, 0, 4.95f}, 0);
+    small->node()->localScale = glm::vec3(0.2f);
+    EXPECT_EQ(Physics::Raycast(Ray({-3, 0, 0}, {0, 0, 1}))->collider, small);
+
+    // Boxes under a turned group and under each other, hit from below and above, before and
+    // after one of them leaves: each is cast at under all its parents.
+    Node* group = world.CreateNode("group");
+    group->localPosition = {20, 0, 0};
+    group->localRotation = math::Euler(0, 30, 0);
+    BoxCollider* first = Box("first", {0, 0, 5}, 0, group);
+    BoxCollider* firstChild = Box("first child", {0, 1.5f, 0}, 0, first->node());
+    BoxCollider* second = Box("second", {0, 0, 9}, 0, group);
+    BoxCollider* secondChild = Box("second child", {0, 1.5f, 0}, 0, second->node());
+    const glm::vec3 aim = secondChild->node()->Position();
+    const Ray atSecondChild(aim - glm::vec3(0, 10, 0), {0, 1, 0});
+    EXPECT_EQ(Physics::Raycast(atSecondChild)->collider, second);
+    firstChild->node()->SetActive(false);
+    EXPECT_EQ(Physics::Raycast(atSecondChild)->collider, second);
+    EXPECT_EQ(Physics::Raycast(Ray(aim + glm::vec3(0, 10, 0), {0, -1, 0}))->collider, secondChild);
+
+    // A field of turned, scaled boxes, some nested, some coinciding, cast at from many
+    // places towards their corners and edges, just inside and just outside, while the
+    // field changes between rounds.
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    std::vector<BoxCollider*> boxes{unit,  wide,       under,  beside,
+                                    small, firstChild, second, secondChild};
+    for (int i = 0; i < 40; ++i) {
+        Node* parent =
+            i % 3 == 0 && !boxes.empty() ? boxes[random() % boxes.size()]->node() : nullptr;
+        BoxCollider* b = Box("field", {uniform(-4, 4), uniform(-4, 4), uniform(2, 14)},
+                             int(random() % 3), parent);
+        b->node()->localRotation = math::Euler(uniform(0, 90), uniform(0, 90), 0);
+        b->node()->localScale = {uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)};
+        if (i % 7 == 3) {  // the same box twice in a row
+            BoxCollider* twin = Box("twin", b->node()->localPosition, b->node()->layer, parent);
+            twin->node()->localRotation = b->node()->localRotation;
+            twin->node()->localScale = b->node()->localScale;
+            boxes.push_back(twin);
+        }
+        boxes.push_back(b);
+    }
+    const glm::vec3 origins[] = {{0, 0, -10}, {20, 5, 8}, {-6, -30, 0}, {1, 2, 30}};
+    const int masks[] = {Physics::kAllLayers, Bit(0), Bit(1) | Bit(2)};
+    int hits = 0, rays = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (BoxCollider* target : boxes) {
+            if (target->IsDestroyed()) continue;
+            const glm::mat4 toWorld = target->node()->LocalToWorld();
+            for (int corner = 0; corner < 8; ++corner) {
+                glm::vec3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+                if (corner == 6) sign.x = 0;  // the middle of an edge
+                const float reach = corner % 2 ? 0.999f : 1.001f;
+                const glm::vec3 local = target->center + sign * target->size * 0.5f * reach;
+                const glm::vec3 aim = glm::vec3(toWorld * glm::vec4(local, 1.0f));
+                const glm::vec3& from = origins[(corner + round) % 4];
+                const Ray ray(from, aim - from);
+                const int mask = masks[corner % 3];
+                const float limit = corner == 5 ? glm::distance(from, aim) : Physics::kInfinity;
+                const auto fast = Physics::Raycast(world, ray, limit, mask);
+                const auto plain = PlainCast(world, ray, limit, mask);
+                ++rays;
+                ASSERT_EQ(fast.has_value(), plain.has_value()) << "round " << round;
+                if (!fast) continue;
+                ++hits;
+                EXPECT_EQ(fast->collider, plain->collider) << "round " << round;
+                EXPECT_EQ(fast->distance, plain->distance);
+                EXPECT_EQ(fast->point, plain->point);
+                EXPECT_EQ(fast->normal, plain->normal);
+            }
+        }
+        // Change the field: what the cast meets follows.
+        BoxCollider* b = boxes[size_t(round * 5 + 1)];
+        switch (round) {
+            case 0:
+                b->node()->SetActive(false);
+                break;
+            case 1:
+                b->SetEnabled(false);
+                break;
+            case 2:
+                world.Destroy(b->node());
+                break;
+            case 3:
+                b->node()->SetParent(boxes[0]->node());
+                break;
+            case 4:
+                b->node()->layer = 2;
+                break;
+            default:
+                break;
+        }
+        boxes[size_t(round * 3)]->node()->localPosition.z += 0.5f;
+    }
+    EXPECT_GT(hits, rays / 3);  // most aims find something, not all
+    EXPECT_LT(hits, rays);
 }

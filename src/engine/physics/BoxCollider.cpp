@@ -9,6 +9,11 @@
 namespace eng {
 
 bool BoxCollider::Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const {
+    float nearSide;
+    return !BallAhead(toWorld, ray, nearSide) || SurelyBeyond(nearSide, maxDistance);
+}
+
+bool BoxCollider::BallAhead(const glm::mat4& toWorld, const Ray& ray, float& nearSide) const {
     // The box lies within the ball about its centre through its farthest corner; a ray that
     // passes the ball (with room to spare for rounding) cannot hit the box, and the exact
     // test, with its matrix inverse, is left for the few boxes near the ray. Whatever this
@@ -30,10 +35,10 @@ bool BoxCollider::Misses(const glm::mat4& toWorld, const Ray& ray, float maxDist
     const float slack = 1e-3f * (reach + glm::length(v)) + 1e-4f;
     const float radius = reach + slack;
     const glm::vec3 off = v - ray.direction * along;
-    if (glm::dot(off, off) > radius * radius) return true;  // passes beside it
-    if (along * span + radius < 0.0f) return true;          // wholly behind the origin
-    if ((along * span - radius) / span > maxDistance * 1.001f + 1e-4f) return true;  // too far
-    return false;
+    if (glm::dot(off, off) > radius * radius) return false;  // passes beside it
+    if (along * span + radius < 0.0f) return false;          // wholly behind the origin
+    nearSide = (along * span - radius) / span;
+    return true;
 }
 
 const Animation* BoxCollider::PlayingAnimation() const {

@@ -40,6 +40,15 @@ class BoxCollider : public ComponentOf<BoxCollider> {
     // True when the ray surely misses the box under this world matrix, which may be off by
     // rounding (a cheap early out: what it lets through goes to the exact test).
     bool Misses(const glm::mat4& toWorld, const Ray& ray, float maxDistance) const;
+    // The ball test of Misses without its distance limit: false when the ray surely passes
+    // beside the box or it lies wholly behind the origin; else nearSide is where along the
+    // ray the ball about the box begins, so that no hit on the box lies before it (give or
+    // take rounding: a hit can lie beyond a limit only if SurelyBeyond(nearSide, limit)).
+    // nearSide is not a number when the matrix is not finite.
+    bool BallAhead(const glm::mat4& toWorld, const Ray& ray, float& nearSide) const;
+    static bool SurelyBeyond(float nearSide, float limit) {
+        return nearSide > limit * 1.001f + 1e-4f;
+    }
 
   private:
     mutable CachedComponent<Animation> _animation;
