@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -596,4 +597,96 @@ TEST(UiSystem, OnePerWorldAndGoneWithIt) {
         EXPECT_EQ(UISystem::Find(other), nullptr);
     }
     EXPECT_NE(&UISystem::For(other), nullptr);
+}
+
+namespace {
+// A canvas of panels, some nested, one holding its graphics without a rectangle of its own,
+// one a nested canvas; `changes` of the steps below are made to it, each followed by a
+// layout when `layoutEach`, else laid out only at the end, for the first time.
+void BuildAndChange(World& w, int changes, bool layoutEach) {
+    w.MakeCurrent();
+    Node* canvasNode = w.CreateNode("Canvas");
+    canvasNode->AddComponent<Canvas>();
+    canvasNode->AddComponent<RectTransform>();
+    auto rect = [](Node* parent, const char* name, glm::vec2 pos, glm::vec2 size) {
+        Node* n = parent->CreateChild(name);
+        auto* rt = n->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        n->AddComponent<Image>();
+        return n;
+    };
+    Node* a = rect(canvasNode, "A", {-200, 300}, {400, 300});
+    rect(rect(a, "inner", {10, 10}, {100, 100}), "leaf", {5, 0}, {20, 20});
+    rect(a, "second", {-50, -40}, {80, 60});
+    Node* b = rect(canvasNode, "B", {200, -300}, {300, 500});
+    rect(b, "one", {0, 100}, {50, 50});
+    rect(b, "two", {0, -100}, {60, 40});
+    Node* holder = b->CreateChild("holder");  // graphics here need a rectangle: not drawn
+    holder->AddComponent<Image>();
+    rect(holder, "held", {30, 30}, {10, 10});
+    Node* nested = rect(canvasNode, "nested", {0, 0}, {200, 200});
+    nested->AddComponent<Canvas>();
+    rect(nested, "inside", {1, 2}, {30, 30});
+    Node* c = rect(canvasNode, "C", {0, 700}, {900, 100});
+    UISystem& ui = UISystem::For(w);
+    if (layoutEach) ui.Layout();
+    const std::vector<std::function<void()>> steps = {
+        [&] { canvasNode->AddComponent<Button>(); },  // the root itself changes
+        [&] { w.Find("Canvas/A/inner")->SetActive(false); },
+        [&] {
+            b->GetComponent<RectTransform>()->anchoredPosition.x += 25;
+            rect(a, "late", {0, 0}, {15, 15});
+        },
+        [&] { b->SetSiblingIndex(0); },
+        [&] { nested->GetComponent<Canvas>()->SetEnabled(false); },
+        [&] {
+            rect(holder, "held later", {-30, 0}, {12, 12});
+        },
+        [&] { w.DestroyImmediate(w.Find("Canvas/A/second")); },
+        [&] { b->SetParent(c); },
+        [&] {
+            nested->GetComponent<Canvas>()->SetEnabled(true);
+            w.Find("Canvas/A/inner")->SetActive(true);
+        },
+        [&] { w.DestroyImmediate(canvasNode->GetComponent<Button>()); },
+    };
+    for (int i = 0; i < changes && i < int(steps.size()); ++i) {
+        steps[size_t(i)]();
+        if (layoutEach) ui.Layout();
+    }
+    if (!layoutEach) ui.Layout();
+}
+
+std::vector<std::string> Drawn(const World& w) {
+    std::vector<std::string> out;
+    for (const auto& item : UISystem::Find(w)->DrawList()) {
+        // Where the pass left it (ScreenRect would place it again if it went stale).
+        const Rect& r = item.rect->ResolvedRect();
+        const glm::mat3& m = item.rect->ResolvedToScreen();
+        std::string at;
+        for (float v : {r.xMin(), r.yMin(), r.xMax(), r.yMax(), m[2][0], m[2][1], m[0][0]})
+            at += " " + std::to_string(v);
+        out.push_back(item.graphic->node()->Path() + " in " + item.rect->node()->Path() + " of " +
+                      item.canvas->node()->Path() + " at" + at);
+    }
+    return out;
+}
+}  // namespace
+
+// A layout after a change walks again only the subtrees that changed and takes over the
+// rest from the layout before: what it draws, where, must be what a first layout of the
+// same tree draws.
+TEST_F(UiFixture, ALayoutAfterChangesDrawsWhatAFirstLayoutDraws) {
+    canvasNode->SetActive(false);
+    for (int changes = 0; changes <= 10; ++changes) {
+        World changed;
+        BuildAndChange(changed, changes, true);
+        World fresh;
+        BuildAndChange(fresh, changes, false);
+        EXPECT_GT(Drawn(fresh).size(), 6u);
+        EXPECT_EQ(Drawn(changed), Drawn(fresh)) << changes << " changes";
+    }
+    world.MakeCurrent();
 }

@@ -36,6 +36,14 @@ UISystem::UISystem(World& world) : _world(world) {
     // the lists in play.
     _draw.reserve(512);
     _steps.reserve(512);
+    _records.reserve(1024);
+    _oldDraw.reserve(512);
+    _oldSteps.reserve(512);
+    _oldRecords.reserve(1024);
+    _roots.reserve(16);
+    _oldRoots.reserve(16);
+    _rootRecords.reserve(16);
+    _oldRootRecords.reserve(16);
 }
 
 UISystem::~UISystem() {
@@ -128,9 +136,86 @@ void UISystem::PlaceWith(RectTransform* rt, const RectTransform::Inputs& in,
     SetFrame(rt, rt->Place(parentFrame));
 }
 
+uint32_t UISystem::FindBefore(uint32_t first, uint32_t end, uint32_t& cursor,
+                              const Node* node) const {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t i = pass == 0 ? cursor : first; i < end; i = _oldRecords[i].end) {
+            if (_oldRecords[i].node == node) {
+                cursor = _oldRecords[i].end;
+                return i;
+            }
+            if (pass == 1 && i == cursor) break;
+        }
+    }
+    return kNoRecord;
+}
+
+// Inlined into the steady pass, which calls it for every rectangle every frame.
+[[gnu::always_inline]] inline void UISystem::PlaceStep(const Step& s) {
+    const RootCanvas& root = _roots[s.root];
+    if (s.isRoot) {
+        SetFrame(s.rect, root.frame);
+    } else if (s.parent < 0) {
+        Place(s.rect, root.frame, root.version);
+    } else {
+        // Most rectangles stand: asked before their parent's frame is gathered.
+        const RectTransform* p = _steps[size_t(s.parent)].rect;
+        RectTransform::Inputs in;
+        if (!Stands(s.rect, p->_frameVersion, in))
+            PlaceWith(s.rect, in, {p->_rect, p->_toScreen}, p->_frameVersion);
+    }
+}
+
+void UISystem::ReuseSubtree(uint32_t old, int parentStep, uint32_t rootIndex) {
+    const Record& r = _oldRecords[old];
+    const uint32_t at = uint32_t(_records.size()) - 1;  // the subtree's own, made already
+    const uint32_t recordShift = at - old;
+    const uint32_t stepShift = uint32_t(_steps.size()) - r.stepsBegin;
+    const uint32_t drawShift = uint32_t(_draw.size()) - r.drawBegin;
+    for (uint32_t i = old + 1; i < r.end; ++i) {
+        Record c = _oldRecords[i];
+        c.end += recordShift;
+        c.stepsBegin += stepShift;
+        c.stepsEnd += stepShift;
+        c.drawBegin += drawShift;
+        c.drawEnd += drawShift;
+        _records.push_back(c);
+    }
+    // In walk order, so each rectangle is placed after its parent, as the walk places them.
+    for (uint32_t i = r.stepsBegin; i < r.stepsEnd; ++i) {
+        Step s = _oldSteps[i];
+        s.parent = s.parent >= int(r.stepsBegin) ? s.parent + int(stepShift) : parentStep;
+        s.root = rootIndex;
+        _steps.push_back(s);
+        PlaceStep(s);
+    }
+    Canvas* canvas = _roots[rootIndex].canvas;
+    for (uint32_t i = r.drawBegin; i < r.drawEnd; ++i) {
+        DrawItem d = _oldDraw[i];
+        d.canvas = canvas;
+        _draw.push_back(d);
+    }
+}
+
 void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
-                          int parentStep, uint32_t rootIndex) {
+                          int parentStep, uint32_t rootIndex, uint32_t old) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    const uint32_t at = uint32_t(_records.size());
+    _records.push_back(
+        {n, n->SubtreeVersion(), 0, uint32_t(_steps.size()), 0, uint32_t(_draw.size()), 0});
+    if (old != kNoRecord && _oldRecords[old].node != n) old = kNoRecord;
+    if (old != kNoRecord && _oldRecords[old].subtree == n->SubtreeVersion())
+        ReuseSubtree(old, parentStep, rootIndex);
+    else
+        WalkNode(n, parentFrame, parentVersion, parentStep, rootIndex, old);
+    Record& r = _records[at];
+    r.end = uint32_t(_records.size());
+    r.stepsEnd = uint32_t(_steps.size());
+    r.drawEnd = uint32_t(_draw.size());
+}
+
+void UISystem::WalkNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
+                        int parentStep, uint32_t rootIndex, uint32_t old) {
     Canvas* root = _roots[rootIndex].canvas;
     // One pass over the components.
     RectTransform* rt = nullptr;
@@ -155,10 +240,18 @@ void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint
                 break;
         }
     }
+    // The children's records in the plan before, found as the children are walked.
+    const uint32_t first = old != kNoRecord ? old + 1 : 0;
+    const uint32_t end = old != kNoRecord ? _oldRecords[old].end : 0;
+    uint32_t cursor = first;
+    auto before = [&](const Node* ch) {
+        return old != kNoRecord ? FindBefore(first, end, cursor, ch) : kNoRecord;
+    };
     if (!rt) {  // graphics need a rectangle to be drawn in
         _draw.resize(firstGraphic);
         for (auto& ch : n->Children())
-            LayoutNode(ch.get(), parentFrame, parentVersion, parentStep, rootIndex);
+            LayoutNode(ch.get(), parentFrame, parentVersion, parentStep, rootIndex,
+                       before(ch.get()));
         return;
     }
     const bool isRoot = n == root->node();
@@ -170,7 +263,8 @@ void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint
     _steps.push_back({rt, parentStep, rootIndex, isRoot});
     for (size_t i = firstGraphic; i < _draw.size(); ++i) _draw[i].rect = rt;
     const RectTransform::Frame frame{rt->_rect, rt->_toScreen};
-    for (auto& ch : n->Children()) LayoutNode(ch.get(), frame, rt->_frameVersion, step, rootIndex);
+    for (auto& ch : n->Children())
+        LayoutNode(ch.get(), frame, rt->_frameVersion, step, rootIndex, before(ch.get()));
 }
 
 void UISystem::AddCanvas(Canvas* canvas) {
@@ -273,27 +367,23 @@ void UISystem::Layout() {
             r.frame = RectTransform::CanvasFrame(r.canvas->ScaleFactor());
             r.version = CanvasFrameVersion(r.frame);
         }
-        for (const Step& s : _steps) {
-            const RootCanvas& root = _roots[s.root];
-            if (s.isRoot) {
-                SetFrame(s.rect, root.frame);
-            } else if (s.parent < 0) {
-                Place(s.rect, root.frame, root.version);
-            } else {
-                // Most rectangles stand: asked before their parent's frame is gathered.
-                const RectTransform* p = _steps[size_t(s.parent)].rect;
-                RectTransform::Inputs in;
-                if (!Stands(s.rect, p->_frameVersion, in))
-                    PlaceWith(s.rect, in, {p->_rect, p->_toScreen}, p->_frameVersion);
-            }
-        }
+        for (const Step& s : _steps) PlaceStep(s);
         return;
     }
-    // Walk the tree, placing as it goes, and keep the walk's plan for the frames after.
+    // Walk the tree, placing as it goes, and keep the walk's plan for the frames after. The
+    // subtrees that stand since the plan before are taken over from it, placed in the same
+    // order the walk would place them.
     _plannedAt = _world.TreeVersion();
+    std::swap(_draw, _oldDraw);
+    std::swap(_steps, _oldSteps);
+    std::swap(_roots, _oldRoots);
+    std::swap(_records, _oldRecords);
+    std::swap(_rootRecords, _oldRootRecords);
     _draw.clear();
     _steps.clear();
     _roots.clear();
+    _records.clear();
+    _rootRecords.clear();
     // The root canvases as the check above just found them from the awake ones, or else
     // (while loading, or when only a sorting order changed) from a walk of the whole tree.
     if (!_canvasesFound && !FindRootCanvases()) {
@@ -309,7 +399,12 @@ void UISystem::Layout() {
         r.frame = RectTransform::CanvasFrame(c->ScaleFactor());
         r.version = CanvasFrameVersion(r.frame);
         r.subtree = c->node()->SubtreeVersion();
-        LayoutNode(c->node(), r.frame, r.version, -1, uint32_t(_roots.size() - 1));
+        uint32_t old = kNoRecord;
+        for (size_t k = 0; k < _oldRoots.size(); ++k)
+            if (_oldRoots[k].canvas == c) old = _oldRootRecords[k];
+        _rootRecords.push_back(uint32_t(_records.size()));
+        LayoutNode(c->node(), r.frame, r.version, -1, uint32_t(_roots.size() - 1), old);
+        if (_rootRecords.back() == _records.size()) _rootRecords.back() = kNoRecord;  // none made
     }
 }
 

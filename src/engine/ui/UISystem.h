@@ -81,8 +81,17 @@ class UISystem {
     // Lays out the subtree: places its rectangles, adds its graphics to the draw list and
     // its rectangles to the plan. parentStep is the plan's step of the rectangle whose
     // frame is the parent's (-1: the root canvas's frame).
+    // `old` is the node's record in the plan before (kNoRecord: none), whose steps and draw
+    // items are taken over when its subtree stands.
     void LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
-                    int parentStep, uint32_t rootIndex);
+                    int parentStep, uint32_t rootIndex, uint32_t old);
+    // LayoutNode's walk of a node whose subtree does not stand (its children's may).
+    void WalkNode(Node* n, const RectTransform::Frame& parentFrame, uint64_t parentVersion,
+                  int parentStep, uint32_t rootIndex, uint32_t old);
+    // Takes over the steps and draw items of a subtree that stands from the plan before,
+    // placing its rectangles as the walk would.
+    void ReuseSubtree(uint32_t old, int parentStep, uint32_t rootIndex);
+
     bool PlanStands();
     // Whether the root canvases are the planned ones, in the planned order, each with its
     // subtree as it was: then a change elsewhere in the tree leaves the plan standing.
@@ -123,8 +132,32 @@ class UISystem {
         uint32_t root;  // index in _roots
         bool isRoot;    // the root canvas's own rectangle: it is the canvas frame
     };
+    // A node the walk reached, in walk order: its subtree's records follow it up to `end`,
+    // its subtree's steps and draw items lie in the ranges given. A walk takes over those
+    // of the subtrees that stand (Node::SubtreeVersion) instead of walking them again.
+    struct Record {
+        const Node* node;  // compared, never followed, once the node may be gone
+        uint64_t subtree;
+        uint32_t end;
+        uint32_t stepsBegin, stepsEnd;
+        uint32_t drawBegin, drawEnd;
+    };
+    static constexpr uint32_t kNoRecord = ~0u;
+    // Places one step of the plan, from its parent's frame.
+    void PlaceStep(const Step& s);
+    // The record of `node` among the sibling records from `first` to `end` of the plan
+    // before, looked for where the last one was found first.
+    uint32_t FindBefore(uint32_t first, uint32_t end, uint32_t& cursor, const Node* node) const;
     std::vector<RootCanvas> _roots;  // enabled ones, in drawing order
     std::vector<Step> _steps;
+    std::vector<Record> _records;
+    std::vector<uint32_t> _rootRecords;  // each root canvas's record
+    // The plan before, while a walk makes the new one.
+    std::vector<RootCanvas> _oldRoots;
+    std::vector<Step> _oldSteps;
+    std::vector<DrawItem> _oldDraw;
+    std::vector<Record> _oldRecords;
+    std::vector<uint32_t> _oldRootRecords;
     std::vector<Canvas*> _canvases;  // scratch list of the walk
     bool _canvasesFound = false;     // _canvases holds this pass's root canvases
     std::vector<Ref<Canvas>> _awakeCanvases;
