@@ -291,6 +291,8 @@ TEST_F(RaycastFixture, NearestFirstFindsWhatThePlainWalkFinds) {
         BoxCollider* b = Box("field", {uniform(-4, 4), uniform(-4, 4), uniform(2, 14)},
                              int(random() % 3), parent);
         b->node()->localRotation = math::Euler(uniform(0, 90), uniform(0, 90), 0);
+        // A rotation off unit length, as a blend may leave one, stretches the box too.
+        if (i % 9 == 4) b->node()->localRotation = b->node()->localRotation * 1.3f;
         b->node()->localScale = {uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)};
         if (i % 7 == 3) {  // the same box twice in a row
             BoxCollider* twin = Box("twin", b->node()->localPosition, b->node()->layer, parent);

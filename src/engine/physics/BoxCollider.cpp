@@ -27,7 +27,39 @@ bool BoxCollider::BallAhead(const glm::mat4& toWorld, const Ray& ray, float& nea
     const float reach2 = std::max(
         std::max(glm::dot(ex + ey + ez, ex + ey + ez), glm::dot(ex + ey - ez, ex + ey - ez)),
         std::max(glm::dot(ex - ey + ez, ex - ey + ez), glm::dot(ex - ey - ez, ex - ey - ez)));
-    const float reach = std::sqrt(reach2);
+    return BallAhead(c, std::sqrt(reach2), ray, nearSide);
+}
+
+bool BoxCollider::BallAheadUnder(const glm::mat4& parentToWorld, float parentStretch,
+                                 const Ray& ray, float& nearSide) const {
+    const Node* n = node();
+    const glm::vec3 half = glm::abs(size) * 0.5f;
+    // The node's matrix is its turn (mat3_cast(q) = (1 - |q|^2) I + |q|^2 R for a turn R,
+    // so it stretches by at most |1 - |q|^2| + |q|^2: 1 for a unit quaternion) times its
+    // scale, so every corner lies within that times |scale * half| of the centre, its
+    // parent's matrix stretching that by parentStretch at most.
+    const float q2 = glm::dot(n->localRotation, n->localRotation);
+    const float turn = std::fabs(1.0f - q2) + q2;
+    const float reach = parentStretch * turn * glm::length(n->localScale * half);
+    const glm::vec3 local = center == glm::vec3(0.0f)
+                                ? n->localPosition
+                                : n->localPosition + n->localRotation * (n->localScale * center);
+    const glm::vec3 c = glm::vec3(parentToWorld * glm::vec4(local, 1.0f));
+    return BallAhead(c, reach, ray, nearSide);
+}
+
+float BoxCollider::StretchBound(const glm::mat4& m) {
+    const glm::vec3 a(m[0]), b(m[1]), c(m[2]);
+    const float ab = std::fabs(glm::dot(a, b)), ac = std::fabs(glm::dot(a, c)),
+                bc = std::fabs(glm::dot(b, c));
+    // Every eigenvalue of the Gram matrix (the squares of the stretches) lies within one
+    // of its rows' discs.
+    const float most = std::max(std::max(glm::dot(a, a) + ab + ac, glm::dot(b, b) + ab + bc),
+                                glm::dot(c, c) + ac + bc);
+    return std::sqrt(most);
+}
+
+bool BoxCollider::BallAhead(const glm::vec3& c, float reach, const Ray& ray, float& nearSide) {
     const glm::vec3 v = c - ray.origin;
     const float dd = glm::dot(ray.direction, ray.direction);
     const float along = glm::dot(v, ray.direction) / dd;  // ray parameter nearest the centre

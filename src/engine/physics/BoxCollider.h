@@ -46,6 +46,18 @@ class BoxCollider : public ComponentOf<BoxCollider> {
     // take rounding: a hit can lie beyond a limit only if SurelyBeyond(nearSide, limit)).
     // nearSide is not a number when the matrix is not finite.
     bool BallAhead(const glm::mat4& toWorld, const Ray& ray, float& nearSide) const;
+    // The same under the node's own position, turn and scale (the clip's, if one plays, is
+    // not looked at: for a node that plays none) and a parent matrix that stretches no
+    // length more than parentStretch (StretchBound): the ball follows without the node's
+    // matrix, about as large (a turn keeps lengths).
+    bool BallAheadUnder(const glm::mat4& parentToWorld, float parentStretch, const Ray& ray,
+                        float& nearSide) const;
+    // At least the most the matrix's linear part stretches any length: the square root of
+    // the largest row sum of the Gram matrix of its columns (equal to the scale for a turn
+    // and an even scale). Not a number when the matrix is not finite.
+    static float StretchBound(const glm::mat4& m);
+    // The ball test of a ball about c through `reach` (slack for rounding added).
+    static bool BallAhead(const glm::vec3& c, float reach, const Ray& ray, float& nearSide);
     static bool SurelyBeyond(float nearSide, float limit) {
         return nearSide > limit * 1.001f + 1e-4f;
     }

@@ -16,16 +16,26 @@ namespace {
 // early out for each box under it. Not the exact matrix (LocalToWorld multiplies from the
 // node up, and rounds differently), which the boxes that are not ruled out use.
 struct RoughWorld {
+    // The matrix is left unset until asked for: most nodes the cast passes never are.
+    RoughWorld(const Node* n, const RoughWorld* p) : node(n), parent(p) {}
     const Node* node;
     const RoughWorld* parent;
-    mutable bool known = false;
-    mutable glm::mat4 matrix{1.0f};
+    mutable bool known = false, stretchKnown = false;
+    mutable glm::mat4 matrix;
+    mutable float stretch;
     const glm::mat4& Get() const {
         if (!known) {
             matrix = parent ? parent->Get() * node->LocalMatrix() : node->LocalMatrix();
             known = true;
         }
         return matrix;
+    }
+    float Stretch() const {  // BoxCollider::StretchBound of the matrix
+        if (!stretchKnown) {
+            stretch = BoxCollider::StretchBound(Get());
+            stretchKnown = true;
+        }
+        return stretch;
     }
 };
 
@@ -53,9 +63,18 @@ void Gather(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
             if (!box->Enabled() || box->IsDestroyed()) return;
             const uint32_t at = order++;
             const Animation* playing = box->PlayingAnimation();
-            const glm::mat4 local = box->CastLocalMatrix(playing);
             float nearSide;
-            if (!box->BallAhead(parent ? parent->Get() * local : local, ray, nearSide)) return;
+            bool ahead;
+            if (playing) {  // where the clip will leave it: its matrix
+                const glm::mat4 local = box->CastLocalMatrix(playing);
+                ahead = box->BallAhead(parent ? parent->Get() * local : local, ray, nearSide);
+            } else {
+                static const glm::mat4 kIdentity(1.0f);
+                ahead = parent
+                            ? box->BallAheadUnder(parent->Get(), parent->Stretch(), ray, nearSide)
+                            : box->BallAheadUnder(kIdentity, 1.0f, ray, nearSide);
+            }
+            if (!ahead) return;
             // A matrix that is not finite is never ruled out: the exact test decides.
             if (std::isnan(nearSide)) nearSide = -std::numeric_limits<float>::infinity();
             if (BoxCollider::SurelyBeyond(nearSide, maxDistance)) return;
@@ -65,7 +84,8 @@ void Gather(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
                 std::swap(out[j], out[j - 1]);
         });
     }
-    const RoughWorld self{n, parent};
+    if (n->Children().empty()) return;
+    const RoughWorld self(n, parent);
     for (auto& ch : n->Children()) Gather(ch.get(), ray, maxDistance, mask, out, order, &self);
 }
 }  // namespace
