@@ -25,16 +25,36 @@ void main() {
     gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// The grid drawn shown again: a quad over the frame (a strip of four corners), each pixel
+// taking the texel of its own place, which leaves out any filtering or rounding of where
+// it falls.
+const char* kCopyVertex = R"(#version 300 es
+void main() {
+    gl_Position = vec4(float(gl_VertexID & 1) * 2.0 - 1.0, float(gl_VertexID >> 1) * 2.0 - 1.0,
+                       0.0, 1.0);
+}
+)";
+const char* kCopyFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uGrid;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uGrid, ivec2(gl_FragCoord.xy), 0);
+}
+)";
 }  // namespace
 
 BackdropPass::~BackdropPass() {
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
+    if (_texture) glDeleteTextures(1, &_texture);
 }
 
 bool BackdropPass::Init(std::string& error) {
     if (!_program.Build(kVertex, GlProgram::kColourFragment, error)) return false;
+    if (_intoTexture && !_copy.Build(kCopyVertex, kCopyFragment, error)) return false;
     _uScreen = _program.Uniform("uScreen");
     _uPlace = _program.Uniform("uPlace");
     _uStrength = _program.Uniform("uStrength");
@@ -109,29 +129,72 @@ void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
     _grid = b;
     _gridSize = {width, height};
     _gridBuilt = true;
+    _textured = false;
+    if (!_intoTexture) return;
+
+    // Into the texture, whole: the caller's scissor (the part of the frame it draws again)
+    // does not cut it, and its framebuffer, viewport and scissor are its own again after.
+    GLint framebuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (!_texture) {
+        glGenTextures(1, &_texture);
+        glGenFramebuffers(1, &_framebuffer);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
+    // A frame larger than the driver's textures draws the grid straight into the frame.
+    _textured = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (_textured) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        DrawGrid(width, height);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
-int BackdropPass::Draw(const Backdrop& b, int width, int height) {
-    // The grid does not depend on the shadow.
-    const Backdrop colours = b.WithoutShadow();
-    if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
-        BuildGrid(colours, width, height);
-
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);  // opaque: nothing of what lies under it is read
+void BackdropPass::DrawGrid(int width, int height) {
     _program.Use();
     glUniform2f(_uScreen, float(width), float(height));
     const glm::mat3 identity(1.0f);
     glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(identity));
     glUniform1f(_uStrength, 1.0f);
-    glBindVertexArray(_vao);
     glDrawElements(GL_TRIANGLES, _gridIndices, GL_UNSIGNED_SHORT, nullptr);
+}
+
+int BackdropPass::Draw(const Backdrop& b, int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);  // opaque: nothing of what lies under it is read
+    glBindVertexArray(_vao);
+    // The grid does not depend on the shadow.
+    const Backdrop colours = b.WithoutShadow();
+    if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
+        BuildGrid(colours, width, height);
+    if (_textured) {
+        _copy.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    } else {
+        DrawGrid(width, height);
+    }
     int calls = 1;
     if (b.shadowStrength > 0.0f) {
         // What is drawn keeps 1 - alpha of the backdrop's colour, as the shadow's light.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        _program.Use();
+        glUniform2f(_uScreen, float(width), float(height));
         const glm::mat3 place(glm::vec3(b.shadowAxes[0], 0.0f), glm::vec3(b.shadowAxes[1], 0.0f),
                               glm::vec3(b.shadowCentre, 1.0f));
         glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(place));

@@ -8,24 +8,30 @@
 
 namespace render {
 
-// Draws the backdrop over the whole frame, opaque, behind everything, in two draws of
-// plain interpolated colours: a grid whose corners carry the gradient and the darkened
-// corners (both so smooth that the grid's straight steps between them differ from the exact
-// colours by well under one step of eight-bit colour), then the contact shadow as a disc of
-// rings whose darkness falls off towards its rim, blended over what lies under it only
-// where it lies. No pixel works anything out: a software renderer fills the frame at the
-// cost of a plain copy of colours. The grid is rebuilt only when the backdrop's colours,
-// its page or the frame's size change; the disc is built once and placed by the shader.
+// Draws the backdrop over the whole frame, opaque, behind everything, in two draws: the
+// gradient and the darkened corners, then the contact shadow as a disc of rings whose
+// darkness falls off towards its rim, blended over what lies under it only where it lies.
+// The gradient and the corners are a grid of plain interpolated colours (both so smooth
+// that the grid's straight steps between them differ from the exact colours by well under
+// one step of eight-bit colour), drawn into a texture of the frame's size whenever the
+// backdrop's colours, its page or the frame's size change, and shown from it by one opaque
+// quad whose texels fall one to one on the pixels. A software renderer shades and bins the
+// grid's three thousand triangles on the calling thread: once, not every frame. No pixel
+// works anything out: the quad copies texels, the disc takes interpolated colours; the disc
+// is built once and placed by the shader.
 class BackdropPass {
   public:
-    BackdropPass() = default;
+    // Without `intoTexture` the grid is drawn straight into the frame every frame, as it
+    // is wherever the texture cannot be drawn into.
+    explicit BackdropPass(bool intoTexture = true) : _intoTexture(intoTexture) {}
     ~BackdropPass();
     BackdropPass(const BackdropPass&) = delete;
     BackdropPass& operator=(const BackdropPass&) = delete;
 
     bool Init(std::string& error);
-    // Draws through the viewport the caller set, for a frame of width x height pixels;
-    // returns the draw calls.
+    // Draws a frame of width x height pixels from the target's lower left corner (the
+    // caller's viewport), under the caller's scissor; returns the draw calls. The
+    // framebuffer, viewport and scissor are the caller's again afterwards.
     int Draw(const Backdrop& backdrop, int width, int height);
 
     // The grid's cells across and down, and the disc's rings and steps around.
@@ -37,10 +43,14 @@ class BackdropPass {
         float r, g, b, a;
     };
     void BuildGrid(const Backdrop& b, int width, int height);
+    void DrawGrid(int width, int height);
 
-    GlProgram _program;
+    GlProgram _program, _copy;
     int _uScreen = -1, _uPlace = -1, _uStrength = -1;
     unsigned _vao = 0, _vbo = 0, _ibo = 0;
+    unsigned _texture = 0, _framebuffer = 0;  // the grid drawn, when _intoTexture
+    bool _intoTexture;
+    bool _textured = false;  // whether the texture holds the grid
     int _discFirst = 0, _discCount = 0, _gridIndices = 0;
     bool _gridBuilt = false;
     Backdrop _grid;  // what the grid was built for

@@ -30,6 +30,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "render/BackdropPass.h"
 #include "render/Damage.h"
 #include "render/Renderer.h"
 
@@ -350,6 +351,106 @@ TEST_F(RendererGlTest, GlyphsAddedAfterTheFirstUploadShowAsIfUploadedAtOnce) {
     ASSERT_TRUE(fresh.Init(render::Renderer::DefaultFontPaths(), error)) << error;
     fresh.Draw(scene.world, kWidth, kHeight);
     EXPECT_EQ(DifferentBytes(Pixels(fresh), later), 0u);
+}
+
+// The largest difference of any colour channel between two pictures, in steps of eight-bit
+// colour.
+int LargestStep(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (i % 4 != 3) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+TEST_F(RendererGlTest, TheBackdropShownFromItsTextureIsTheGridDrawnStraight) {
+    Scene scene;
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const render::Backdrop shadowed = renderer.LastBackdrop();
+    ASSERT_GT(shadowed.shadowStrength, 0.0f);
+    render::Backdrop wide = shadowed.WithoutShadow();
+    wide.page = {-200.0f, 0.0f, kWidth + 400.0f, kHeight};  // a centred column on a wide page
+    const struct {
+        const char* what;
+        render::Backdrop backdrop;
+    } cases[] = {
+        {"the gradient and the darkened corners", shadowed.WithoutShadow()},
+        {"with the contact shadow over them", shadowed},
+        {"laid over a page wider than the frame", wide},
+    };
+    const auto draw = [&](render::BackdropPass& pass, const render::Backdrop& b) {
+        glViewport(0, 0, kWidth, kHeight);
+        pass.Draw(b, kWidth, kHeight);
+        return Pixels(renderer);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::BackdropPass straight(false), textured;
+        std::string error;
+        ASSERT_TRUE(straight.Init(error) && textured.Init(error)) << error;
+        const std::vector<uint8_t> expected = draw(straight, c.backdrop);
+        EXPECT_LE(LargestStep(draw(textured, c.backdrop), expected), 1);
+        EXPECT_LE(LargestStep(draw(textured, c.backdrop), expected), 1) << "shown again";
+        // Built for a narrower frame first, then for this one.
+        render::BackdropPass resized;
+        ASSERT_TRUE(resized.Init(error)) << error;
+        glViewport(0, 0, kWidth - 20, kHeight);
+        resized.Draw(c.backdrop, kWidth - 20, kHeight);
+        EXPECT_LE(LargestStep(draw(resized, c.backdrop), expected), 1) << "after a resize";
+    }
+}
+
+TEST_F(RendererGlTest, TheBackdropsTextureIsDrawnWholeUnderTheCallersScissorAndStateIsKept) {
+    Scene scene;
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const render::Backdrop b = renderer.LastBackdrop();
+    render::BackdropPass straight(false), textured;
+    std::string error;
+    ASSERT_TRUE(straight.Init(error) && textured.Init(error)) << error;
+    glViewport(0, 0, kWidth, kHeight);
+    straight.Draw(b, kWidth, kHeight);
+    const std::vector<uint8_t> expected = Pixels(renderer);
+
+    // A frame drawn again only in a box (a canvas that keeps its pixels), the texture made
+    // in that frame.
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const glm::ivec4 box(20, 30, 50, 60);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.z, box.w);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    ASSERT_NE(framebuffer, 0) << "the context draws into a framebuffer of its own";
+    textured.Draw(b, kWidth, kHeight);
+    GLint after = 0, viewport[4] = {}, scissor[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &after);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(after, framebuffer);
+    EXPECT_EQ(glm::ivec4(viewport[0], viewport[1], viewport[2], viewport[3]),
+              glm::ivec4(0, 0, kWidth, kHeight));
+    EXPECT_EQ(glm::ivec4(scissor[0], scissor[1], scissor[2], scissor[3]), box);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    const std::vector<uint8_t> cut = Pixels(renderer);
+    int inside = 0, outsideRed = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;  // top row first
+            const bool in = x >= box.x && x < box.x + box.z && y >= box.y && y < box.y + box.w;
+            if (in) {
+                for (int k = 0; k < 3; ++k)
+                    inside = std::max(inside, std::abs(int(cut[i + k]) - int(expected[i + k])));
+            } else {
+                ++outside;
+                outsideRed += cut[i] == 255 && cut[i + 1] == 0 && cut[i + 2] == 0;
+            }
+        }
+    EXPECT_LE(inside, 1);
+    EXPECT_EQ(outsideRed, outside) << "nothing drawn outside the box";
+
+    glDisable(GL_SCISSOR_TEST);
+    textured.Draw(b, kWidth, kHeight);
+    EXPECT_LE(LargestStep(Pixels(renderer), expected), 1) << "the texture holds the whole frame";
 }
 
 TEST(Damage, TakesThePixelsAroundAShapeWithinTheFrame) {
