@@ -67,8 +67,8 @@ bool BackdropPass::Init(std::string& error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, r));
-    // The grid's corners are shared by its cells: drawn by index. They come first in the
-    // buffer, the disc's points after them.
+    // The grid's corners are shared by its cells, and the disc's points by its rings: both
+    // are drawn by index, the grid's corners first in the buffer, the disc's points after.
     std::vector<uint16_t> indices;
     const auto corner = [](int column, int row) { return row * (kColumns + 1) + column; };
     for (int row = 0; row < kRows; ++row)
@@ -78,35 +78,39 @@ bool BackdropPass::Init(std::string& error) {
             for (int i : {a, c, b, b, c, d}) indices.push_back(uint16_t(i));
         }
     _gridIndices = int(indices.size());
+    _discFirst = (kColumns + 1) * (kRows + 1);
+    // The disc in its own frame (radius 1): its centre, then ring by ring outwards. Its
+    // alpha is how much light it takes at full strength, so that blending keeps 1 - alpha
+    // of the backdrop: (1 - d²)², the soft fall-off to nothing at the rim.
+    Backdrop unit;
+    unit.shadowStrength = 1.0f;
+    _vertices.assign(1, Vertex{0, 0, 0, 0, 0, 1.0f - unit.ShadowLight(0.0f)});
+    for (int ring = 1; ring <= kRings; ++ring)
+        for (int step = 0; step < kSegments; ++step) {
+            const float d = kRingRadii[ring];
+            const float angle = 2.0f * 3.14159265f * float(step) / float(kSegments);
+            _vertices.push_back(Vertex{d * std::cos(angle), d * std::sin(angle), 0, 0, 0,
+                                       1.0f - unit.ShadowLight(d)});
+        }
+    const auto point = [&](int ring, int step) {
+        return ring == 0 ? _discFirst : _discFirst + 1 + (ring - 1) * kSegments + step % kSegments;
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int step = 0; step < kSegments; ++step) {
+            const int a = point(ring, step), b = point(ring, step + 1);
+            const int c = point(ring + 1, step), d = point(ring + 1, step + 1);
+            if (ring > 0)
+                for (int i : {a, c, b}) indices.push_back(uint16_t(i));
+            for (int i : {b, c, d}) indices.push_back(uint16_t(i));
+        }
+    _discIndices = int(indices.size()) - _gridIndices;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-
-    // The disc in its own frame (radius 1), ring by ring from the centre. Its alpha is how
-    // much light it takes at full strength, so that blending keeps 1 - alpha of the
-    // backdrop: (1 - d²)², the soft fall-off to nothing at the rim.
-    Backdrop unit;
-    unit.shadowStrength = 1.0f;
-    const auto point = [&](int ring, int step) {
-        const float d = float(ring) / float(kRings);
-        const float angle = 2.0f * 3.14159265f * float(step % kSegments) / float(kSegments);
-        return Vertex{d * std::cos(angle),       d * std::sin(angle), 0, 0, 0,
-                      1.0f - unit.ShadowLight(d)};
-    };
-    _vertices.clear();
-    for (int ring = 0; ring < kRings; ++ring)
-        for (int step = 0; step < kSegments; ++step) {
-            const Vertex a = point(ring, step), b = point(ring, step + 1);
-            const Vertex c = point(ring + 1, step), d = point(ring + 1, step + 1);
-            if (ring > 0) _vertices.insert(_vertices.end(), {a, c, b});
-            _vertices.insert(_vertices.end(), {b, c, d});
-        }
-    _discCount = int(_vertices.size());
-    _discFirst = (kColumns + 1) * (kRows + 1);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((_discFirst + _discCount) * sizeof(Vertex)), nullptr,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((_discFirst + _vertices.size()) * sizeof(Vertex)),
+                 nullptr, GL_DYNAMIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(_discFirst * sizeof(Vertex)),
                     GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data());
     _gridBuilt = false;
@@ -199,7 +203,8 @@ int BackdropPass::Draw(const Backdrop& b, int width, int height) {
                               glm::vec3(b.shadowCentre, 1.0f));
         glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(place));
         glUniform1f(_uStrength, b.shadowStrength);
-        glDrawArrays(GL_TRIANGLES, _discFirst, _discCount);
+        glDrawElements(GL_TRIANGLES, _discIndices, GL_UNSIGNED_SHORT,
+                       (void*)(size_t(_gridIndices) * sizeof(uint16_t)));
         ++calls;
         glDisable(GL_BLEND);
     }

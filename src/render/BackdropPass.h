@@ -35,7 +35,14 @@ class BackdropPass {
     int Draw(const Backdrop& backdrop, int width, int height);
 
     // The grid's cells across and down, and the disc's rings and steps around.
-    static constexpr int kColumns = 32, kRows = 48, kRings = 16, kSegments = 48;
+    static constexpr int kColumns = 32, kRows = 48, kRings = 10, kSegments = 48;
+    // How far from the disc's centre each ring lies (its rim at 1). The rings are closest
+    // where the fall-off bends most (at the centre and towards the rim) and far apart where
+    // it runs nearly straight (about 0.6 out): each piece between them stays within half a
+    // step of eight-bit colour of the exact fall-off, as sixteen even rings did, with 912
+    // triangles in place of 1,488 for a software renderer to bin every frame.
+    static constexpr float kRingRadii[kRings + 1] = {0.0f,   0.089f, 0.178f, 0.269f, 0.364f, 0.47f,
+                                                     0.726f, 0.824f, 0.904f, 0.973f, 1.0f};
 
   private:
     struct Vertex {
@@ -51,7 +58,7 @@ class BackdropPass {
     unsigned _texture = 0, _framebuffer = 0;  // the grid drawn, when _intoTexture
     bool _intoTexture;
     bool _textured = false;  // whether the texture holds the grid
-    int _discFirst = 0, _discCount = 0, _gridIndices = 0;
+    int _discFirst = 0, _discIndices = 0, _gridIndices = 0;
     bool _gridBuilt = false;
     Backdrop _grid;  // what the grid was built for
     glm::ivec2 _gridSize{0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/component_wise.hpp>
@@ -148,17 +149,36 @@ TEST_F(BackdropTest, GridAndRingsFollowTheExactBackdropWithinHalfAColourStep) {
         }
     EXPECT_LT(worst * 255.0f, 0.5f);
 
+    // The disc's triangles between one step around and the next (every step holds the
+    // same ones, turned), each taken at points across it: the light interpolated from its
+    // corners against the exact light there, both along the rings' straight chords and
+    // across the bands between rings.
     render::Backdrop shadow;
     shadow.shadowStrength = 0.4f;  // a little more than the block's shadow
-    float ringWorst = 0.0f;
-    for (int ring = 0; ring < P::kRings; ++ring)
-        for (float t : {0.25f, 0.5f, 0.75f}) {
-            const float d0 = float(ring) / P::kRings, d1 = float(ring + 1) / P::kRings;
-            const float lerped = glm::mix(shadow.ShadowLight(d0), shadow.ShadowLight(d1), t);
-            ringWorst =
-                std::max(ringWorst, std::abs(lerped - shadow.ShadowLight(glm::mix(d0, d1, t))));
-        }
-    EXPECT_LT(ringWorst * 255.0f, 0.5f);
+    const float turn = 2.0f * 3.14159265f / float(P::kSegments);
+    const auto point = [&](int ring, int step) {
+        return P::kRingRadii[ring] *
+               glm::vec2(std::cos(turn * float(step)), std::sin(turn * float(step)));
+    };
+    float discWorst = 0.0f;
+    for (int ring = 0; ring < P::kRings; ++ring) {
+        const glm::vec2 a = point(ring, 0), b = point(ring, 1);
+        const glm::vec2 c = point(ring + 1, 0), d = point(ring + 1, 1);
+        for (const std::array<glm::vec2, 3>& t : {std::array{a, c, b}, std::array{b, c, d}})
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; i + j <= 8; ++j) {
+                    const glm::vec3 w(1.0f - float(i + j) / 8.0f, float(i) / 8.0f, float(j) / 8.0f);
+                    const glm::vec2 p = t[0] * w.x + t[1] * w.y + t[2] * w.z;
+                    float lerped = 0.0f;
+                    for (int k = 0; k < 3; ++k)
+                        lerped += w[k] * shadow.ShadowLight(glm::length(t[k]));
+                    discWorst =
+                        std::max(discWorst, std::abs(lerped - shadow.ShadowLight(glm::length(p))));
+                }
+    }
+    EXPECT_LT(discWorst * 255.0f, 0.5f);
+    EXPECT_EQ(P::kRingRadii[0], 0.0f);
+    EXPECT_EQ(P::kRingRadii[P::kRings], 1.0f) << "the last ring is the rim";
 }
 
 }  // namespace
