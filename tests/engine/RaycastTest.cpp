@@ -254,6 +254,20 @@ TEST_F(RaycastFixture, NearestFirstFindsWhatThePlainWalkFinds) {
     EXPECT_EQ(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1}), Physics::kInfinity, Bit(1))->collider,
               beside);
     EXPECT_EQ(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1}))->collider, beside);
+    // Two on one node: the first in component order; a box and one under it: the parent's.
+    BoxCollider* pair = Box("pair", {-6, 0, 8.5f}, 2);
+    BoxCollider* twin = pair->node()->AddComponent<BoxCollider>();
+    twin->size = {3, 1, 1};  // its ball begins first
+    BoxCollider* child = Box("child", {0, 0, 0}, 2, pair->node());
+    child->size = {5, 1, 1};
+    const Ray atPair({-6, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(Physics::Raycast(atPair, Physics::kInfinity, Bit(2))->collider, pair);
+    pair->SetEnabled(false);
+    EXPECT_EQ(Physics::Raycast(atPair, Physics::kInfinity, Bit(2))->collider, twin);
+    twin->SetEnabled(false);
+    EXPECT_EQ(Physics::Raycast(atPair, Physics::kInfinity, Bit(2))->collider, child);
+    pair->SetEnabled(true);
+    twin->SetEnabled(true);
     // A small box just before the wide one's face: its ball begins only a little before its
     // hit, and after the wide one's, which it must still beat.
     BoxCollider* small = Box("small", {-3, 0, 4.95f}, 0);
@@ -283,8 +297,8 @@ TEST_F(RaycastFixture, NearestFirstFindsWhatThePlainWalkFinds) {
     auto uniform = [&](float lo, float hi) {
         return std::uniform_real_distribution<float>(lo, hi)(random);
     };
-    std::vector<BoxCollider*> boxes{unit,  wide,       under,  beside,
-                                    small, firstChild, second, secondChild};
+    std::vector<BoxCollider*> boxes{unit,   wide,        under, beside, small, firstChild,
+                                    second, secondChild, pair,  child,  twin};
     for (int i = 0; i < 40; ++i) {
         Node* parent =
             i % 3 == 0 && !boxes.empty() ? boxes[random() % boxes.size()]->node() : nullptr;

@@ -17,6 +17,9 @@ namespace eng {
 // where the clip has it for the moment.
 class BoxCollider : public ComponentOf<BoxCollider> {
   public:
+    // Casts go through the world's list of colliders rather than the tree.
+    static constexpr bool kListedInWorld = true;
+
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};
 

@@ -1,7 +1,6 @@
 #include "engine/physics/Physics.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -12,38 +11,10 @@
 
 namespace eng {
 namespace {
-// A node's world matrix multiplied out from the root down, when first asked: the cast's
-// early out for each box under it. Not the exact matrix (LocalToWorld multiplies from the
-// node up, and rounds differently), which the boxes that are not ruled out use.
-struct RoughWorld {
-    // The matrix is left unset until asked for: most nodes the cast passes never are.
-    RoughWorld(const Node* n, const RoughWorld* p) : node(n), parent(p) {}
-    const Node* node;
-    const RoughWorld* parent;
-    mutable bool known = false, stretchKnown = false;
-    mutable glm::mat4 matrix;
-    mutable float stretch;
-    const glm::mat4& Get() const {
-        if (!known) {
-            matrix = parent ? parent->Get() * node->LocalMatrix() : node->LocalMatrix();
-            known = true;
-        }
-        return matrix;
-    }
-    float Stretch() const {  // BoxCollider::StretchBound of the matrix
-        if (!stretchKnown) {
-            stretch = BoxCollider::StretchBound(Get());
-            stretchKnown = true;
-        }
-        return stretch;
-    }
-};
-
 // A box whose ball the ray meets within the limit, with where along the ray the ball
-// begins and the box's place in tree order.
+// begins.
 struct Candidate {
     float nearSide;
-    uint32_t order;
     const BoxCollider* box;
     const Animation* playing;
 };
@@ -54,39 +25,33 @@ struct Candidates {
 };
 ContextValue<Candidates> g_candidates;
 
-void Gather(const Node* n, const Ray& ray, float maxDistance, unsigned mask,
-            std::vector<Candidate>& out, uint32_t& order, const RoughWorld* parent) {
-    if (!n->ActiveSelf() || n->IsDestroyed()) return;
-    const bool layerIn = n->layer >= 0 && n->layer < 32 && (mask & (1u << n->layer)) != 0;
-    if (layerIn) {
-        n->ForEachComponent<BoxCollider>([&](const BoxCollider* box) {
-            if (!box->Enabled() || box->IsDestroyed()) return;
-            const uint32_t at = order++;
-            const Animation* playing = box->PlayingAnimation();
-            float nearSide;
-            bool ahead;
-            if (playing) {  // where the clip will leave it: its matrix
-                const glm::mat4 local = box->CastLocalMatrix(playing);
-                ahead = box->BallAhead(parent ? parent->Get() * local : local, ray, nearSide);
-            } else {
-                static const glm::mat4 kIdentity(1.0f);
-                ahead = parent
-                            ? box->BallAheadUnder(parent->Get(), parent->Stretch(), ray, nearSide)
-                            : box->BallAheadUnder(kIdentity, 1.0f, ray, nearSide);
-            }
-            if (!ahead) return;
-            // A matrix that is not finite is never ruled out: the exact test decides.
-            if (std::isnan(nearSide)) nearSide = -std::numeric_limits<float>::infinity();
-            if (BoxCollider::SurelyBeyond(nearSide, maxDistance)) return;
-            size_t j = out.size();
-            out.push_back({nearSide, at, box, playing});
-            for (; j > 0 && nearSide < out[j - 1].nearSide; --j)  // ties keep tree order
-                std::swap(out[j], out[j - 1]);
-        });
+int Depth(const Node* n) {
+    int d = 0;
+    for (; n->Parent(); n = n->Parent()) ++d;
+    return d;
+}
+
+// Whether a walk of the world from its roots, depth first, each node's colliders in
+// component order before its children's, meets a before b.
+bool MetBefore(const BoxCollider* a, const BoxCollider* b) {
+    const Node* na = a->node();
+    const Node* nb = b->node();
+    if (na == nb) {
+        for (auto& c : na->Components()) {
+            if (c.get() == a) return true;
+            if (c.get() == b) return false;
+        }
+        return false;
     }
-    if (n->Children().empty()) return;
-    const RoughWorld self(n, parent);
-    for (auto& ch : n->Children()) Gather(ch.get(), ray, maxDistance, mask, out, order, &self);
+    int da = Depth(na), db = Depth(nb);
+    for (; da > db; --da) na = na->Parent();
+    for (; db > da; --db) nb = nb->Parent();
+    if (na == nb) return Depth(a->node()) < Depth(b->node());  // an ancestor's come first
+    while (na->Parent() != nb->Parent()) {
+        na = na->Parent();
+        nb = nb->Parent();
+    }
+    return na->SiblingIndex() < nb->SiblingIndex();
 }
 }  // namespace
 
@@ -101,25 +66,51 @@ std::optional<RaycastHit> Physics::Raycast(const World& world, const Ray& ray, f
     std::optional<RaycastHit> best;
     if (!(maxDistance >= 0.0f)) return best;
     if (ray.direction == glm::vec3(0)) return best;  // hits nothing
-    // Every box whose ball the ray meets, nearest ball first.
+    // Every live box whose ball the ray meets, nearest ball first. A box is live while it
+    // is enabled and neither it nor its node is marked for removal (marking a node marks
+    // its subtree), on a node active in the hierarchy (the nodes above it active too).
     std::vector<Candidate>& candidates = g_candidates.Get().list;
     candidates.clear();
-    uint32_t order = 0;
-    for (auto& r : world.Roots())
-        Gather(r.get(), ray, maxDistance, unsigned(layerMask), candidates, order, nullptr);
+    const unsigned mask = unsigned(layerMask);
+    static const glm::mat4 kIdentity(1.0f);
+    const Node* parent = nullptr;         // whose matrix and stretch are these (the block's cubes
+    glm::mat4 parentToWorld = kIdentity;  // share one parent)
+    float stretch = 1.0f;
+    for (Component* c : world.ListedComponents()) {
+        const BoxCollider* box = c ? c->As<BoxCollider>() : nullptr;
+        if (!box || !box->Enabled() || box->IsDestroyed()) continue;
+        const Node* n = box->node();
+        if (!n->ActiveInHierarchy() || n->IsDestroyed()) continue;
+        if (n->layer < 0 || n->layer >= 32 || (mask & (1u << n->layer)) == 0) continue;
+        if (n->Parent() != parent) {
+            parent = n->Parent();
+            parentToWorld = parent ? parent->LocalToWorld() : kIdentity;
+            stretch = parent ? BoxCollider::StretchBound(parentToWorld) : 1.0f;
+        }
+        const Animation* playing = box->PlayingAnimation();
+        float nearSide;
+        const bool ahead =
+            playing  // where the clip will leave it: its matrix
+                ? box->BallAhead(parentToWorld * box->CastLocalMatrix(playing), ray, nearSide)
+                : box->BallAheadUnder(parentToWorld, stretch, ray, nearSide);
+        if (!ahead) continue;
+        // A matrix that is not finite is never ruled out: the exact test decides.
+        if (std::isnan(nearSide)) nearSide = -std::numeric_limits<float>::infinity();
+        if (BoxCollider::SurelyBeyond(nearSide, maxDistance)) continue;
+        size_t j = candidates.size();
+        candidates.push_back({nearSide, box, playing});
+        for (; j > 0 && nearSide < candidates[j - 1].nearSide; --j)
+            std::swap(candidates[j], candidates[j - 1]);
+    }
     // The exact tests in that order, until the next ball begins past the best hit: the
     // ball test would rule out every box from there on as too far. The nearest hit wins,
-    // and of hits at the same distance the box first in tree order, as when every box is
-    // tested in tree order.
-    uint32_t bestOrder = 0;
+    // and of hits at the same distance the box met first in tree order.
     for (const Candidate& c : candidates) {
         if (best && BoxCollider::SurelyBeyond(c.nearSide, best->distance)) break;
         if (auto hit = c.box->Raycast(ray, best ? best->distance : maxDistance, c.playing, false);
             hit && (!best || hit->distance < best->distance ||
-                    (hit->distance == best->distance && c.order < bestOrder))) {
+                    (hit->distance == best->distance && MetBefore(c.box, best->collider))))
             best = hit;
-            bestOrder = c.order;
-        }
     }
     return best;
 }

@@ -53,6 +53,7 @@ inline bool ComponentTypeIs(const std::vector<uint32_t>& bases, uint32_t concret
 struct ComponentCalls {
     bool hasUpdate;
     bool hasFixedUpdate;
+    bool listed;  // the type asks to be in its world's list (World::ListedComponents)
 };
 template <class T>
 ComponentCalls ComponentCallsOf() {
@@ -63,7 +64,9 @@ ComponentCalls ComponentCallsOf() {
         update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     if constexpr (requires { &T::FixedUpdate; })
         fixed = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-    return {update, fixed};
+    bool listed = false;
+    if constexpr (requires { T::kListedInWorld; }) listed = T::kListedInWorld;
+    return {update, fixed, listed};
 }
 }  // namespace detail
 
@@ -143,10 +146,12 @@ class Component : public std::enable_shared_from_this<Component> {
     uint64_t _order = 0;              // creation order, for Update order
     size_t _updateSlot = size_t(-1);  // slots in the world's call lists
     size_t _fixedSlot = size_t(-1);
+    size_t _listSlot = size_t(-1);
     uint32_t _typeId = detail::kComponentTypeId;  // the most derived type's number
     bool _registered = false;
     bool _hasUpdate = true;  // whether the type overrides Update / FixedUpdate
     bool _hasFixedUpdate = true;
+    bool _listed = false;  // in the world's list of listed components
     std::shared_ptr<Component> (*_cloner)(const Component&) = nullptr;
 };
 

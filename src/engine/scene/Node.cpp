@@ -190,6 +190,7 @@ Component* Node::AttachComponent(std::shared_ptr<Component> c,
     c->_cloner = cloner;
     c->_hasUpdate = calls.hasUpdate;
     c->_hasFixedUpdate = calls.hasFixedUpdate;
+    c->_listed = calls.listed;
     _world->ComponentsChanged(this);
     Component* raw = c.get();
     _components.push_back(std::move(c));
@@ -215,7 +216,7 @@ Component* Node::CloneComponentFrom(const Component& source) {
         return nullptr;
     }
     return AttachComponent(std::move(copy), source._cloner,
-                           {source._hasUpdate, source._hasFixedUpdate});
+                           {source._hasUpdate, source._hasFixedUpdate, source._listed});
 }
 
 void Node::StartSequence(Sequence seq) {

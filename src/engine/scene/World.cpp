@@ -49,6 +49,7 @@ World::World() {
     // play adds its tweens and springs to them.
     _updates.reserve(1024);
     _fixedUpdates.reserve(1024);
+    _listed.reserve(256);  // a level's colliders and their templates
 }
 
 std::vector<std::weak_ptr<Component>>& World::BorrowSubtreeList() {
@@ -110,6 +111,10 @@ void World::Register(Component* c) {
     if (c->_hasFixedUpdate) {
         c->_fixedSlot = _fixedUpdates.size();
         _fixedUpdates.push_back(c);
+    }
+    if (c->_listed) {
+        c->_listSlot = _listed.size();
+        _listed.push_back(c);
     }
 }
 
@@ -306,6 +311,7 @@ void World::FlushDestroyed() {
     }
     CompactCalls(_updates, _updatesDead, &Component::_updateSlot);
     CompactCalls(_fixedUpdates, _fixedUpdatesDead, &Component::_fixedSlot);
+    CompactCalls(_listed, _listedDead, &Component::_listSlot, 16);  // short, walked whole
 }
 
 void World::Unregister(Component* c) {
@@ -318,12 +324,14 @@ void World::Unregister(Component* c) {
     };
     drop(_updates, _updatesDead, c->_updateSlot);
     drop(_fixedUpdates, _fixedUpdatesDead, c->_fixedSlot);
+    drop(_listed, _listedDead, c->_listSlot);
     if (c->_registered) --_componentCount;
     c->_registered = false;
 }
 
-void World::CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot) {
-    if (dead <= 256 || dead * 2 <= list.size()) return;
+void World::CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot,
+                         size_t minDead) {
+    if (dead <= minDead || dead * 2 <= list.size()) return;
     size_t w = 0;
     for (Component* c : list)
         if (c) {

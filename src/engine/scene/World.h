@@ -57,6 +57,10 @@ class World {
     // worked out from the tree's shape (not from transforms or fields) may be kept while
     // it stands. Node::SubtreeVersion says the same of one node's subtree.
     uint64_t TreeVersion() const { return _treeVersion; }
+    // The components whose type asks to be listed (`static constexpr bool kListedInWorld =
+    // true`, which derived types inherit), in creation order, removed ones' slots null: a
+    // question about every component of such a type goes through them instead of the tree.
+    const std::vector<Component*>& ListedComponents() const { return _listed; }
     Node* Find(std::string_view path) const;  // "root/child/...", active or not
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
@@ -141,7 +145,9 @@ class World {
     void RunSystems(Phase phase);
     bool ResumeSequence(SeqEntry& e);  // false when it ended
     void FlushDestroyed();
-    static void CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot);
+    // Drops the null slots once more than minDead and half the list are dead.
+    static void CompactCalls(std::vector<Component*>& list, size_t& dead, size_t Component::*slot,
+                             size_t minDead = 256);
     void Unregister(Component* c);
 
     PoolVector<std::shared_ptr<Node>> _roots;
@@ -153,6 +159,8 @@ class World {
     std::vector<Component*> _updates;
     std::vector<Component*> _fixedUpdates;
     size_t _updatesDead = 0, _fixedUpdatesDead = 0;
+    std::vector<Component*> _listed;  // ListedComponents
+    size_t _listedDead = 0;
     size_t _componentCount = 0;
     // Components that came alive without having started, a heap by creation order: the
     // start pass takes them in that order. One that comes alive during the pass behind the
