@@ -371,3 +371,21 @@ TEST_F(RaycastFixture, NearestFirstFindsWhatThePlainWalkFinds) {
     EXPECT_GT(hits, rays / 3);  // most aims find something, not all
     EXPECT_LT(hits, rays);
 }
+
+// More boxes along the ray than the cast ranks at once: the nearest still wins, however
+// late it was made, and ties still go to the one first in tree order.
+TEST_F(RaycastFixture, ManyBoxesAlongTheRay) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 400; ++i) boxes.push_back(Box("row", {0, 0, 450.0f - float(i)}, 0));
+    BoxCollider* nearest = boxes.back();
+    const Ray ray({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(Physics::Raycast(ray)->collider, nearest);
+    BoxCollider* twin = Box("twin", nearest->node()->localPosition, 0);  // made after it
+    twin->node()->SetSiblingIndex(0);                                    // met before it
+    EXPECT_EQ(Physics::Raycast(ray)->collider, twin);
+    EXPECT_EQ(Physics::Raycast(ray)->collider,
+              PlainCast(world, ray, Physics::kInfinity, -1)->collider);
+    twin->SetEnabled(false);
+    nearest->SetEnabled(false);
+    EXPECT_EQ(Physics::Raycast(ray)->collider, boxes[boxes.size() - 2]);
+}

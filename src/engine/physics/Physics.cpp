@@ -7,7 +7,6 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
-#include "engine/system/ContextValue.h"
 
 namespace eng {
 namespace {
@@ -18,12 +17,13 @@ struct Candidate {
     const BoxCollider* box;
     const Animation* playing;
 };
-// The cast's list, kept with its room.
-struct Candidates {
-    std::vector<Candidate> list;
-    Candidates() { list.reserve(128); }
-};
-ContextValue<Candidates> g_candidates;
+// The candidates of a cast, nearest ball first, in room of the thread's own (never the
+// heap, which a list kept per game would reach again in each new game's first cast).
+constexpr size_t kRoom = 256;
+Candidate* CandidateRoom() {
+    thread_local Candidate room[kRoom];
+    return room;
+}
 
 int Depth(const Node* n) {
     int d = 0;
@@ -69,8 +69,13 @@ std::optional<RaycastHit> Physics::Raycast(const World& world, const Ray& ray, f
     // Every live box whose ball the ray meets, nearest ball first. A box is live while it
     // is enabled and neither it nor its node is marked for removal (marking a node marks
     // its subtree), on a node active in the hierarchy (the nodes above it active too).
-    std::vector<Candidate>& candidates = g_candidates.Get().list;
-    candidates.clear();
+    Candidate* candidates = CandidateRoom();
+    size_t count = 0;
+    // Whether a hit beats the best so far: nearer, or as near and met first in tree order.
+    auto better = [&best](const std::optional<RaycastHit>& hit, const BoxCollider* box) {
+        return hit && (!best || hit->distance < best->distance ||
+                       (hit->distance == best->distance && MetBefore(box, best->collider)));
+    };
     const unsigned mask = unsigned(layerMask);
     static const glm::mat4 kIdentity(1.0f);
     const Node* parent = nullptr;         // whose matrix and stretch are these (the block's cubes
@@ -97,19 +102,25 @@ std::optional<RaycastHit> Physics::Raycast(const World& world, const Ray& ray, f
         // A matrix that is not finite is never ruled out: the exact test decides.
         if (std::isnan(nearSide)) nearSide = -std::numeric_limits<float>::infinity();
         if (BoxCollider::SurelyBeyond(nearSide, maxDistance)) continue;
-        size_t j = candidates.size();
-        candidates.push_back({nearSide, box, playing});
+        if (count == kRoom) {  // no room left: this one is tested at once, unranked
+            if (auto hit = box->Raycast(ray, best ? best->distance : maxDistance, playing, false);
+                better(hit, box))
+                best = hit;
+            continue;
+        }
+        size_t j = count++;
+        candidates[j] = {nearSide, box, playing};
         for (; j > 0 && nearSide < candidates[j - 1].nearSide; --j)
             std::swap(candidates[j], candidates[j - 1]);
     }
     // The exact tests in that order, until the next ball begins past the best hit: the
     // ball test would rule out every box from there on as too far. The nearest hit wins,
     // and of hits at the same distance the box met first in tree order.
-    for (const Candidate& c : candidates) {
+    for (size_t i = 0; i < count; ++i) {
+        const Candidate& c = candidates[i];
         if (best && BoxCollider::SurelyBeyond(c.nearSide, best->distance)) break;
         if (auto hit = c.box->Raycast(ray, best ? best->distance : maxDistance, c.playing, false);
-            hit && (!best || hit->distance < best->distance ||
-                    (hit->distance == best->distance && MetBefore(c.box, best->collider))))
+            better(hit, c.box))
             best = hit;
     }
     return best;
