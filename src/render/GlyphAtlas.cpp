@@ -219,8 +219,8 @@ void GlyphAtlas::MarkDirty(int from, int to) {
 }
 
 unsigned GlyphAtlas::Texture() {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!_texture) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glGenTextures(1, &_texture);
         glBindTexture(GL_TEXTURE_2D, _texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -231,6 +231,7 @@ unsigned GlyphAtlas::Texture() {
                      _pixels.data());
         _dirtyFrom = _dirtyTo = 0;
     } else if (_dirtyFrom < _dirtyTo) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, _texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyFrom, _size, _dirtyTo - _dirtyFrom, GL_RED,
                         GL_UNSIGNED_BYTE, &_pixels[size_t(_dirtyFrom) * size_t(_size)]);

@@ -429,60 +429,62 @@ void MeshPass::AddChanges(Damage& damage) const {
     for (size_t i = first; i < now - tail; ++i) add(_instanceBoxes[i]);
 }
 
-int MeshPass::Draw(const Damage& within) {
+int MeshPass::Draw(const glm::ivec4& within) {
     int calls = 0;
-    if (!_instances.empty()) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
-        glCullFace(GL_BACK);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        const Shading* using_ = nullptr;
-        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-        if (!_uploaded) {
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
-                         _instances.data(), GL_DYNAMIC_DRAW);
-            _uploaded = true;
-        }
-        const glm::vec4 area(within.Box());
-        // Whether instance i may cover a pixel of the area (an instance whose box is not
-        // known may).
-        const auto touches = [&](size_t i) {
-            const glm::vec4& b = _instanceBoxes[i];
-            return !(b.z < area.x - 1.0f || b.x > area.x + area.z + 1.0f || b.w < area.y - 1.0f ||
-                     b.y > area.y + area.w + 1.0f);
-        };
-        for (size_t next = 0; next < _instances.size();) {
-            const RunKey key = _instanceKeys[next];
-            size_t end = next + 1;
-            while (end < _instances.size() && _instanceKeys[end] == key) ++end;
-            // Of the run, the instances from the first to the last that touch the area.
-            size_t first = next, last = end;
-            while (first < end && !touches(first)) ++first;
-            while (last > first && !touches(last - 1)) --last;
-            next = end;
-            if (first == last) continue;
-            GpuMesh* g = key.mesh;
-            if (const Shading* shading = key.perVertex ? &_perVertex : &_perPixel;
-                shading != using_) {
-                shading->Use(_view);
-                using_ = shading;
+    const glm::vec4 area(within);
+    // Whether instance i may cover a pixel of the area (an instance whose box is not known
+    // may).
+    const auto touches = [&](size_t i) {
+        const glm::vec4& b = _instanceBoxes[i];
+        return !(b.z < area.x - 1.0f || b.x > area.x + area.z + 1.0f || b.w < area.y - 1.0f ||
+                 b.y > area.y + area.w + 1.0f);
+    };
+    const Shading* using_ = nullptr;
+    for (size_t next = 0; next < _instances.size();) {
+        const RunKey key = _instanceKeys[next];
+        size_t end = next + 1;
+        while (end < _instances.size() && _instanceKeys[end] == key) ++end;
+        // Of the run, the instances from the first to the last that touch the area.
+        size_t first = next, last = end;
+        while (first < end && !touches(first)) ++first;
+        while (last > first && !touches(last - 1)) --last;
+        next = end;
+        if (first == last) continue;
+        if (calls == 0) {
+            // The state every run shares, set only where something is drawn.
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
+            glCullFace(GL_BACK);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+            if (!_uploaded) {
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
+                             _instances.data(), GL_DYNAMIC_DRAW);
+                _uploaded = true;
             }
-            // An opaque run covers what lies behind it: blending would give the same colours
-            // for the cost of reading every pixel back.
-            if (key.cull) {
-                glEnable(GL_CULL_FACE);
-                glDisable(GL_BLEND);
-            } else {
-                glDisable(GL_CULL_FACE);
-                glEnable(GL_BLEND);
-            }
-            glBindVertexArray(g->vao);
-            BindInstances(first);
-            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(last - first));
-            ++calls;
         }
+        GpuMesh* g = key.mesh;
+        if (const Shading* shading = key.perVertex ? &_perVertex : &_perPixel; shading != using_) {
+            shading->Use(_view);
+            using_ = shading;
+        }
+        // An opaque run covers what lies behind it: blending would give the same colours
+        // for the cost of reading every pixel back.
+        if (key.cull) {
+            glEnable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+        } else {
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+        }
+        glBindVertexArray(g->vao);
+        BindInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(last - first));
+        ++calls;
+    }
+    if (calls > 0) {
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);

@@ -54,8 +54,8 @@ class MeshPass {
     void AddChanges(Damage& damage) const;
     // Draws what was prepared over what the target holds (its depth cleared), through the
     // viewport and scissor the caller set, leaving out what lies wholly outside `within`
-    // (the part of the frame being drawn); returns the number of draw calls.
-    int Draw(const Damage& within);
+    // (the rectangle being drawn: x, y, width, height); returns the number of draw calls.
+    int Draw(const glm::ivec4& within);
 
   private:
     struct GpuMesh {

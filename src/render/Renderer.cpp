@@ -73,19 +73,25 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     _lastCamera = cam != nullptr;
     if (damage.Empty()) return s;
 
-    s.drawn = damage.Box();
+    s.drawn = damage.Bounds();
+    s.boxes = damage.Count();
+    s.area = damage.Area();
     glViewport(0, 0, width, height);
     const bool cut = !damage.All();
-    if (cut) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(s.drawn.x, s.drawn.y, s.drawn.z, s.drawn.w);
-    }
-    // The backdrop covers every pixel: with a camera only the depth needs clearing.
+    if (cut) glEnable(GL_SCISSOR_TEST);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam) s.backdropCalls = _backdropPass.Draw(_backdrop, width, height);
-    s.meshCalls = _meshes.Draw(damage);
-    s.uiCalls = _ui.Draw(width, height);
+    // Each rectangle is drawn as the whole frame would be there: every pass again under its
+    // scissor. Where two overlap, the second draws the same pixels over the first's.
+    for (int i = 0; i < damage.Count(); ++i) {
+        const glm::ivec4 box = damage.Box(i);
+        s.box[size_t(i)] = box;
+        if (cut) glScissor(box.x, box.y, box.z, box.w);
+        // The backdrop covers every pixel: with a camera only the depth needs clearing.
+        glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (cam) s.backdropCalls += _backdropPass.Draw(_backdrop, width, height);
+        s.meshCalls += _meshes.Draw(box);
+        s.uiCalls += _ui.Draw(width, height, box);
+    }
     s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
     if (cut) glDisable(GL_SCISSOR_TEST);
     return s;

@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/system/Math.h"
 #include "render/BackdropPass.h"
+#include "render/Damage.h"
 #include "render/MeshPass.h"
 #include "render/UiPass.h"
 
@@ -19,9 +21,15 @@ struct FrameStats {
     int backdropCalls = 0;
     int meshCalls = 0;
     int uiCalls = 0;
-    // The part of the frame drawn (x, y, width, height in pixels from the lower left): all
-    // of it unless the target keeps its frames, nothing when the frame was as the last.
+    // The part of the frame drawn (x, y, width, height in pixels from the lower left, the
+    // rectangle around all that was drawn): all of it unless the target keeps its frames,
+    // nothing when the frame was as the last.
     glm::ivec4 drawn{0};
+    // The rectangles drawn, each under a scissor of its own (x, y, width, height), and the
+    // pixels they cover.
+    int boxes = 0;
+    std::array<glm::ivec4, Damage::kMaxBoxes> box{};
+    int area = 0;
 };
 
 // The game's renderer: the backdrop (a gradient about the camera's clear colour and the
@@ -30,10 +38,10 @@ struct FrameStats {
 //
 // A frame is worked out whole before anything is drawn. On a target that keeps its pixels
 // from one frame to the next (SetKeepsFrame), only the part that differs from the last
-// frame is drawn again, every pass cut to that rectangle, which gives the pixels a whole
-// frame would; a frame like the last draws nothing, so the browser has nothing to show
-// anew. On a software renderer that is most of a frame's cost: a puzzle's screen stands
-// still but for its clock and what the player touches.
+// frame is drawn again, every pass cut to each of the few rectangles that hold the changes
+// (Damage), which gives the pixels a whole frame would; a frame like the last draws nothing, so the
+// browser has nothing to show anew. On a software renderer that is most of a frame's cost: a
+// puzzle's screen stands still but for its clock and what the player touches.
 class Renderer {
   public:
     // Fonts are tried in order for every character (Latin first, then Chinese).

@@ -117,14 +117,6 @@ bool UiPass::SameVertex(const Vertex& a, const Vertex& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-void UiPass::QuadBox(const Vertex* quad, glm::vec2& lo, glm::vec2& hi) {
-    lo = hi = glm::vec2(quad[0].x, quad[0].y);
-    for (int i = 1; i < 6; ++i) {
-        lo = glm::min(lo, glm::vec2(quad[i].x, quad[i].y));
-        hi = glm::max(hi, glm::vec2(quad[i].x, quad[i].y));
-    }
-}
-
 void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, float mode,
                   unsigned tex, glm::vec4 shape) {
     c *= _inheritedTint;
@@ -138,6 +130,7 @@ void UiPass::Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 c, floa
                           shape.y, shape.z, shape.w});
     // Only pictures sample the picture texture: colour quads and glyphs go with any.
     _quadTextures.push_back(mode == 1 ? tex : 0);
+    _quadBoxes.push_back(glm::vec4(lo, hi));
 }
 
 void UiPass::DrawImage(eng::Node* n, eng::Image* img) {
@@ -253,6 +246,7 @@ void UiPass::Walk(eng::Node* n, float canvasScale) {
 void UiPass::Build(eng::World& world, int width, int height) {
     std::swap(_quads, _lastQuads);
     std::swap(_quadTextures, _lastQuadTextures);
+    std::swap(_quadBoxes, _lastQuadBoxes);
     _lastSpriteUploads = _spriteUploads;
     _frame = glm::vec2(float(width), float(height));
     std::vector<eng::Canvas*>& canvases = _canvases;
@@ -269,6 +263,7 @@ void UiPass::Build(eng::World& world, int width, int height) {
     for (int pass = 0; pass < 2; ++pass) {
         _quads.clear();
         _quadTextures.clear();
+        _quadBoxes.clear();
         for (eng::Canvas* c : canvases)
             if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
         if (!_atlas.TakeReset()) break;
@@ -291,17 +286,15 @@ void UiPass::AddChanges(Damage& damage) const {
         return _quadTextures[i] == _lastQuadTextures[j] &&
                std::equal(&_quads[i * 6], &_quads[i * 6] + 6, &_lastQuads[j * 6], SameVertex);
     };
-    const auto add = [&](const std::vector<Vertex>& quads, size_t i) {
-        glm::vec2 lo, hi;
-        QuadBox(&quads[i * 6], lo, hi);
-        damage.Add(lo, hi);
+    const auto add = [&](const std::vector<glm::vec4>& boxes, size_t i) {
+        damage.Add(glm::vec2(boxes[i]), glm::vec2(boxes[i].z, boxes[i].w));
     };
     if (now == before) {
         // The same number of quads: those that differ (a clock's digits, a moving bar).
         for (size_t i = 0; i < now; ++i)
             if (!same(i, i)) {
-                add(_lastQuads, i);
-                add(_quads, i);
+                add(_lastQuadBoxes, i);
+                add(_quadBoxes, i);
             }
         return;
     }
@@ -311,12 +304,23 @@ void UiPass::AddChanges(Damage& damage) const {
     size_t tail = 0;
     while (tail < now - first && tail < before - first && same(now - 1 - tail, before - 1 - tail))
         ++tail;
-    for (size_t i = first; i < before - tail; ++i) add(_lastQuads, i);
-    for (size_t i = first; i < now - tail; ++i) add(_quads, i);
+    for (size_t i = first; i < before - tail; ++i) add(_lastQuadBoxes, i);
+    for (size_t i = first; i < now - tail; ++i) add(_quadBoxes, i);
 }
 
-int UiPass::Draw(int width, int height) {
-    if (_quads.empty()) return 0;
+int UiPass::Draw(int width, int height, const glm::ivec4& within) {
+    // Whether quad i may cover a pixel of the rectangle being drawn.
+    const glm::vec4 area(within);
+    const auto touches = [&](size_t i) {
+        const glm::vec4& b = _quadBoxes[i];
+        return !(b.z < area.x - 1.0f || b.x > area.x + area.z + 1.0f || b.w < area.y - 1.0f ||
+                 b.y > area.y + area.w + 1.0f);
+    };
+    const size_t count = _quadTextures.size();
+    size_t from = 0, to = count;
+    while (from < to && !touches(from)) ++from;
+    while (to > from && !touches(to - 1)) --to;
+    if (from == to) return 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -336,12 +340,12 @@ int UiPass::Draw(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, _atlas.Texture());
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
-    const size_t count = _quadTextures.size();
-    for (size_t first = 0; first < count;) {
+    // The quads from the first to the last that touch the rectangle, in batches.
+    for (size_t first = from; first < to;) {
         // A batch runs on until a picture of another texture than its own comes.
         unsigned tex = 0;
         size_t end = first;
-        for (; end < count; ++end) {
+        for (; end < to; ++end) {
             const unsigned t = _quadTextures[end];
             if (t == 0) continue;
             if (tex != 0 && t != tex) break;

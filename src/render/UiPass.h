@@ -50,8 +50,10 @@ class UiPass {
     // Adds to `damage` where the built frame differs from the one built before it.
     void AddChanges(Damage& damage) const;
     // Draws what was built over what the target holds, through the viewport and scissor
-    // the caller set; returns the number of draw calls.
-    int Draw(int width, int height);
+    // the caller set, leaving out the quads before the first and after the last that
+    // touch `within` (the rectangle being drawn: x, y, width, height); returns the number
+    // of draw calls.
+    int Draw(int width, int height, const glm::ivec4& within);
 
   private:
     struct Vertex {
@@ -67,16 +69,16 @@ class UiPass {
     void Quad(const glm::vec2 p[4], const glm::vec2 uv[4], glm::vec4 color, float mode,
               unsigned tex, glm::vec4 shape = glm::vec4(0.0f));
     static bool SameVertex(const Vertex& a, const Vertex& b);
-    // The quad's corners' box in pixels.
-    static void QuadBox(const Vertex* quad, glm::vec2& lo, glm::vec2& hi);
 
     GlProgram _program;
     int _uScreen = -1, _uTex = -1, _uGlyphs = -1;
     unsigned _vao = 0, _vbo = 0, _white = 0;
-    // The frame's quads, six corners each, and the picture texture each samples (0 for one
-    // that samples none); the last frame's likewise.
+    // The frame's quads, six corners each, the picture texture each samples (0 for one
+    // that samples none) and the box of pixels each covers (lowest corner, highest corner);
+    // the last frame's likewise.
     std::vector<Vertex> _quads, _lastQuads;
     std::vector<unsigned> _quadTextures, _lastQuadTextures;
+    std::vector<glm::vec4> _quadBoxes, _lastQuadBoxes;
     bool _uploaded = false;  // whether the vertex buffer holds _quads
     uint64_t _spriteUploads = 0, _lastSpriteUploads = 0;
     glm::vec2 _frame{0.0f};

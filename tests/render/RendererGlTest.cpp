@@ -42,7 +42,8 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-constexpr int kWidth = 180, kHeight = 320;
+// A phone's canvas: changes far apart on it are drawn as rectangles of their own.
+constexpr int kWidth = 540, kHeight = 960;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A GLES 3 context of the software driver, drawing into a framebuffer of its own.
@@ -163,12 +164,12 @@ struct Scene {
             rt->sizeDelta = size;
             return rt->node();
         };
-        panel = place("Panel", {10, 10}, {70, 40})->AddComponent<eng::Image>();
+        panel = place("Panel", {30, 30}, {210, 120})->AddComponent<eng::Image>();
         panel->color = {1.0f, 1.0f, 1.0f, 0.6f};
-        panel->cornerRadius = 8.0f;
-        clock = place("Clock", {100, 280}, {70, 30})->AddComponent<eng::Label>();
+        panel->cornerRadius = 24.0f;
+        clock = place("Clock", {300, 840}, {210, 90})->AddComponent<eng::Label>();
         clock->text = "0:55";
-        clock->fontSize = 18;
+        clock->fontSize = 54;
         clock->alignment = eng::Label::Alignment::MiddleCenter;
         world.Step(kFrame);
     }
@@ -227,37 +228,79 @@ class RendererGlTest : public ::testing::Test {
     render::Renderer renderer;
 };
 
+// The pixels of `whole` within the drawn rectangles but rectangle `left` (-1: none), of
+// `before` elsewhere: what the target would hold had that rectangle not been drawn.
+std::vector<uint8_t> Kept(const std::vector<uint8_t>& before, const std::vector<uint8_t>& whole,
+                          const render::FrameStats& drawn, int left) {
+    std::vector<uint8_t> out = before;
+    for (int i = 0; i < drawn.boxes; ++i) {
+        if (i == left) continue;
+        const glm::ivec4 b = drawn.box[size_t(i)];
+        for (int y = b.y; y < b.y + b.w; ++y) {
+            const size_t row = size_t(kHeight - 1 - y) * kWidth;  // pictures go top-down
+            for (int x = b.x; x < b.x + b.z; ++x)
+                for (size_t k = 0; k < 4; ++k)
+                    out[(row + size_t(x)) * 4 + k] = whole[(row + size_t(x)) * 4 + k];
+        }
+    }
+    return out;
+}
+
 TEST_F(RendererGlTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
+    // Each change alone, then several at once in places near and far apart.
+    const auto panel = [](Scene& s) { s.panel->color = {0.9f, 0.8f, 0.1f, 0.8f}; };
+    const auto clock = [](Scene& s) { s.clock->text = "10:55"; };
+    const auto move = [](Scene& s) { s.right->localPosition += glm::vec3(0.15f, 0.1f, 0.0f); };
+    const auto turn = [](Scene& s) { s.left->SetLocalEulerAngles({22.0f, 37.0f, 0.0f}); };
+    const auto shadow = [](Scene& s) { s.shadow->localPosition += glm::vec3(0.3f, 0.0f, 0.0f); };
     struct Case {
         const char* what;
         std::function<void(Scene&)> change;
-        bool whole;  // whether the change reaches every pixel
+        int boxes;  // how many rectangles it takes; 0: the whole frame
     };
     const Case cases[] = {
-        {"a panel's colour",
-         [](Scene& s) {
-             s.panel->color = {0.9f, 0.8f, 0.1f, 0.8f};
-         },
-         false},
-        {"the clock's text, one character longer", [](Scene& s) { s.clock->text = "10:55"; },
-         false},
-        {"a cube moves", [](Scene& s) { s.right->localPosition += glm::vec3(0.15f, 0.1f, 0.0f); },
-         false},
-        {"a cube turns a little",
-         [](Scene& s) {
-             s.left->SetLocalEulerAngles({22.0f, 37.0f, 0.0f});
-         },
-         false},
-        {"a cube goes", [](Scene& s) { s.left->SetActive(false); }, false},
+        {"a panel's colour", panel, 1},
+        {"the clock's text, one character longer", clock, 1},
+        {"a cube moves", move, 1},
+        {"a cube turns a little", turn, 1},
+        {"a cube goes", [](Scene& s) { s.left->SetActive(false); }, 1},
         {"a cube's colour",
          [](Scene& s) {
              s.right->GetComponent<eng::MeshRenderer>()->material->color = {1, 1, 0, 1};
          },
-         false},
-        {"the shadow moves",
-         [](Scene& s) { s.shadow->localPosition += glm::vec3(0.3f, 0.0f, 0.0f); }, false},
+         1},
+        {"the shadow moves", shadow, 1},
         {"the camera moves",
-         [](Scene& s) { s.camera->localPosition += glm::vec3(0.0f, 0.1f, 0.0f); }, true},
+         [](Scene& s) { s.camera->localPosition += glm::vec3(0.0f, 0.1f, 0.0f); }, 0},
+        {"the clock and the panel, at opposite corners",
+         [&](Scene& s) {
+             clock(s);
+             panel(s);
+         },
+         2},
+        {"the clock, the panel and a cube between them",
+         [&](Scene& s) {
+             clock(s);
+             panel(s);
+             turn(s);
+         },
+         3},
+        {"more changes than rectangles: clock, panel, both cubes and the shadow",
+         [&](Scene& s) {
+             clock(s);
+             panel(s);
+             turn(s);
+             move(s);
+             shadow(s);
+         },
+         3},
+        {"a cube moving from far onto the panel's corner: where it was, and where it comes "
+         "over the panel",
+         [&](Scene& s) {
+             panel(s);
+             s.left->localPosition = {-1.6f, -1.9f, 0.0f};
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,13 +320,20 @@ TEST_F(RendererGlTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
 
         EXPECT_NE(DifferentBytes(before, whole), 0u) << "the change shows";
         EXPECT_EQ(DifferentBytes(inParts, whole), 0u);
-        const int area = kept.drawn.z * kept.drawn.w;
-        if (c.whole)
-            EXPECT_EQ(area, kWidth * kHeight);
-        else
-            EXPECT_TRUE(area > 0 && area < kWidth * kHeight / 2)
-                << "drawn: " << kept.drawn.x << "," << kept.drawn.y << " " << kept.drawn.z << "x"
-                << kept.drawn.w;
+        EXPECT_EQ(DifferentBytes(Kept(before, whole, kept, -1), whole), 0u)
+            << "the rectangles hold every change";
+        if (c.boxes == 0) {
+            EXPECT_EQ(kept.area, kWidth * kHeight);
+            continue;
+        }
+        EXPECT_EQ(kept.boxes, c.boxes);
+        EXPECT_TRUE(kept.area > 0 && kept.area < kWidth * kHeight / 2) << "drawn: " << kept.area;
+        EXPECT_LE(kept.drawCalls, 12);
+        // Every rectangle holds a change: without any one of them the target would keep
+        // pixels of the frame before.
+        for (int i = 0; i < kept.boxes; ++i)
+            EXPECT_NE(DifferentBytes(Kept(before, whole, kept, i), whole), 0u)
+                << "rectangle " << i << " of " << kept.boxes;
     }
 }
 
@@ -471,16 +521,60 @@ TEST(Damage, TakesThePixelsAroundAShapeWithinTheFrame) {
     for (const Case& c : cases) {
         render::Damage d({100, 100});
         d.Add(c.lo, c.hi);
-        EXPECT_EQ(d.Box(), c.box) << c.what;
+        EXPECT_EQ(d.Bounds(), c.box) << c.what;
         EXPECT_EQ(d.Empty(), c.box.z == 0) << c.what;
+        EXPECT_EQ(d.Count(), c.box.z == 0 ? 0 : 1) << c.what;
     }
-    render::Damage two({100, 100});
-    two.Add({10, 10}, {12, 12});
-    two.Add({50, 60}, {52, 61});
-    EXPECT_EQ(two.Box(), glm::ivec4(9, 9, 44, 53)) << "one box around both";
-    EXPECT_FALSE(two.All());
-    two.AddAll();
-    EXPECT_TRUE(two.All());
+    render::Damage all({100, 100});
+    all.Add({10, 10}, {12, 12});
+    EXPECT_FALSE(all.All());
+    all.AddAll();
+    all.Add({50, 60}, {52, 61});
+    EXPECT_TRUE(all.All()) << "what is added after everything is inside it";
+}
+
+TEST(Damage, DrawsFarChangesApartAndNearOnesTogether) {
+    using Box = std::pair<glm::vec2, glm::vec2>;
+    struct Case {
+        const char* what;
+        std::vector<Box> added;
+        std::vector<glm::ivec4> boxes;  // in any order
+    };
+    const Case cases[] = {
+        {"two far apart",
+         {{{10, 10}, {48, 18}}, {{3900, 3900}, {3958, 3938}}},
+         {{9, 9, 40, 10}, {3899, 3899, 60, 40}}},
+        {"two near: the box around both covers few pixels more",
+         {{{10, 10}, {98, 48}}, {{10, 60}, {98, 98}}},
+         {{9, 9, 90, 90}}},
+        {"one inside the other",
+         {{{100, 100}, {400, 400}}, {{200, 200}, {210, 210}}},
+         {{99, 99, 302, 302}}},
+        {"a third joining two far ones: all one",
+         {{{10, 10}, {198, 198}}, {{10, 1000}, {198, 1198}}, {{10, 150}, {198, 1050}}},
+         {{9, 9, 190, 1190}}},
+        {"four far apart: the fourth goes with its nearest",
+         {{{10, 10}, {48, 48}},
+          {{3900, 10}, {3938, 48}},
+          {{10, 3900}, {48, 3938}},
+          {{3900, 2000}, {3938, 2038}}},
+         {{9, 9, 40, 40}, {3899, 9, 40, 2030}, {9, 3899, 40, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::Damage d({4000, 4000});
+        for (const Box& b : c.added) d.Add(b.first, b.second);
+        std::vector<glm::ivec4> got;
+        for (int i = 0; i < d.Count(); ++i) got.push_back(d.Box(i));
+        ASSERT_EQ(got.size(), c.boxes.size());
+        int area = 0;
+        for (const glm::ivec4& want : c.boxes) {
+            area += want.z * want.w;
+            EXPECT_NE(std::find(got.begin(), got.end(), want), got.end())
+                << "missing " << want.x << "," << want.y << " " << want.z << "x" << want.w;
+        }
+        EXPECT_EQ(d.Area(), area);
+    }
 }
 
 }  // namespace
