@@ -1,5 +1,8 @@
 #include "ui/UITimebar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/scene/Bound.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
@@ -41,7 +44,19 @@ void UITimebar::_UpdateTimebar() {
     auto* white = _whitebar.Get();
     if (!core || !core->CurrentLevel || !white || core->CurrentLevel->OneStarSeconds <= 0) return;
     const Level& level = *core->CurrentLevel;
-    white->anchorMax = {1.0f - level.SecondsLeft / float(level.OneStarSeconds), white->anchorMax.y};
+    const float gone = 1.0f - level.SecondsLeft / float(level.OneStarSeconds);
+    white->anchorMax = {_OnWholePixel(gone), white->anchorMax.y};
+}
+
+float UITimebar::_OnWholePixel(float share) const {
+    auto* bar = node()->GetComponent<eng::RectTransform>();
+    if (!bar || !bar->Resolved()) return share;
+    const eng::Rect& r = bar->ResolvedRect();
+    const glm::mat3& toScreen = bar->ResolvedToScreen();
+    const float left = (toScreen * glm::vec3(r.x, r.y, 1.0f)).x;
+    const float width = (toScreen * glm::vec3(r.x + r.width, r.y, 1.0f)).x - left;
+    if (!(width >= 1.0f)) return share;
+    return std::clamp((std::round(left + share * width) - left) / width, 0.0f, 1.0f);
 }
 
 void UITimebar::_UpdateStarPositions() {

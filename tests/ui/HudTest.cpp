@@ -14,6 +14,19 @@ class Hud : public MenuFixture {
     }
 };
 
+// Checks that the white part of the time bar fills `share` of it to within half a pixel of
+// the screen, and ends on the edge between two pixels.
+void ExpectWhiteEndsNear(eng::RectTransform* bar, eng::RectTransform* white, float share) {
+    ASSERT_TRUE(bar->Resolved());
+    const eng::Rect& r = bar->ResolvedRect();
+    const float left = (bar->ResolvedToScreen() * glm::vec3(r.x, r.y, 1.0f)).x;
+    const float width = (bar->ResolvedToScreen() * glm::vec3(r.x + r.width, r.y, 1.0f)).x - left;
+    ASSERT_GT(width, 10.0f);
+    const float end = left + white->anchorMax.x * width;
+    EXPECT_NEAR(white->anchorMax.x, share, 0.5f / width + 1e-6f);
+    EXPECT_NEAR(end, std::round(end), 1e-3f) << "the end on a pixel's edge";
+}
+
 TEST_F(Hud, TimebarFillsAndItsMarkersGoAtTheirLimits) {
     // Level 1: 30 seconds in all, two stars up to 18 taken, three up to 6.
     core->StartLevel(core->Levels[1].get());
@@ -36,7 +49,7 @@ TEST_F(Hud, TimebarFillsAndItsMarkersGoAtTheirLimits) {
         level->SecondsLeft = c.left;
         core->GotoPausedIfItsPlaying();  // freeze the clock, then redraw as on resume
         core->ResumeFromPaused();
-        EXPECT_FLOAT_EQ(Child("Whitebar")->anchorMax.x, 1.0f - c.left / 30.0f);
+        ExpectWhiteEndsNear(Child("Timebar"), Child("Whitebar"), 1.0f - c.left / 30.0f);
         EXPECT_EQ(Find("3Stars")->ActiveSelf(), c.three);
         EXPECT_EQ(Find("2Stars")->ActiveSelf(), c.two);
     }
@@ -44,7 +57,25 @@ TEST_F(Hud, TimebarFillsAndItsMarkersGoAtTheirLimits) {
     level->SecondsLeft = 20.0f;
     core->GotoPausedIfItsPlaying();
     core->ResumeFromPaused();
-    EXPECT_FLOAT_EQ(Child("Whitebar")->anchorMax.x, 1.0f / 3.0f);
+    ExpectWhiteEndsNear(Child("Timebar"), Child("Whitebar"), 1.0f / 3.0f);
+
+    // Within a third of a pixel either side of a pixel's edge the bar's end stands on that
+    // edge: the frames while the time crosses a pixel show nothing new.
+    eng::RectTransform* bar = Child("Timebar");
+    const eng::Rect& r = bar->ResolvedRect();
+    const float left = (bar->ResolvedToScreen() * glm::vec3(r.x, r.y, 1.0f)).x;
+    const float width = (bar->ResolvedToScreen() * glm::vec3(r.x + r.width, r.y, 1.0f)).x - left;
+    const float edge = std::round(left + width / 3.0f);
+    std::vector<float> ends;
+    for (float off : {-0.3f, 0.0f, 0.3f}) {
+        level->SecondsLeft = 30.0f * (1.0f - (edge + off - left) / width);
+        core->GotoPausedIfItsPlaying();
+        core->ResumeFromPaused();
+        ends.push_back(left + Child("Whitebar")->anchorMax.x * width);
+    }
+    EXPECT_NEAR(ends[0], edge, 1e-3f);
+    EXPECT_EQ(ends[0], ends[1]);
+    EXPECT_EQ(ends[1], ends[2]);
 }
 
 TEST_F(Hud, ClockCountsDownAndEndlessCountsUp) {
