@@ -17,9 +17,10 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
            colours): median, p95 and longest interval between animation frames, the main
            thread's busy time per frame (Performance.getMetrics TaskDuration) and its CPU
            time per frame (the thread time of its tasks in a trace)
-  turning  the same in the heaviest level while the mouse drags its block to and fro,
-           so that the block is drawn anew as it turns; in the heaviest level, also the
-           share of frames that drew anything (a frame like the last draws nothing)
+  turning  the same in the heaviest level while the mouse turns its block by one swipe
+           after another, so that the block is drawn anew as it turns; in the heaviest
+           level, also the share of frames that drew anything (a frame like the last draws
+           nothing)
   draws    WebGL draw calls a frame (median and most) on the main menu and in the heaviest
            level, counted by wrapping the context's draw functions before the page's
            script runs
@@ -213,31 +214,38 @@ def process_cpu_ms(root):
 
 
 class Drag:
-    """Turns the block under the mouse all the while: the button held down at `at`, the
-    mouse swung to and fro across it, so that every frame shows the block anew."""
+    """Turns the block one swipe after another, as a player turning it to and fro does: the
+    button pressed at `at`, the mouse swept `reach` pixels sideways in four moves a frame
+    apart and released, the next swipe the other way once the turn has run (0.4 s), so
+    that the block is drawn anew nearly every frame."""
 
-    def __init__(self, page, at, reach=120.0, period=1.6):
-        self.page, self.at, self.reach, self.period = page, at, reach, period
-        self.start = None
+    def __init__(self, page, at, reach=120.0, turn=0.4):
+        self.page, self.at, self.reach, self.turn = page, at, reach, turn
+        self.swipes = 0
 
     def _move(self, kind, x, y):
-        self.page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
-                                                    "buttons": 1, "clickCount": 1})
+        self.page.call("Input.dispatchMouseEvent", {
+            "type": kind, "x": x, "y": y, "button": "left",
+            "buttons": 0 if kind == "mouseReleased" else 1, "clickCount": 1})
 
     def begin(self):
-        self._move("mousePressed", *self.at)
-        self.start = time.time()
+        pass
 
     def pump(self, seconds):
         deadline = time.time() + seconds
         while time.time() < deadline:
-            phase = ((time.time() - self.start) / self.period) % 1.0
-            swing = self.reach * (4 * abs(phase - 0.5) - 1)  # a triangle wave, -reach..reach
-            self._move("mouseMoved", self.at[0] + swing, self.at[1])
-            self.page.browser.pump(0.015)
+            self.swipes += 1
+            way = 1 if self.swipes % 2 else -1
+            x, y = self.at
+            self._move("mousePressed", x, y)
+            for step in range(1, 5):
+                self.page.browser.pump(0.012)
+                self._move("mouseMoved", x + way * self.reach * step / 4, y)
+            self._move("mouseReleased", x + way * self.reach, y)
+            self.page.browser.pump(self.turn)
 
     def end(self):
-        self._move("mouseReleased", *self.at)
+        pass
 
 
 def pacing(page, seconds, drag=None):

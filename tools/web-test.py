@@ -46,12 +46,17 @@ from chromium_cdp import Chromium  # noqa: E402
 PHONE = {"width": 390, "height": 844, "scale": 3.0, "touch": True}
 DESKTOP = {"width": 1280, "height": 800, "scale": 1.0, "touch": False}
 PHONE_SIDEWAYS = {"width": 844, "height": 390, "scale": 3.0, "touch": True}
+# A phone-sized canvas of one drawing pixel per CSS pixel, driven by the mouse.
+FRAME = {"width": 540, "height": 960, "scale": 1.0, "touch": False}
 # Where the main menu's "Normal" button sits, as fractions of the canvas (x from the left,
 # y from the top). The menu is laid out against the canvas size, so this holds for any
 # portrait canvas.
 NORMAL_BUTTON = (0.5, 0.41)
 # The level list's first tile.
 LEVEL_ONE = (60 / 390, 183 / 844)
+# The Hard levels, and the list's level 8 there (as bench/WebFigures.py finds them).
+HARD_BUTTON = (0.5, 0.526)
+HARD_LEVEL_EIGHT = (436 / 540, 322 / 960)
 # The level list's second tile (a timed level), the level's pause button and the pause
 # screen's Resume.
 LEVEL_TWO = (151 / 390, 183 / 844)
@@ -382,6 +387,85 @@ def hidden_page(url, shots):
         check(not page.console(), f"the console stays clean ({page.console()})")
 
 
+# Counts the frames that issue a WebGL draw call (the counter's frame callback comes first in
+# a frame, so it sees the draws of the frame before).
+DRAWN_FRAMES = """(() => {
+    const state = {calls: 0, last: 0, frames: 0, drawn: 0};
+    window.zindleDrawnFrames = state;
+    for (const name of ["drawArrays", "drawElements", "drawArraysInstanced", "drawElementsInstanced"]) {
+        const f = WebGL2RenderingContext.prototype[name];
+        WebGL2RenderingContext.prototype[name] = function () { state.calls++; return f.apply(this, arguments); };
+    }
+    const step = () => {
+        state.frames++;
+        if (state.calls > state.last) state.drawn++;
+        state.last = state.calls;
+        requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+})()"""
+
+
+def kept_frame(url, shots):
+    """The canvas keeps its pixels and the game draws only what changed: after the block has
+    turned, what the canvas holds is what a frame drawn whole shows, and a level at rest
+    draws in few frames (its clock's bar moves a whole pixel at a time)."""
+    print("frame drawn where it changed:")
+    with Chromium() as browser:
+        page = browser.page(**FRAME)
+        page.call("Page.addScriptToEvaluateOnNewDocument", {"source": DRAWN_FRAMES})
+        page.navigate(url)
+        wait_running(page)
+        # The heaviest level (Hard level 8: gravity, 26 cubes): level 1 shows the tutorial's
+        # moving hint.
+        page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:21')")
+        page.reload()
+        wait_running(page)
+        settle()
+        box = canvas_box(page)
+        at = lambda fx, fy: (box["left"] + box["width"] * fx, box["top"] + box["height"] * fy)
+        page.click(*at(*HARD_BUTTON))
+        settle(1.5)
+        page.click(*at(*HARD_LEVEL_EIGHT))
+        settle(3.0)
+        state = page.evaluate("window.zindleDrawnFrames")
+        browser.pump(2.0)
+        later = page.evaluate("window.zindleDrawnFrames")
+        share = (later["drawn"] - state["drawn"]) / max(1, later["frames"] - state["frames"])
+        check(share < 0.5, f"a level at rest draws in few frames ({share:.0%} of them)")
+
+        # Two swipes beside the block, below the clock (a press on a cube would pick it).
+        x, y = at(0.5, 0.17)
+        for way in (1, -1):
+            page.call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y,
+                                                   "button": "left", "buttons": 1, "clickCount": 1})
+            for step in range(1, 5):
+                browser.pump(0.02)
+                page.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x + way * 30 * step,
+                                                       "y": y, "button": "left", "buttons": 1})
+            page.call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x + way * 120,
+                                                   "y": y, "button": "left", "buttons": 0,
+                                                   "clickCount": 1})
+            browser.pump(0.15)
+            save(screenshot(page), shots, "kept-turning.png")
+            settle(1.5)  # the turn, and the cubes falling after it
+        kept = screenshot(page)
+        save(kept, shots, "kept-after.png")
+        # A change of size draws the frame whole, and again back at the size.
+        for width in (FRAME["width"] - 1, FRAME["width"]):
+            page.call("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": FRAME["height"], "deviceScaleFactor": FRAME["scale"],
+                "mobile": False})
+            browser.pump(0.4)
+        whole = screenshot(page)
+        save(whole, shots, "kept-whole.png")
+        # Below the clock, which runs on meanwhile.
+        a, b = band(kept, box, 0.14, 1.0), band(whole, box, 0.14, 1.0)
+        differ = sum(1 for p in ImageChops.difference(a, b).getdata() if p != (0, 0, 0))
+        check(differ == 0, f"after two turns the kept canvas is the frame drawn whole "
+              f"({differ} pixels differ)")
+
+
 def desktop(url, shots):
     print("desktop:")
     with Chromium() as browser:
@@ -595,6 +679,7 @@ def main():
         safe_area(url, args.shots)
         storage_refused(url, args.shots)
         desktop(url, args.shots)
+        kept_frame(url, args.shots)
         language_choice(url, args.shots)
         address(url)
     except Failure as e:
