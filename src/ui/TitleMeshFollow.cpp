@@ -22,14 +22,36 @@ void TitleMeshFollow::LateAlign() {
     eng::Camera* cam = eng::Camera::Main();
     if (!rect || !cam || !rect->Resolved()) return;
     const eng::Rect r = rect->ScreenRect();
+    eng::Node* camNode = cam->node();
+    // The rest follows from these alone: while none of them moves (the menus at rest, or
+    // out of sight), the letters keep the pose worked out from them last time.
+    auto in = _seen.Begin();
+    in.Add(r);
+    in.Add(eng::Screen::Width());
+    in.Add(eng::Screen::Height());
+    in.Add(cam->fieldOfView);
+    in.Add(cam->lensShift);
+    in.Add(Depth);
+    in.Add(TextWidth);
+    in.Add(TextHeight);
+    in.AddPoseChain(camNode);
+    in.AddPoseChain(node()->Parent());
+    if (!_seen.End(in)) {
+        node()->localRotation = _rotation;
+        node()->localScale = _scale;
+        node()->localPosition = _position;
+        return;
+    }
     const float wpp = WorldPerPixel(*cam, Depth);
     const float scale = std::min(r.width * 0.8f * wpp / std::max(TextWidth, 0.01f),
                                  r.height * 0.85f * wpp / TextHeight);
-    eng::Node* camNode = cam->node();
     const glm::vec3 centre = cam->ScreenToWorldPoint(glm::vec3(r.center(), Depth));
     node()->SetRotation(camNode->Rotation());
     node()->localScale = glm::vec3(scale);
     node()->SetPosition(centre - camNode->Up() * (TextHeight * 0.5f * scale));
+    _rotation = node()->localRotation;
+    _scale = node()->localScale;
+    _position = node()->localPosition;
 }
 
 void TitleMeshFollow::Update() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/InputRecord.h"
 #include "engine/scene/Ref.h"
 
 namespace eng {
@@ -29,4 +30,10 @@ class TitleMeshFollow : public eng::ComponentOf<TitleMeshFollow> {
 
   private:
     bool _coloured = false;
+    // What the letters' pose was last worked out from (the anchor's screen rectangle, the
+    // screen, the camera and where it stands, the node's parents), and the pose.
+    eng::InputRecord<512> _seen;
+    glm::quat _rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _scale{1.0f};
+    glm::vec3 _position{0.0f};
 };
