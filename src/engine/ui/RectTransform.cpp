@@ -4,38 +4,50 @@
 #include <cstring>
 
 #include "engine/scene/Node.h"
+#include "engine/system/Lanes.h"
 #include "engine/system/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace eng {
 namespace {
+using lanes::F4;
+
+// A 3 x 3 matrix's columns, each in lanes (the fourth unused).
+struct Columns {
+    F4 c0, c1, c2;
+};
+Columns Load(const glm::mat3& m) {
+    return {lanes::Load(m[0]), lanes::Load(m[1]), lanes::Load(m[2])};
+}
+glm::mat3 Store(const Columns& m) {
+    return glm::mat3(lanes::Vec3(m.c0), lanes::Vec3(m.c1), lanes::Vec3(m.c2));
+}
+
 // m * T, T the translation by t: the matrix product worked out term by term in the same
 // order, less the products by one, which change no bit. The products by zero stay (they
 // decide the sign of a zero, and what an infinity or a NaN makes of the sum).
-glm::mat3 TimesTranslate(const glm::mat3& m, glm::vec2 t) {
-    glm::mat3 r;
-    r[0] = m[0] + m[1] * 0.0f + m[2] * 0.0f;
-    r[1] = m[0] * 0.0f + m[1] + m[2] * 0.0f;
-    r[2] = m[0] * t.x + m[1] * t.y + m[2];
-    return r;
+Columns TimesTranslate(const Columns& m, glm::vec2 t) {
+    const F4 zero = lanes::Splat(0.0f);
+    return {m.c0 + m.c1 * zero + m.c2 * zero, m.c0 * zero + m.c1 + m.c2 * zero,
+            m.c0 * lanes::Splat(t.x) + m.c1 * lanes::Splat(t.y) + m.c2};
 }
 
 // m times the node's rotation and scale as seen on the screen plane: the x and y of its
 // turned and scaled x and y axes (an orthographic view of the rectangle's plane).
-glm::mat3 TimesRotateScale(const glm::mat3& m, const Node& n) {
+glm::mat3 TimesRotateScale(const Columns& m, const Node& n) {
     // Most rectangles are neither turned nor scaled: then the factor is the identity, bit
     // for bit what normalising and converting the unit quaternion gives, and the product
     // is the one by a translation by nothing.
     static const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
     const bool unturned = std::memcmp(&n.localRotation, &kUnturned, sizeof kUnturned) == 0;
     if (unturned && n.localScale.x == 1.0f && n.localScale.y == 1.0f)
-        return TimesTranslate(m, glm::vec2(0.0f));
+        return Store(TimesTranslate(m, glm::vec2(0.0f)));
     const glm::mat3 r =
         unturned ? glm::mat3(1.0f) : glm::mat3_cast(glm::normalize(n.localRotation));
     glm::mat3 rs(1.0f);
     rs[0] = glm::vec3(glm::vec2(r[0]) * n.localScale.x, 0.0f);
     rs[1] = glm::vec3(glm::vec2(r[1]) * n.localScale.y, 0.0f);
-    return m * rs;
+    return Store(m) * rs;
 }
 
 Canvas* RootCanvasOn(const Node* n) {
@@ -85,8 +97,9 @@ RectTransform::Frame RectTransform::Place(const Frame& parent) const {
     const glm::vec2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
     Frame f;
     f.rect = Rect(-pivot * size, size);
-    f.toScreen = TimesTranslate(parent.toScreen, pivotPos);
-    if (const Node* n = node()) f.toScreen = TimesRotateScale(f.toScreen, *n);
+    const Columns m = TimesTranslate(Load(parent.toScreen), pivotPos);
+    const Node* n = node();
+    f.toScreen = n ? TimesRotateScale(m, *n) : Store(m);
     return f;
 }
 
