@@ -159,11 +159,47 @@ bool RectTransform::ResolvedIsCurrent() const {
 }
 
 RectTransform::Frame RectTransform::Resolve() const {
-    // What the layout pass left here, when nothing it was worked out from has changed since:
-    // the same bits, without placing every rectangle up to the canvas again.
+    // Most rectangles asked are current: that is told without a frame made at each level.
     if (ResolvedIsCurrent()) return {_rect, _toScreen};
-    if (Canvas* c = CurrentLinks().ownRoot) return CanvasFrame(c->ScaleFactor());
-    return Place(ParentFrame());
+    Frame fresh;
+    return ResolveInto(fresh) ? Frame{_rect, _toScreen} : fresh;
+}
+
+bool RectTransform::ResolveInto(Frame& fresh) const {
+    // What the layout pass left here, when nothing it was worked out from has changed since
+    // (ResolvedIsCurrent): the same bits, without placing every rectangle up to the canvas
+    // again. Whether it is current follows from whether the parent is, which the parent's
+    // own answer finds on the way up: one walk up the tree, each rectangle asked once.
+    const Links& l = CurrentLinks();
+    if (l.ownRoot) {
+        fresh = CanvasFrame(l.ownRoot->ScaleFactor());
+        return _resolved && std::memcmp(&fresh.rect, &_rect, sizeof _rect) == 0 &&
+               std::memcmp(&fresh.toScreen, &_toScreen, sizeof _toScreen) == 0;
+    }
+    const auto standsIn = [this](const RectTransform* parent) {
+        if (!_resolved || parent->_frameVersion != _placedIn) return false;
+        const Inputs in = CurrentInputs();
+        return std::memcmp(&in, &_placedWith, sizeof in) == 0;
+    };
+    if (l.parentRect) {
+        Frame parent;
+        if (l.parentRect->ResolveInto(parent)) {
+            if (standsIn(l.parentRect)) return true;
+            fresh = Place({l.parentRect->_rect, l.parentRect->_toScreen});
+        } else {
+            fresh = Place(parent);
+        }
+        return false;
+    }
+    if (l.parentCanvas) {
+        if (l.parentCanvasRect && standsIn(l.parentCanvasRect) &&
+            l.parentCanvasRect->ResolvedIsCurrent())
+            return true;
+        fresh = Place(CanvasFrame(l.parentCanvas->ScaleFactor()));
+        return false;
+    }
+    fresh = Place(ScreenFrame());  // placed in the screen
+    return false;
 }
 
 Rect RectTransform::rect() const {

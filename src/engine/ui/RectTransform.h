@@ -95,6 +95,9 @@ class RectTransform : public ComponentOf<RectTransform> {
     // now: the rectangle and each one above it stand as they were placed, in the frames
     // they were placed in (Place is a function of those alone).
     bool ResolvedIsCurrent() const;
+    // Whether the frame the last pass left is current (then `fresh` is left as it was);
+    // when not, the frame Resolve gives, placed afresh, goes into `fresh`.
+    bool ResolveInto(Frame& fresh) const;
     mutable TreeMemo<Links> _links;
 
     glm::mat3 _toScreen{1.0f};
