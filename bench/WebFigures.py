@@ -173,15 +173,17 @@ def trace_events(page):
     raise RuntimeError("the trace did not end")
 
 
-def main_thread_cpu_ms(events):
+def main_thread_cpu_ms(events, name="ThreadControllerImpl::RunTask"):
     """Thread (CPU) time of the page's main thread's tasks in a trace: unlike their wall
-    time, it hardly grows when other work on the machine takes the processor away."""
+    time, it hardly grows when other work on the machine takes the processor away. With
+    name="FireAnimationFrame", that of the animation frame callbacks alone: the game's own
+    frame (its step, its drawing and the WebGL calls it makes), the browser's work around
+    it left out."""
     main = {(e["pid"], e["tid"]) for e in events
             if e.get("ph") == "M" and e.get("name") == "thread_name"
             and e["args"].get("name") == "CrRendererMain"}
     return sum(e["tdur"] for e in events if (e.get("pid"), e.get("tid")) in main
-               and e.get("ph") == "X" and e.get("name") == "ThreadControllerImpl::RunTask"
-               and "tdur" in e) / 1000.0
+               and e.get("ph") == "X" and e.get("name") == name and "tdur" in e) / 1000.0
 
 
 def process_cpu_ms(root):
@@ -258,7 +260,8 @@ def pacing(page, seconds, drag=None):
     counting = page.evaluate("!!window.__zindleDraws")
     if counting:
         page.evaluate("window.__zindleDraws.samples.splice(0)")
-    page.call("Tracing.start", {"categories": "toplevel", "transferMode": "ReportEvents"})
+    page.call("Tracing.start", {"categories": "toplevel,devtools.timeline",
+                                "transferMode": "ReportEvents"})
     before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     cpu_before = process_cpu_ms(page.browser.process.pid)
     pump(seconds)
@@ -268,7 +271,9 @@ def pacing(page, seconds, drag=None):
     samples = page.evaluate("window.__zindleDraws.samples.splice(0)") if counting else []
     if drag:
         drag.end()
-    cpu = main_thread_cpu_ms(trace_events(page))
+    events = trace_events(page)
+    cpu = main_thread_cpu_ms(events)
+    game = main_thread_cpu_ms(events, "FireAnimationFrame")
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
     drawn = [b > a for a, b in zip(samples, samples[1:])]
@@ -277,6 +282,7 @@ def pacing(page, seconds, drag=None):
             "p95_ms": gaps[int(0.95 * (len(gaps) - 1))], "max_ms": gaps[-1],
             "main_thread_ms_per_frame": busy / max(len(gaps), 1),
             "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1),
+            "frame_callbacks_cpu_ms_per_frame": game / max(len(gaps), 1),
             "gpu_process_cpu_ms_per_frame": (cpu_after.get("gpu-process", 0.0) -
                                              cpu_before.get("gpu-process", 0.0)) / max(len(gaps), 1),
             "renderer_cpu_ms_per_frame": (cpu_after.get("renderer", 0.0) -
@@ -299,6 +305,44 @@ DRAW_COUNTER = """(() => {
     const step = () => { state.samples.push(state.calls); requestAnimationFrame(step); };
     requestAnimationFrame(step);
 })()"""
+
+
+# Counts every call into the WebGL context, by name, and the total at each animation frame.
+GL_COUNTER = """(() => {
+    const state = {calls: 0, byName: {}, samples: []};
+    window.__zindleGlCalls = state;
+    for (const C of [self.WebGL2RenderingContext, self.WebGLRenderingContext]) {
+        if (!C) continue;
+        for (const name of Object.getOwnPropertyNames(C.prototype)) {
+            const d = Object.getOwnPropertyDescriptor(C.prototype, name);
+            if (!d || typeof d.value !== "function" || name === "constructor") continue;
+            const f = d.value;
+            C.prototype[name] = function () {
+                state.calls++;
+                state.byName[name] = (state.byName[name] || 0) + 1;
+                return f.apply(this, arguments);
+            };
+        }
+    }
+    const step = () => { state.samples.push(state.calls); requestAnimationFrame(step); };
+    requestAnimationFrame(step);
+})()"""
+
+
+def gl_calls(page, pump, seconds):
+    """WebGL calls a frame (each one a trip through the JavaScript glue) while `pump` runs:
+    the median over the frames that made any, and the most made, by name."""
+    page.evaluate(GL_COUNTER)
+    pump(0.5)
+    page.evaluate("(s => { s.samples.splice(0); s.byName = {}; })(window.__zindleGlCalls)")
+    pump(seconds)
+    state = page.evaluate("window.__zindleGlCalls")
+    per_frame = [b - a for a, b in zip(state["samples"], state["samples"][1:])]
+    drawing = sorted(n for n in per_frame if n > 0) or [0]
+    top = sorted(state["byName"].items(), key=lambda item: -item[1])[:8]
+    return {"frames": len(per_frame), "drawing_frames": len(drawing),
+            "median": statistics.median(drawing),
+            "top": [(name, count / max(len(drawing), 1)) for name, count in top]}
 
 
 def draws(page, seconds):
@@ -371,6 +415,8 @@ def main():
             figures["heavy"] = pacing(page, args.seconds)
             figures["draws_heavy"] = draws(page, 2.0)
             figures["turning"] = pacing(page, args.seconds, Drag(page, BLOCK))
+            # Last: the counter's wrappers slow every call down.
+            figures["gl_turning"] = gl_calls(page, Drag(page, BLOCK).pump, 2.0)
     finally:
         server.shutdown()
 
@@ -392,10 +438,16 @@ def main():
                   p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"],
                   p["gpu_process_cpu_ms_per_frame"], p["renderer_cpu_ms_per_frame"],
                   "" if p["drawn_share"] is None else "; %.0f%% of frames drew" % (100 * p["drawn_share"])))
+        print("        of the main thread's CPU, the frame callbacks (the game's own frame): %.2f ms a frame"
+              % p["frame_callbacks_cpu_ms_per_frame"])
     for name, what in (("draws_menu", "main menu"), ("draws_heavy", "heaviest level")):
         d = figures[name]
         print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (
             what, d["median"], d["max"], d["frames"]))
+    g = figures["gl_turning"]
+    print("WebGL calls a frame while turning: median %g over %d frames that made any (of %d); "
+          "most made, a frame: %s" % (g["median"], g["drawing_frames"], g["frames"],
+                                      ", ".join("%s %.1f" % (n, c) for n, c in g["top"])))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=2)

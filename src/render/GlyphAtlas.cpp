@@ -94,6 +94,7 @@ bool GlyphAtlas::AddFontData(const std::string& name, std::vector<uint8_t> data,
         return false;
     }
     _fonts.push_back(std::move(font));
+    ++_generation;
     // Characters drawn so far as the missing-glyph box may be in the new font.
     if (!_glyphs.empty()) Clear();
     return true;
@@ -120,6 +121,7 @@ void GlyphAtlas::Clear() {
     _shelfH = 0;
     MarkDirty(0, _size);
     _reset = true;
+    ++_generation;
 }
 
 bool GlyphAtlas::TakeReset() {

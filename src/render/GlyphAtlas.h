@@ -39,6 +39,9 @@ class GlyphAtlas {
     unsigned Texture();  // uploads the rows that changed; the GL texture name
     // Whether any glyph was evicted since the last call (cached quads must be rebuilt).
     bool TakeReset();
+    // Changes whenever a glyph laid out before may be drawn otherwise now: a font added,
+    // the texture cleared. Text laid out at one generation may be kept while it stands.
+    uint64_t Generation() const { return _generation; }
 
   private:
     struct Font;
@@ -56,6 +59,7 @@ class GlyphAtlas {
     int _dirtyFrom = 0, _dirtyTo = 0;
     void MarkDirty(int from, int to);
     bool _reset = false;
+    uint64_t _generation = 0;
 };
 
 }  // namespace render

@@ -193,39 +193,64 @@ void UiPass::DrawLabel(eng::Node* n, eng::Label* label) {
     const glm::mat3& m = rt->ResolvedToScreen();
     float scale = glm::length(glm::vec2(m[0]));  // layout units to pixels
     if (scale <= 0.0001f) return;
-    TextLayout::Metrics metrics;
-    metrics.advance = [&](uint32_t cp, float size) {
-        int px = int(std::lround(size * scale));
-        return _atlas.Get(cp, px).advance / scale;
-    };
-    int refPx = std::max(1, int(std::lround(label->fontSize * scale)));
-    metrics.ascent = _atlas.Ascent(refPx) / float(refPx);
-    metrics.lineHeight = _atlas.LineHeight(refPx) / float(refPx);
     using A = eng::Label::Alignment;
-    int a = int(label->alignment);
-    auto h = TextLayout::HAlign(a % 3);
-    auto v = TextLayout::VAlign(a / 3);
     (void)A::UpperLeft;
-    auto placed =
-        TextLayout::Layout(label->text, label->richText, float(label->fontSize), label->color,
-                           label->lineSpacing, r.width, r.height, h, v, metrics,
-                           // Centred text is set in even lines; a ragged left edge would
-                           // show the unevenness balancing takes away.
-                           h == TextLayout::HAlign::Center);
-    for (auto& pl : placed) {
-        int px = int(std::lround(pl.size * scale));
-        const GlyphAtlas::Glyph& g = _atlas.Get(pl.codepoint, px);
-        if (!g.valid || g.x1 <= g.x0) continue;
-        float inv = 1.0f / scale;
-        glm::vec2 o = glm::vec2(r.x, r.y) + pl.pen;
-        glm::vec2 local[4] = {o + glm::vec2(g.x0, g.y0) * inv, o + glm::vec2(g.x0, g.y1) * inv,
-                              o + glm::vec2(g.x1, g.y1) * inv, o + glm::vec2(g.x1, g.y0) * inv};
-        glm::vec2 p[4];
-        for (int i = 0; i < 4; ++i) p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
-        // Atlas rows run top-down within a glyph: the top edge samples v0.
-        glm::vec2 uv[4] = {{g.u0, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}, {g.u1, g.v1}};
-        Quad(p, uv, pl.color, 2, 0);
+    const int a = int(label->alignment);
+    const glm::vec4 rect(r.x, r.y, r.width, r.height);
+    if (_laidCount == _laid.size()) _laid.emplace_back();
+    LaidText& laid = _laid[_laidCount++];
+    if (laid.atlas != _atlas.Generation() || laid.text != label->text ||
+        laid.richText != label->richText || laid.fontSize != label->fontSize ||
+        laid.alignment != a || laid.lineSpacing != label->lineSpacing ||
+        laid.color != label->color || laid.rect != rect || laid.toScreen != m) {
+        // The generation before the layout: one that filled the atlas and cleared it has
+        // glyphs placed before the clearing, and is laid out again in the walk after.
+        const uint64_t atlas = _atlas.Generation();
+        TextLayout::Metrics metrics;
+        metrics.advance = [&](uint32_t cp, float size) {
+            int px = int(std::lround(size * scale));
+            return _atlas.Get(cp, px).advance / scale;
+        };
+        int refPx = std::max(1, int(std::lround(label->fontSize * scale)));
+        metrics.ascent = _atlas.Ascent(refPx) / float(refPx);
+        metrics.lineHeight = _atlas.LineHeight(refPx) / float(refPx);
+        auto h = TextLayout::HAlign(a % 3);
+        auto v = TextLayout::VAlign(a / 3);
+        auto placed =
+            TextLayout::Layout(label->text, label->richText, float(label->fontSize), label->color,
+                               label->lineSpacing, r.width, r.height, h, v, metrics,
+                               // Centred text is set in even lines; a ragged left edge would
+                               // show the unevenness balancing takes away.
+                               h == TextLayout::HAlign::Center);
+        laid.glyphs.clear();
+        for (auto& pl : placed) {
+            int px = int(std::lround(pl.size * scale));
+            const GlyphAtlas::Glyph& g = _atlas.Get(pl.codepoint, px);
+            if (!g.valid || g.x1 <= g.x0) continue;
+            float inv = 1.0f / scale;
+            glm::vec2 o = glm::vec2(r.x, r.y) + pl.pen;
+            glm::vec2 local[4] = {o + glm::vec2(g.x0, g.y0) * inv, o + glm::vec2(g.x0, g.y1) * inv,
+                                  o + glm::vec2(g.x1, g.y1) * inv, o + glm::vec2(g.x1, g.y0) * inv};
+            LaidText::Glyph& out = laid.glyphs.emplace_back();
+            for (int i = 0; i < 4; ++i) out.p[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
+            // Atlas rows run top-down within a glyph: the top edge samples v0.
+            out.uv[0] = {g.u0, g.v1};
+            out.uv[1] = {g.u0, g.v0};
+            out.uv[2] = {g.u1, g.v0};
+            out.uv[3] = {g.u1, g.v1};
+            out.color = pl.color;
+        }
+        laid.atlas = atlas;
+        laid.text = label->text;
+        laid.richText = label->richText;
+        laid.fontSize = label->fontSize;
+        laid.alignment = a;
+        laid.lineSpacing = label->lineSpacing;
+        laid.color = label->color;
+        laid.rect = rect;
+        laid.toScreen = m;
     }
+    for (const LaidText::Glyph& g : laid.glyphs) Quad(g.p, g.uv, g.color, 2, 0);
 }
 
 void UiPass::Walk(eng::Node* n, float canvasScale) {
@@ -264,6 +289,7 @@ void UiPass::Build(eng::World& world, int width, int height) {
         _quads.clear();
         _quadTextures.clear();
         _quadBoxes.clear();
+        _laidCount = 0;
         for (eng::Canvas* c : canvases)
             if (c->Enabled()) Walk(c->node(), c->ScaleFactor());
         if (!_atlas.TakeReset()) break;

@@ -70,6 +70,24 @@ class UiPass {
               unsigned tex, glm::vec4 shape = glm::vec4(0.0f));
     static bool SameVertex(const Vertex& a, const Vertex& b);
 
+    // A label's glyph quads as laid out, with all they were laid out from: the n-th label
+    // of a walk takes the n-th entry's quads while its inputs are the same (the clock's
+    // digits change, the rest of the text stands), and lays out again otherwise.
+    struct LaidText {
+        struct Glyph {
+            glm::vec2 p[4], uv[4];
+            glm::vec4 color;
+        };
+        std::string text;
+        bool richText = false;
+        int fontSize = 0, alignment = 0;
+        float lineSpacing = 0.0f;
+        glm::vec4 color{0.0f}, rect{0.0f};
+        glm::mat3 toScreen{0.0f};
+        uint64_t atlas = ~uint64_t(0);  // GlyphAtlas::Generation
+        std::vector<Glyph> glyphs;
+    };
+
     GlProgram _program;
     int _uScreen = -1, _uTex = -1, _uGlyphs = -1;
     unsigned _vao = 0, _vbo = 0, _white = 0;
@@ -86,6 +104,8 @@ class UiPass {
     GlyphAtlas _atlas;
     SpriteAtlas _sprites;
     std::vector<eng::Canvas*> _canvases;  // kept between frames: no allocation
+    std::vector<LaidText> _laid;          // the labels of the last walk, in walk order
+    size_t _laidCount = 0;                // of this walk
 };
 
 }  // namespace render

@@ -261,6 +261,21 @@ TEST_F(RendererGlTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
     const Case cases[] = {
         {"a panel's colour", panel, 1},
         {"the clock's text, one character longer", clock, 1},
+        // The text laid out for a frame is kept while all it is laid out from stands.
+        {"the clock's colour",
+         [](Scene& s) {
+             s.clock->color = {1.0f, 0.3f, 0.2f, 1.0f};
+         },
+         1},
+        {"the clock's size", [](Scene& s) { s.clock->fontSize = 40; }, 1},
+        {"the clock's alignment",
+         [](Scene& s) { s.clock->alignment = eng::Label::Alignment::LowerLeft; }, 1},
+        {"the clock's rectangle moves",
+         [](Scene& s) {
+             s.clock->node()->GetComponent<eng::RectTransform>()->anchoredPosition +=
+                 glm::vec2(-14.0f, -9.0f);
+         },
+         1},
         {"a cube moves", move, 1},
         {"a cube turns a little", turn, 1},
         {"a cube goes", [](Scene& s) { s.left->SetActive(false); }, 1},
@@ -401,6 +416,19 @@ TEST_F(RendererGlTest, GlyphsAddedAfterTheFirstUploadShowAsIfUploadedAtOnce) {
     ASSERT_TRUE(fresh.Init(render::Renderer::DefaultFontPaths(), error)) << error;
     fresh.Draw(scene.world, kWidth, kHeight);
     EXPECT_EQ(DifferentBytes(Pixels(fresh), later), 0u);
+}
+
+TEST_F(RendererGlTest, AFontAddedBetweenFramesKeepsTheTextShown) {
+    // A font added clears the glyph atlas: text laid out before is laid out again.
+    Scene scene;
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> shown = Pixels(renderer);
+    std::string error;
+    ASSERT_TRUE(renderer.AddFont(render::Renderer::DefaultFontPaths()[0], error)) << error;
+    scene.world.Step(kFrame);
+    renderer.Invalidate();
+    renderer.Draw(scene.world, kWidth, kHeight);
+    EXPECT_EQ(DifferentBytes(Pixels(renderer), shown), 0u);
 }
 
 // The largest difference of any colour channel between two pictures, in steps of eight-bit
