@@ -47,6 +47,15 @@ class Damage {
     int Area() const;
     glm::ivec2 Frame() const { return _frame; }
 
+    // Whether a shape whose corners lie within `box` (lowest corner, highest corner, in
+    // pixels) may cover a pixel of `rect` (x, y, width, height), give or take the pixel its
+    // edge is smoothed over. A box with a corner that is not a number may cover anything.
+    static bool Touches(const glm::vec4& box, const glm::ivec4& rect) {
+        const glm::vec4 r(rect);
+        return !(box.z < r.x - 1.0f || box.x > r.x + r.z + 1.0f || box.w < r.y - 1.0f ||
+                 box.y > r.y + r.w + 1.0f);
+    }
+
   private:
     struct Span {
         glm::ivec2 lo, hi;

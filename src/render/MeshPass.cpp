@@ -431,15 +431,8 @@ void MeshPass::AddChanges(Damage& damage) const {
 
 int MeshPass::Draw(const glm::ivec4& within) {
     int calls = 0;
-    const glm::vec4 area(within);
-    // Whether instance i may cover a pixel of the area (an instance whose box is not known
-    // may).
-    const auto touches = [&](size_t i) {
-        const glm::vec4& b = _instanceBoxes[i];
-        return !(b.z < area.x - 1.0f || b.x > area.x + area.z + 1.0f || b.w < area.y - 1.0f ||
-                 b.y > area.y + area.w + 1.0f);
-    };
-    const Shading* using_ = nullptr;
+    const auto touches = [&](size_t i) { return Damage::Touches(_instanceBoxes[i], within); };
+    const Shading* inUse = nullptr;
     for (size_t next = 0; next < _instances.size();) {
         const RunKey key = _instanceKeys[next];
         size_t end = next + 1;
@@ -465,9 +458,9 @@ int MeshPass::Draw(const glm::ivec4& within) {
             }
         }
         GpuMesh* g = key.mesh;
-        if (const Shading* shading = key.perVertex ? &_perVertex : &_perPixel; shading != using_) {
+        if (const Shading* shading = key.perVertex ? &_perVertex : &_perPixel; shading != inUse) {
             shading->Use(_view);
-            using_ = shading;
+            inUse = shading;
         }
         // An opaque run covers what lies behind it: blending would give the same colours
         // for the cost of reading every pixel back.

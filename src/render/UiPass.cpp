@@ -335,13 +335,7 @@ void UiPass::AddChanges(Damage& damage) const {
 }
 
 int UiPass::Draw(int width, int height, const glm::ivec4& within) {
-    // Whether quad i may cover a pixel of the rectangle being drawn.
-    const glm::vec4 area(within);
-    const auto touches = [&](size_t i) {
-        const glm::vec4& b = _quadBoxes[i];
-        return !(b.z < area.x - 1.0f || b.x > area.x + area.z + 1.0f || b.w < area.y - 1.0f ||
-                 b.y > area.y + area.w + 1.0f);
-    };
+    const auto touches = [&](size_t i) { return Damage::Touches(_quadBoxes[i], within); };
     const size_t count = _quadTextures.size();
     size_t from = 0, to = count;
     while (from < to && !touches(from)) ++from;
