@@ -41,12 +41,12 @@ double FrameStats::CpuMilliseconds() {
 }
 
 void FrameStats::Add(double stepMs, double drawMs, const render::FrameStats& d) {
-    _frames.push_back({stepMs, drawMs, d.drawCalls, d.meshCalls, d.uiCalls});
+    _frames.push_back({stepMs, drawMs, d.drawCalls, d.meshCalls, d.uiCalls, d.glCalls});
 }
 
 std::string FrameStats::Summary(size_t skip) const {
-    std::vector<double> step, draw, total, calls;
-    int maxCalls = 0;
+    std::vector<double> step, draw, total, calls, glCalls;
+    int maxCalls = 0, maxGlCalls = 0;
     for (size_t i = _frames.size() > skip ? skip : 0; i < _frames.size(); ++i) {
         const Frame& f = _frames[i];
         step.push_back(f.step);
@@ -54,16 +54,19 @@ std::string FrameStats::Summary(size_t skip) const {
         total.push_back(f.step + f.draw);
         calls.push_back(double(f.calls));
         maxCalls = std::max(maxCalls, f.calls);
+        glCalls.push_back(double(f.glCalls));
+        maxGlCalls = std::max(maxGlCalls, f.glCalls);
     }
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "{\"first_frame_ms\":%.1f,\"frames\":%zu,\"step_ms_mean\":%.3f,"
                   "\"step_ms_p95\":%.3f,\"draw_ms_mean\":%.3f,\"draw_ms_p95\":%.3f,"
                   "\"frame_cpu_ms_mean\":%.3f,\"frame_cpu_ms_p95\":%.3f,"
-                  "\"draw_calls_mean\":%.1f,\"draw_calls_max\":%d}",
+                  "\"draw_calls_mean\":%.1f,\"draw_calls_max\":%d,"
+                  "\"gl_calls_mean\":%.1f,\"gl_calls_max\":%d}",
                   _firstFrameMs, step.size(), Mean(step), Percentile(step, 0.95), Mean(draw),
                   Percentile(draw, 0.95), Mean(total), Percentile(total, 0.95), Mean(calls),
-                  maxCalls);
+                  maxCalls, Mean(glCalls), maxGlCalls);
     return buf;
 }
 

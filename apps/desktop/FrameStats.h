@@ -12,8 +12,9 @@ void MarkProcessStart();
 double MillisecondsSinceStart();
 
 // Per-frame costs of the main thread, kept when --stats is given: the CPU time of the
-// world's step (fixed steps, updates, sequences) and of the renderer's submission, and the
-// draw calls. Swapping (waiting for the display and the GPU) is left out.
+// world's step (fixed steps, updates, sequences) and of the renderer's submission, the
+// draw calls and the GL calls of the frame's drawing. Swapping (waiting for the display and the
+// GPU) is left out.
 class FrameStats {
   public:
     // Thread CPU time in milliseconds.
@@ -28,7 +29,7 @@ class FrameStats {
   private:
     struct Frame {
         double step, draw;
-        int calls, meshCalls, uiCalls;
+        int calls, meshCalls, uiCalls, glCalls;
     };
     std::vector<Frame> _frames;
     double _firstFrameMs = -1;

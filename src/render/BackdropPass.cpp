@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace render {
@@ -36,12 +37,15 @@ void main() {
 )";
 const char* kCopyFragment = R"(#version 300 es
 precision mediump float;
-uniform sampler2D uGrid;
+uniform sampler2D uGrid;  // on a texture unit of its own, kGridUnit
 out vec4 fragColor;
 void main() {
     fragColor = texelFetch(uGrid, ivec2(gl_FragCoord.xy), 0);
 }
 )";
+// The grid's texture keeps a unit the UI's textures do not take, so that the rectangles of
+// a frame drawn in parts do not bind it again each.
+constexpr int kGridUnit = 2;
 }  // namespace
 
 BackdropPass::~BackdropPass() {
@@ -54,7 +58,11 @@ BackdropPass::~BackdropPass() {
 
 bool BackdropPass::Init(std::string& error) {
     if (!_program.Build(kVertex, GlProgram::kColourFragment, error)) return false;
-    if (_intoTexture && !_copy.Build(kCopyVertex, kCopyFragment, error)) return false;
+    if (_intoTexture) {
+        if (!_copy.Build(kCopyVertex, kCopyFragment, error)) return false;
+        _copy.Use();
+        glUniform1i(_copy.Uniform("uGrid"), kGridUnit);
+    }
     _uScreen = _program.Uniform("uScreen");
     _uPlace = _program.Uniform("uPlace");
     _uStrength = _program.Uniform("uStrength");
@@ -114,10 +122,33 @@ bool BackdropPass::Init(std::string& error) {
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(_discFirst * sizeof(Vertex)),
                     GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data());
     _gridBuilt = false;
+    _set = Uniforms{};
     return true;
 }
 
-void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
+void BackdropPass::SetUniforms(GlState& gl, glm::vec2 screen, const glm::mat3& place,
+                               float strength) {
+    gl.UseProgram(_program.Id());
+    // Compared bit for bit: a value equal to the one held but for its zero's sign is set.
+    const auto differs = [&](const auto& now, const auto& before) {
+        return !_set.known || std::memcmp(&now, &before, sizeof now) != 0;
+    };
+    if (differs(screen, _set.screen)) {
+        glUniform2f(_uScreen, screen.x, screen.y);
+        gl.Count();
+    }
+    if (differs(place, _set.place)) {
+        glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(place));
+        gl.Count();
+    }
+    if (differs(strength, _set.strength)) {
+        glUniform1f(_uStrength, strength);
+        gl.Count();
+    }
+    _set = Uniforms{true, screen, place, strength};
+}
+
+void BackdropPass::BuildGrid(GlState& gl, const Backdrop& b, int width, int height) {
     _vertices.clear();
     const auto corner = [&](int column, int row) {
         const glm::vec2 p(float(width) * float(column) / float(kColumns),
@@ -127,9 +158,10 @@ void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
     };
     for (int row = 0; row <= kRows; ++row)
         for (int column = 0; column <= kColumns; ++column) _vertices.push_back(corner(column, row));
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    gl.BindArrayBuffer(_vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_vertices.size() * sizeof(Vertex)),
                     _vertices.data());
+    gl.Count();
     _grid = b;
     _gridSize = {width, height};
     _gridBuilt = true;
@@ -142,12 +174,13 @@ void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    gl.Count(3);
     if (!_texture) {
         glGenTextures(1, &_texture);
         glGenFramebuffers(1, &_framebuffer);
+        gl.Count(2);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+    gl.BindTexture(kGridUnit, _texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -155,60 +188,59 @@ void BackdropPass::BuildGrid(const Backdrop& b, int width, int height) {
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
     // A frame larger than the driver's textures draws the grid straight into the frame.
     _textured = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.Count(6);
     if (_textured) {
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
-        DrawGrid(width, height);
+        gl.Count(2);
+        DrawGrid(gl, width, height);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    gl.Count(2);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        gl.Count();
+    }
 }
 
-void BackdropPass::DrawGrid(int width, int height) {
-    _program.Use();
-    glUniform2f(_uScreen, float(width), float(height));
-    const glm::mat3 identity(1.0f);
-    glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1f(_uStrength, 1.0f);
+void BackdropPass::DrawGrid(GlState& gl, int width, int height) {
+    SetUniforms(gl, glm::vec2(float(width), float(height)), glm::mat3(1.0f), 1.0f);
     glDrawElements(GL_TRIANGLES, _gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    gl.Count();
 }
 
-int BackdropPass::Draw(const Backdrop& b, int width, int height) {
+int BackdropPass::Draw(GlState& gl, const Backdrop& b, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);  // opaque: nothing of what lies under it is read
-    glBindVertexArray(_vao);
+    gl.Set(GlState::kDepthTest, false);
+    gl.Set(GlState::kCullFace, false);
+    gl.Set(GlState::kBlend, false);  // opaque: nothing of what lies under it is read
+    gl.BindVertexArray(_vao);
     // The grid does not depend on the shadow.
     const Backdrop colours = b.WithoutShadow();
     if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
-        BuildGrid(colours, width, height);
+        BuildGrid(gl, colours, width, height);
     if (_textured) {
-        _copy.Use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, _texture);
+        gl.UseProgram(_copy.Id());
+        gl.BindTexture(kGridUnit, _texture);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.Count();
     } else {
-        DrawGrid(width, height);
+        DrawGrid(gl, width, height);
     }
     int calls = 1;
     if (b.shadowStrength > 0.0f) {
         // What is drawn keeps 1 - alpha of the backdrop's colour, as the shadow's light.
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        _program.Use();
-        glUniform2f(_uScreen, float(width), float(height));
+        gl.Set(GlState::kBlend, true);
+        gl.BlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         const glm::mat3 place(glm::vec3(b.shadowAxes[0], 0.0f), glm::vec3(b.shadowAxes[1], 0.0f),
                               glm::vec3(b.shadowCentre, 1.0f));
-        glUniformMatrix3fv(_uPlace, 1, GL_FALSE, glm::value_ptr(place));
-        glUniform1f(_uStrength, b.shadowStrength);
+        SetUniforms(gl, glm::vec2(float(width), float(height)), place, b.shadowStrength);
         glDrawElements(GL_TRIANGLES, _discIndices, GL_UNSIGNED_SHORT,
                        (void*)(size_t(_gridIndices) * sizeof(uint16_t)));
+        gl.Count();
         ++calls;
-        glDisable(GL_BLEND);
     }
-    glBindVertexArray(0);
     return calls;
 }
 

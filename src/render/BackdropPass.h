@@ -5,6 +5,7 @@
 #include "engine/system/Math.h"
 #include "render/Backdrop.h"
 #include "render/GlProgram.h"
+#include "render/GlState.h"
 
 namespace render {
 
@@ -30,9 +31,10 @@ class BackdropPass {
 
     bool Init(std::string& error);
     // Draws a frame of width x height pixels from the target's lower left corner (the
-    // caller's viewport), under the caller's scissor; returns the draw calls. The
-    // framebuffer, viewport and scissor are the caller's again afterwards.
-    int Draw(const Backdrop& backdrop, int width, int height);
+    // caller's viewport), under the caller's scissor, through `gl` (whose state must be
+    // the context's); returns the draw calls. The framebuffer, viewport and scissor are
+    // the caller's again afterwards.
+    int Draw(GlState& gl, const Backdrop& backdrop, int width, int height);
 
     // The grid's cells across and down, and the disc's rings and steps around.
     static constexpr int kColumns = 32, kRows = 48, kRings = 10, kSegments = 48;
@@ -49,11 +51,23 @@ class BackdropPass {
         float x, y;
         float r, g, b, a;
     };
-    void BuildGrid(const Backdrop& b, int width, int height);
-    void DrawGrid(int width, int height);
+    void BuildGrid(GlState& gl, const Backdrop& b, int width, int height);
+    void DrawGrid(GlState& gl, int width, int height);
+    // Uses the colour program with these uniforms, setting only those that differ from
+    // what it holds.
+    void SetUniforms(GlState& gl, glm::vec2 screen, const glm::mat3& place, float strength);
+
+    // What the colour program's uniforms hold.
+    struct Uniforms {
+        bool known = false;
+        glm::vec2 screen{0.0f};
+        glm::mat3 place{0.0f};
+        float strength = 0.0f;
+    };
 
     GlProgram _program, _copy;
     int _uScreen = -1, _uPlace = -1, _uStrength = -1;
+    Uniforms _set;
     unsigned _vao = 0, _vbo = 0, _ibo = 0;
     unsigned _texture = 0, _framebuffer = 0;  // the grid drawn, when _intoTexture
     bool _intoTexture;

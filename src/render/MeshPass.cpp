@@ -189,16 +189,33 @@ bool MeshPass::Shading::Build(const char* vertex, const char* fragment, std::str
     lightColor = program.Uniform("uLightColor");
     ambient = program.Uniform("uAmbient");
     cameraPos = program.Uniform("uCameraPos");
+    known = false;
     return true;
 }
 
-void MeshPass::Shading::Use(const View& view) const {
-    program.Use();
-    glUniform3fv(lightDir, 1, glm::value_ptr(view.lightDir));
-    glUniform3fv(lightColor, 1, glm::value_ptr(view.lightColor));
-    glUniform3fv(ambient, 1, glm::value_ptr(view.ambient));
-    glUniform3fv(cameraPos, 1, glm::value_ptr(view.cameraPos));
-    glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+void MeshPass::Shading::Use(GlState& gl, const View& view) {
+    gl.UseProgram(program.Id());
+    // The program keeps its uniforms: only those that changed since they were set go out.
+    const bool all = !known;
+    // Compared bit for bit: a value equal to the one held but for its zero's sign is set.
+    const auto same = [&](const auto& now, const auto& before) {
+        return !all && std::memcmp(&now, &before, sizeof now) == 0;
+    };
+    const auto set3 = [&](int at, const glm::vec3& now, const glm::vec3& before) {
+        if (same(now, before)) return;
+        glUniform3fv(at, 1, glm::value_ptr(now));
+        gl.Count();
+    };
+    set3(lightDir, view.lightDir, set.lightDir);
+    set3(lightColor, view.lightColor, set.lightColor);
+    set3(ambient, view.ambient, set.ambient);
+    set3(cameraPos, view.cameraPos, set.cameraPos);
+    if (!same(view.viewProj, set.viewProj)) {
+        glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        gl.Count();
+    }
+    set = view;
+    known = true;
 }
 
 bool MeshPass::Init(std::string& error) {
@@ -261,6 +278,7 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    g.instancesFrom = kNoInstances;
     std::vector<uint32_t> idx;
     idx.reserve(mesh->triangles.size());
     const int n = int(mesh->vertices.size());
@@ -280,8 +298,13 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
     return g;
 }
 
-void MeshPass::BindInstances(size_t first) const {
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+void MeshPass::BindInstances(GlState& gl, GpuMesh& g, size_t first) const {
+    // The pointers are the mesh's vertex array's: they stay while it draws from the same
+    // instance on, in this rectangle and the next and the frames after.
+    if (g.instancesFrom == first) return;
+    g.instancesFrom = first;
+    gl.BindArrayBuffer(_instanceBuffer);
+    gl.Count(6);
     const auto stride = GLsizei(sizeof(Instance));
     const auto base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
@@ -429,10 +452,9 @@ void MeshPass::AddChanges(Damage& damage) const {
     for (size_t i = first; i < now - tail; ++i) add(_instanceBoxes[i]);
 }
 
-int MeshPass::Draw(const glm::ivec4& within) {
+int MeshPass::Draw(GlState& gl, const glm::ivec4& within) {
     int calls = 0;
     const auto touches = [&](size_t i) { return Damage::Touches(_instanceBoxes[i], within); };
-    const Shading* inUse = nullptr;
     for (size_t next = 0; next < _instances.size();) {
         const RunKey key = _instanceKeys[next];
         size_t end = next + 1;
@@ -445,42 +467,32 @@ int MeshPass::Draw(const glm::ivec4& within) {
         if (first == last) continue;
         if (calls == 0) {
             // The state every run shares, set only where something is drawn.
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glFrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
-            glCullFace(GL_BACK);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+            gl.Set(GlState::kDepthTest, true);
+            gl.DepthFunc(GL_LEQUAL);
+            gl.FrontFace(GL_CW);  // facing the camera is clockwise on screen in this view
+            gl.CullFace(GL_BACK);
+            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
+                         GL_ONE_MINUS_SRC_ALPHA);
             if (!_uploaded) {
+                gl.BindArrayBuffer(_instanceBuffer);
                 glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(Instance)),
                              _instances.data(), GL_DYNAMIC_DRAW);
+                gl.Count();
                 _uploaded = true;
             }
         }
         GpuMesh* g = key.mesh;
-        if (const Shading* shading = key.perVertex ? &_perVertex : &_perPixel; shading != inUse) {
-            shading->Use(_view);
-            inUse = shading;
-        }
+        (key.perVertex ? _perVertex : _perPixel).Use(gl, _view);
         // An opaque run covers what lies behind it: blending would give the same colours
         // for the cost of reading every pixel back.
-        if (key.cull) {
-            glEnable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-        } else {
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-        }
-        glBindVertexArray(g->vao);
-        BindInstances(first);
+        gl.Set(GlState::kCullFace, key.cull);
+        gl.Set(GlState::kBlend, !key.cull);
+        gl.BindVertexArray(g->vao);
+        BindInstances(gl, *g, first);
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(last - first));
+        gl.Count();
         ++calls;
-    }
-    if (calls > 0) {
-        glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
     }
     return calls;
 }

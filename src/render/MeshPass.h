@@ -7,6 +7,7 @@
 #include "engine/system/Math.h"
 #include "render/Damage.h"
 #include "render/GlProgram.h"
+#include "render/GlState.h"
 
 namespace eng {
 class World;
@@ -55,7 +56,7 @@ class MeshPass {
     // Draws what was prepared over what the target holds (its depth cleared), through the
     // viewport and scissor the caller set, leaving out what lies wholly outside `within`
     // (the rectangle being drawn: x, y, width, height); returns the number of draw calls.
-    int Draw(const glm::ivec4& within);
+    int Draw(GlState& gl, const glm::ivec4& within);
 
   private:
     struct GpuMesh {
@@ -69,7 +70,11 @@ class MeshPass {
         // lie behind its front faces, so they may be culled without changing the picture.
         bool closed = false;
         bool normals = false;  // a usable normal at every vertex
+        // The instance its vertex array's instance attributes point at (kNoInstances
+        // before they are set).
+        size_t instancesFrom = kNoInstances;
     };
+    static constexpr size_t kNoInstances = ~size_t(0);
     // What one drawn renderer gives the shader, as laid out in the instance buffer.
     struct Instance {
         glm::mat4 model;
@@ -93,8 +98,9 @@ class MeshPass {
     };
     GpuMesh& Upload(const std::shared_ptr<eng::Mesh>& mesh);
     void Free(GpuMesh& g);
-    // Points the mesh's instance attributes at the instances from `first` on.
-    void BindInstances(size_t first) const;
+    // Points the mesh's instance attributes at the instances from `first` on (its vertex
+    // array bound).
+    void BindInstances(GlState& gl, GpuMesh& g, size_t first) const;
 
     // Prepare's work but for giving back the buffers of meshes that are gone.
     void Collect(eng::Camera* camera, int width, int height);
@@ -105,8 +111,11 @@ class MeshPass {
     struct Shading {
         GlProgram program;
         int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
+        View set;  // what the uniforms hold, when known
+        bool known = false;
         bool Build(const char* vertex, const char* fragment, std::string& error);
-        void Use(const View& view) const;
+        // Uses the program with the view's uniforms.
+        void Use(GlState& gl, const View& view);
     };
 
     // Lit per pixel (any mesh) and per vertex (closed meshes with normals, drawn opaque).

@@ -76,10 +76,14 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     s.drawn = damage.Bounds();
     s.boxes = damage.Count();
     s.area = damage.Area();
+    // What the platform or a test set since the last frame is not known.
+    _gl.Forget();
+    const uint64_t callsBefore = _gl.Calls();
     glViewport(0, 0, width, height);
     const bool cut = !damage.All();
     if (cut) glEnable(GL_SCISSOR_TEST);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
+    _gl.Count(cut ? 3 : 2);
     // Each rectangle is drawn as the whole frame would be there: every pass again under its
     // scissor. Where two overlap, the second draws the same pixels over the first's.
     for (int i = 0; i < damage.Count(); ++i) {
@@ -88,12 +92,17 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
         if (cut) glScissor(box.x, box.y, box.z, box.w);
         // The backdrop covers every pixel: with a camera only the depth needs clearing.
         glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (cam) s.backdropCalls += _backdropPass.Draw(_backdrop, width, height);
-        s.meshCalls += _meshes.Draw(box);
-        s.uiCalls += _ui.Draw(width, height, box);
+        _gl.Count(cut ? 2 : 1);
+        if (cam) s.backdropCalls += _backdropPass.Draw(_gl, _backdrop, width, height);
+        s.meshCalls += _meshes.Draw(_gl, box);
+        s.uiCalls += _ui.Draw(_gl, width, height, box);
     }
     s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
-    if (cut) glDisable(GL_SCISSOR_TEST);
+    if (cut) {
+        glDisable(GL_SCISSOR_TEST);
+        _gl.Count();
+    }
+    s.glCalls = int(_gl.Calls() - callsBefore);
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/system/Math.h"
 #include "render/BackdropPass.h"
 #include "render/Damage.h"
+#include "render/GlState.h"
 #include "render/MeshPass.h"
 #include "render/UiPass.h"
 
@@ -21,6 +22,9 @@ struct FrameStats {
     int backdropCalls = 0;
     int meshCalls = 0;
     int uiCalls = 0;
+    // Every GL call of the frame's drawing (uploads of meshes, glyphs and pictures that
+    // changed, made while the frame is worked out, left out).
+    int glCalls = 0;
     // The part of the frame drawn (x, y, width, height in pixels from the lower left, the
     // rectangle around all that was drawn): all of it unless the target keeps its frames,
     // nothing when the frame was as the last.
@@ -72,6 +76,7 @@ class Renderer {
     static std::vector<std::string> DefaultFontPaths();
 
   private:
+    GlState _gl;
     BackdropPass _backdropPass;
     Backdrop _backdrop, _lastBackdrop;
     bool _keepsFrame = false;

@@ -89,6 +89,10 @@ bool UiPass::Init(std::string& error) {
     _uScreen = _program.Uniform("uScreen");
     _uTex = _program.Uniform("uTex");
     _uGlyphs = _program.Uniform("uGlyphs");
+    _program.Use();
+    glUniform1i(_uTex, 0);
+    glUniform1i(_uGlyphs, 1);
+    _screenSet = glm::vec2(-1.0f);
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -296,6 +300,8 @@ void UiPass::Build(eng::World& world, int width, int height) {
     }
     _sprites.Collect();
     _spriteUploads = _sprites.Uploads();
+    // The glyphs' new rows go up now, while the frame is worked out, not among its draws.
+    _glyphTexture = _atlas.Texture();
     if (_quads.size() != _lastQuads.size() || _quadTextures != _lastQuadTextures ||
         !std::equal(_quads.begin(), _quads.end(), _lastQuads.begin(), SameVertex))
         _uploaded = false;
@@ -334,31 +340,33 @@ void UiPass::AddChanges(Damage& damage) const {
     for (size_t i = first; i < now - tail; ++i) add(_quadBoxes, i);
 }
 
-int UiPass::Draw(int width, int height, const glm::ivec4& within) {
+int UiPass::Draw(GlState& gl, int width, int height, const glm::ivec4& within) {
     const auto touches = [&](size_t i) { return Damage::Touches(_quadBoxes[i], within); };
     const size_t count = _quadTextures.size();
     size_t from = 0, to = count;
     while (from < to && !touches(from)) ++from;
     while (to > from && !touches(to - 1)) --to;
     if (from == to) return 0;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _program.Use();
-    glUniform2f(_uScreen, float(width), float(height));
-    glUniform1i(_uTex, 0);
-    glUniform1i(_uGlyphs, 1);
-    glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    gl.Set(GlState::kDepthTest, false);
+    gl.Set(GlState::kCullFace, false);
+    gl.Set(GlState::kBlend, true);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.UseProgram(_program.Id());
+    // The program keeps its uniforms (the samplers' units were set with it).
+    if (_screenSet != glm::vec2(float(width), float(height))) {
+        _screenSet = glm::vec2(float(width), float(height));
+        glUniform2f(_uScreen, _screenSet.x, _screenSet.y);
+        gl.Count();
+    }
+    gl.BindVertexArray(_vao);
     if (!_uploaded) {
+        gl.BindArrayBuffer(_vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_quads.size() * sizeof(Vertex)), _quads.data(),
                      GL_DYNAMIC_DRAW);
+        gl.Count();
         _uploaded = true;
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _atlas.Texture());
-    glActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(1, _glyphTexture);
     int calls = 0;
     // The quads from the first to the last that touch the rectangle, in batches.
     for (size_t first = from; first < to;) {
@@ -371,12 +379,12 @@ int UiPass::Draw(int width, int height, const glm::ivec4& within) {
             if (tex != 0 && t != tex) break;
             tex = t;
         }
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : _white);
+        gl.BindTexture(0, tex ? tex : _white);
         glDrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei((end - first) * 6));
+        gl.Count();
         ++calls;
         first = end;
     }
-    glBindVertexArray(0);
     return calls;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/system/Math.h"
 #include "render/Damage.h"
 #include "render/GlProgram.h"
+#include "render/GlState.h"
 #include "render/GlyphAtlas.h"
 #include "render/SpriteAtlas.h"
 
@@ -53,7 +54,7 @@ class UiPass {
     // the caller set, leaving out the quads before the first and after the last that
     // touch `within` (the rectangle being drawn: x, y, width, height); returns the number
     // of draw calls.
-    int Draw(int width, int height, const glm::ivec4& within);
+    int Draw(GlState& gl, int width, int height, const glm::ivec4& within);
 
   private:
     struct Vertex {
@@ -90,6 +91,8 @@ class UiPass {
 
     GlProgram _program;
     int _uScreen = -1, _uTex = -1, _uGlyphs = -1;
+    glm::vec2 _screenSet{-1.0f};  // what uScreen holds
+    unsigned _glyphTexture = 0;   // the glyph atlas's, as of the last Build
     unsigned _vao = 0, _vbo = 0, _white = 0;
     // The frame's quads, six corners each, the picture texture each samples (0 for one
     // that samples none) and the box of pixels each covers (lowest corner, highest corner);

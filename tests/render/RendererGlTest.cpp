@@ -352,6 +352,78 @@ TEST_F(RendererGlTest, AFrameDrawnWhereItDiffersGivesThePixelsOfTheWholeFrame) {
     }
 }
 
+// What other code might leave set between two frames: nothing the renderer set.
+void SetOtherState() {
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthFunc(GL_NEVER);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+}
+
+TEST_F(RendererGlTest, FramesAfterOthersAndOtherCodesStateLookAsAFreshRenderersFrames) {
+    // The renderer leaves out the calls that would set what is set already: the uniforms
+    // its programs hold, the instance pointers of a mesh's vertex array, the state of the
+    // frame so far. Each frame here follows others with something changed, other code
+    // setting GL state between them, and is compared with the frame a renderer drawing
+    // its first frame makes of the same scene (the steps' frames but the first and those
+    // that move the camera or the light are drawn in parts).
+    Scene scene;
+    const struct {
+        const char* what;
+        std::function<void(Scene&)> change;
+    } steps[] = {
+        {"the first frame", [](Scene&) {}},
+        {"the camera moves", [](Scene& s) { s.camera->localPosition += glm::vec3(0.1f, 0.2f, 0); }},
+        {"the light turns",
+         [](Scene&) {
+             eng::Light::Main()->node()->SetLocalEulerAngles({40.0f, 10.0f, 0.0f});
+         }},
+        {"a cube turns",
+         [](Scene& s) {
+             s.right->SetLocalEulerAngles({5.0f, 60.0f, 10.0f});
+         }},
+        {"the cubes change places in depth, so their run's order",
+         [](Scene& s) {
+             s.left->localPosition.z = 1.5f;
+             s.right->localPosition.z = -1.5f;
+         }},
+        {"a cube turns see-through (blended, not culled)",
+         [](Scene& s) { s.left->GetComponent<eng::MeshRenderer>()->material->color.a = 0.5f; }},
+        {"a cube goes", [](Scene& s) { s.right->SetActive(false); }},
+        {"the shadow moves",
+         [](Scene& s) { s.shadow->localPosition += glm::vec3(-0.4f, 0.0f, 0.2f); }},
+        {"the clock's text", [](Scene& s) { s.clock->text = "0:54"; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(scene);
+        scene.world.Step(kFrame);
+        SetOtherState();
+        const render::FrameStats drawn = renderer.Draw(scene.world, kWidth, kHeight);
+        EXPECT_GT(drawn.drawCalls, 0);
+        EXPECT_GT(drawn.glCalls, drawn.drawCalls);
+        const std::vector<uint8_t> after = Pixels(renderer);
+        SetOtherState();
+        render::Renderer fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.Init(render::Renderer::DefaultFontPaths(), error)) << error;
+        fresh.Draw(scene.world, kWidth, kHeight);
+        // The renderer of the steps draws its next frame where it differs, over the fresh
+        // one's frame: the same pixels as its own.
+        EXPECT_EQ(DifferentBytes(Pixels(fresh), after), 0u);
+    }
+}
+
 TEST_F(RendererGlTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
     Scene scene;
     renderer.Draw(scene.world, kWidth, kHeight);
@@ -458,7 +530,8 @@ TEST_F(RendererGlTest, TheBackdropShownFromItsTextureIsTheGridDrawnStraight) {
     };
     const auto draw = [&](render::BackdropPass& pass, const render::Backdrop& b) {
         glViewport(0, 0, kWidth, kHeight);
-        pass.Draw(b, kWidth, kHeight);
+        render::GlState gl;
+        pass.Draw(gl, b, kWidth, kHeight);
         return Pixels(renderer);
     };
     for (const auto& c : cases) {
@@ -473,7 +546,8 @@ TEST_F(RendererGlTest, TheBackdropShownFromItsTextureIsTheGridDrawnStraight) {
         render::BackdropPass resized;
         ASSERT_TRUE(resized.Init(error)) << error;
         glViewport(0, 0, kWidth - 20, kHeight);
-        resized.Draw(c.backdrop, kWidth - 20, kHeight);
+        render::GlState gl;
+        resized.Draw(gl, c.backdrop, kWidth - 20, kHeight);
         EXPECT_LE(LargestStep(draw(resized, c.backdrop), expected), 1) << "after a resize";
     }
 }
@@ -486,7 +560,8 @@ TEST_F(RendererGlTest, TheBackdropsTextureIsDrawnWholeUnderTheCallersScissorAndS
     std::string error;
     ASSERT_TRUE(straight.Init(error) && textured.Init(error)) << error;
     glViewport(0, 0, kWidth, kHeight);
-    straight.Draw(b, kWidth, kHeight);
+    render::GlState gl;
+    straight.Draw(gl, b, kWidth, kHeight);
     const std::vector<uint8_t> expected = Pixels(renderer);
 
     // A frame drawn again only in a box (a canvas that keeps its pixels), the texture made
@@ -499,7 +574,8 @@ TEST_F(RendererGlTest, TheBackdropsTextureIsDrawnWholeUnderTheCallersScissorAndS
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     ASSERT_NE(framebuffer, 0) << "the context draws into a framebuffer of its own";
-    textured.Draw(b, kWidth, kHeight);
+    gl.Forget();
+    textured.Draw(gl, b, kWidth, kHeight);
     GLint after = 0, viewport[4] = {}, scissor[4] = {};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &after);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -527,7 +603,7 @@ TEST_F(RendererGlTest, TheBackdropsTextureIsDrawnWholeUnderTheCallersScissorAndS
     EXPECT_EQ(outsideRed, outside) << "nothing drawn outside the box";
 
     glDisable(GL_SCISSOR_TEST);
-    textured.Draw(b, kWidth, kHeight);
+    textured.Draw(gl, b, kWidth, kHeight);
     EXPECT_LE(LargestStep(Pixels(renderer), expected), 1) << "the texture holds the whole frame";
 }
 
