@@ -1,6 +1,8 @@
 #include "anim/QorTweenType.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -34,13 +36,34 @@ static_assert(kBounceEdge1 == 0.36363637f && kBounceEdge2 == 0.72727275f);
 static_assert(kBounceMid2 == 0.54545456f && kBounceMid3 == 0.8181818f &&
               kBounceMid4 == 0.95454544f);
 
+// The last argument of a function of one float and its result. Tweens started together
+// ease through the same progress in a frame (an elastic and an expo curve of one duration
+// ask for the same power, one after the other), and the answer kept for the same bits is
+// the one the call would give. Each thread keeps its own.
+struct LastCall {
+    uint32_t bits;
+    float result;
+};
+
+uint32_t BitsOf(float x) {
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
 // Transcendental functions are evaluated in double and rounded once, which gives the
 // correctly rounded float on every C library rather than each one's own float variant.
 float Pow2(float x) {
-    return float(std::exp2(double(x)));
+    thread_local LastCall last{BitsOf(0.0f), 1.0f};  // 2^+0
+    const uint32_t bits = BitsOf(x);
+    if (bits != last.bits) last = {bits, float(std::exp2(double(x)))};
+    return last.result;
 }
 float Sin(float x) {
-    return float(std::sin(double(x)));
+    thread_local LastCall last{BitsOf(0.0f), 0.0f};  // sin(+0)
+    const uint32_t bits = BitsOf(x);
+    if (bits != last.bits) last = {bits, float(std::sin(double(x)))};
+    return last.result;
 }
 float Cos(float x) {
     return float(std::cos(double(x)));

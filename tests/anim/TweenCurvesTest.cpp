@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "anim/QorTweenType.h"
@@ -174,4 +175,30 @@ TEST(TweenCurves, BackOvershootsAndElasticOscillatesAboutTheEnd) {
         EXPECT_LT(crest, lastCrest);
         lastCrest = crest;
     }
+}
+
+// Curves ask for powers and waves of the same arguments again and again (tweens started
+// together); what one curve gets must not depend on what was asked just before, by it or by
+// another curve, whether the argument was the same, differed in its last bit or in its sign.
+TEST(TweenCurves, ValuesDoNotDependOnTheCallBefore) {
+    const TweenFunc curves[] = {TweenEaseInExpo,    TweenEaseOutExpo,    TweenEaseInOutExpo,
+                                TweenEaseInSine,    TweenEaseOutSine,    TweenEaseInOutSine,
+                                TweenEaseInElastic, TweenEaseOutElastic, TweenEaseInOutElastic};
+    const float ts[] = {0.0f, -0.0f, 0.1f, std::nextafter(0.1f, 1.0f), 0.5f, 0.73f, 1.0f};
+    // Each value alone: after a call whose argument shares nothing with it.
+    auto alone = [](TweenFunc f, float t) {
+        TweenEaseOutElastic(0.0f, 1.0f, 0.3333f);
+        TweenEaseInOutSine(0.0f, 1.0f, 0.3333f);
+        return f(-2.0f, 6.0f, t);
+    };
+    for (TweenFunc before : curves)
+        for (float tb : ts)
+            for (TweenFunc f : curves)
+                for (float t : ts) {
+                    const float expected = alone(f, t);
+                    before(-2.0f, 6.0f, tb);
+                    const float v = f(-2.0f, 6.0f, t);
+                    EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0)
+                        << v << " against " << expected << " at " << t << " after " << tb;
+                }
 }
