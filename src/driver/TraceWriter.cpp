@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/scene/World.h"
@@ -20,7 +21,9 @@ TraceWriter::TraceWriter(std::ostream& out, Clock clock)
     : _out(&out),
       _clock(std::move(clock)),
       _output(std::make_shared<LineOutput>()),
-      _serializer(std::make_unique<Serializer>(_output, ' ', Json::error_handler_t::replace)) {}
+      _serializer(std::make_unique<Serializer>(_output, ' ', Json::error_handler_t::replace)) {
+    _stampText.reserve(64);
+}
 
 TraceWriter::~TraceWriter() = default;
 
@@ -55,13 +58,21 @@ std::string& TraceWriter::Open(std::string_view type) {
     std::string& line = _lines[_open++];
     line.clear();
     const Stamp stamp = Now();
-    line += "{\"frame\":";
-    AppendInteger(line, stamp.frame);
-    // Game time is a sum of single-precision frame times; microseconds keep it readable
-    // (10 frames at 1/60 s read 0.166667, not 0.16666700318455696).
-    line += ",\"t\":";
-    AppendValue(line, Json(std::round(stamp.t * 1e6) / 1e6));
-    line += ",\"type\":";
+    // The records of one frame share their stamp: its text is written once.
+    if (!_stampWritten || stamp.frame != _stamp.frame ||
+        std::memcmp(&stamp.t, &_stamp.t, sizeof stamp.t) != 0) {
+        _stampText.clear();
+        _stampText += "{\"frame\":";
+        AppendInteger(_stampText, stamp.frame);
+        // Game time is a sum of single-precision frame times; microseconds keep it readable
+        // (10 frames at 1/60 s read 0.166667, not 0.16666700318455696).
+        _stampText += ",\"t\":";
+        AppendValue(_stampText, Json(std::round(stamp.t * 1e6) / 1e6));
+        _stampText += ",\"type\":";
+        _stamp = stamp;
+        _stampWritten = true;
+    }
+    line += _stampText;
     AppendString(line, type);
     return line;
 }

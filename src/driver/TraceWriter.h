@@ -74,6 +74,10 @@ class TraceWriter {
     // and escaped texts are written exactly as a dump writes them.
     std::shared_ptr<LineOutput> _output;
     std::unique_ptr<Serializer> _serializer;
+    // The last stamp and its text, up to the type's value.
+    Stamp _stamp;
+    bool _stampWritten = false;
+    std::string _stampText;
 };
 
 }  // namespace headless

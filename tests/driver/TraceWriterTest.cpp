@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 
 #include "driver/TraceRecord.h"
@@ -128,6 +129,27 @@ TEST(TraceWriterTest, ARecordBegunInsideAnotherIsWrittenWholeBeforeIt) {
         Lines(out.str()),
         (std::vector<std::string>{R"({"frame":1,"t":0.5,"type":"log","text":"inside"})",
                                   R"({"frame":1,"t":0.5,"type":"outer","a":1,"b":3,"c":"end"})"}));
+}
+
+// Records of one frame share their stamp's text; a stamp that moves in its frame number or
+// its time alone (by less than the microsecond written, too) is written anew.
+TEST(TraceWriterTest, EachRecordCarriesItsOwnStamp) {
+    const TraceWriter::Stamp stamps[] = {{4, 0.25},      {4, 0.25}, {4, 0.2500004}, {4, 0.2500006},
+                                         {5, 0.2500006}, {5, -0.0}, {5, 0.0},       {0, 0.0}};
+    size_t next = 0;
+    std::ostringstream out;
+    TraceWriter w(out, [&] { return stamps[next]; });
+    for (next = 0; next < std::size(stamps); ++next) TraceRecord(w, "r").Add("i", int(next));
+    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
+                                    R"({"frame":4,"t":0.25,"type":"r","i":0})",
+                                    R"({"frame":4,"t":0.25,"type":"r","i":1})",
+                                    R"({"frame":4,"t":0.25,"type":"r","i":2})",
+                                    R"({"frame":4,"t":0.250001,"type":"r","i":3})",
+                                    R"({"frame":5,"t":0.250001,"type":"r","i":4})",
+                                    R"({"frame":5,"t":-0.0,"type":"r","i":5})",
+                                    R"({"frame":5,"t":0.0,"type":"r","i":6})",
+                                    R"({"frame":0,"t":0.0,"type":"r","i":7})",
+                                }));
 }
 
 }  // namespace
