@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -307,6 +308,59 @@ TEST(CoreScene, CachedComponentFollowsTheTree) {
     const Ref<Component> base = gone;
     EXPECT_EQ(base.Get(), nullptr);
     EXPECT_FALSE(gone);
+}
+
+// The shape version moves with the tree version for every change of the nodes and of the
+// watched types' components (and types derived from them), and stands for the others'.
+TEST(CoreScene, ShapeVersionCountsNodesAndWatchedComponentsOnly) {
+    World world;
+    struct Watched : ComponentOf<Watched> {};
+    struct Derived : ComponentOf<Derived, Watched> {};
+    struct Other : ComponentOf<Other> {};
+    world.WatchShapeOf(detail::ComponentTypeId<Watched>());
+    Node* root = world.CreateNode("root");
+    Node* child = root->CreateChild("child");
+    Node* aside = world.CreateNode("aside");
+    struct Seen {
+        uint64_t tree, shape, rootSubtree, rootShape, childShape, asideShape;
+    };
+    auto seen = [&] {
+        return Seen{world.TreeVersion(),          world.ShapeVersion(),
+                    root->SubtreeVersion(),       root->ShapeSubtreeVersion(),
+                    child->ShapeSubtreeVersion(), aside->ShapeSubtreeVersion()};
+    };
+    // Each change on the child, and whether the shape (of the child and its root) moves.
+    const std::vector<std::pair<std::function<void()>, bool>> changes = {
+        {[&] { child->AddComponent<Other>(); }, false},
+        {[&] { child->GetComponent<Other>()->SetEnabled(false); }, false},
+        {[&] { world.Destroy(child->GetComponent<Other>()); }, false},
+        {[&] { world.Step(kFrame); }, false},  // the marked one goes
+        {[&] { child->AddComponent<Watched>(); }, true},
+        {[&] { child->GetComponent<Watched>()->SetEnabled(false); }, true},
+        {[&] { world.DestroyImmediate(child->GetComponent<Watched>()); }, true},
+        {[&] { child->AddComponent<Derived>(); }, true},
+        {[&] { world.Destroy(child->GetComponent<Derived>()); }, true},
+        {[&] { child->SetActive(false); }, true},
+        {[&] { child->CreateChild("grandchild"); }, true},
+        {[&] { child->SetSiblingIndex(0); }, true},
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Seen before = seen();
+        changes[i].first();
+        const Seen after = seen();
+        const bool moved = changes[i].second;
+        EXPECT_GT(after.tree, before.tree) << i;
+        EXPECT_NE(after.rootSubtree, before.rootSubtree) << i;
+        EXPECT_EQ(after.shape != before.shape, moved) << i;
+        EXPECT_EQ(after.rootShape != before.rootShape, moved) << i;
+        EXPECT_EQ(after.childShape != before.childShape, moved) << i;
+        EXPECT_EQ(after.asideShape, before.asideShape) << i;
+    }
+    // Moved under another parent: the subtree it leaves and the one it joins both change.
+    const Seen before = seen();
+    child->SetParent(aside);
+    EXPECT_NE(root->ShapeSubtreeVersion(), before.rootShape);
+    EXPECT_NE(aside->ShapeSubtreeVersion(), before.asideShape);
 }
 
 TEST(CoreScene, DestroyTakesEffectAtTheEndOfTheFrame) {

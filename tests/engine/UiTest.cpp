@@ -651,6 +651,17 @@ void BuildAndChange(World& w, int changes, bool layoutEach) {
             w.Find("Canvas/A/inner")->SetActive(true);
         },
         [&] { w.DestroyImmediate(canvasNode->GetComponent<Button>()); },
+        [&] { w.Find("Canvas/A")->GetComponent<Image>()->SetEnabled(false); },
+        [&] {
+            w.Find("Canvas/C")->AddComponent<Image>();  // a second graphic on one rectangle
+            w.Find("Canvas/A/inner")->AddComponent<Button>();
+        },
+        [&] { w.DestroyImmediate(b->Find("one")->GetComponent<Image>()); },
+        [&] { w.Destroy(w.Find("Canvas/C")->GetComponent<RectTransform>()); },
+        [&] {
+            w.Find("Canvas/A")->GetComponent<Image>()->SetEnabled(true);
+            w.DestroyImmediate(w.Find("Canvas/A/inner")->GetComponent<Button>());
+        },
     };
     for (int i = 0; i < changes && i < int(steps.size()); ++i) {
         steps[size_t(i)]();
@@ -680,7 +691,7 @@ std::vector<std::string> Drawn(const World& w) {
 // same tree draws.
 TEST_F(UiFixture, ALayoutAfterChangesDrawsWhatAFirstLayoutDraws) {
     canvasNode->SetActive(false);
-    for (int changes = 0; changes <= 10; ++changes) {
+    for (int changes = 0; changes <= 15; ++changes) {
         World changed;
         BuildAndChange(changed, changes, true);
         World fresh;

@@ -23,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (_node && _node->_world && !_removed) {
-        _node->_world->ComponentsChanged(_node);
+        _node->_world->ComponentsChanged(_node, this);
         _node->_world->RefreshComponent(this);
     }
 }

@@ -15,11 +15,14 @@ namespace {
 uint64_t g_lastStamp = 0;
 }  // namespace
 
-void Node::Stamp(Node* node) {
+void Node::Stamp(Node* node, bool shape) {
     if (!node) return;
     const uint64_t stamp = ++g_lastStamp;
     node->_version = stamp;
-    for (Node* n = node; n; n = n->_parent) n->_subtreeVersion = stamp;
+    for (Node* n = node; n; n = n->_parent) {
+        n->_subtreeVersion = stamp;
+        if (shape) n->_shapeSubtreeVersion = stamp;
+    }
 }
 
 void Node::UpdateActiveInHierarchy() {
@@ -54,7 +57,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     std::shared_ptr<Node> self = shared_from_this();
     auto& from = _parent ? _parent->_children : _world->_roots;
     std::erase(from, self);
-    if (_parent) Stamp(_parent);  // the subtree it leaves changes too
+    if (_parent) Stamp(_parent, true);  // the subtree it leaves changes too
     _parent = parent;
     (parent ? parent->_children : _world->_roots).push_back(self);
     UpdateActiveInHierarchy();
@@ -191,7 +194,7 @@ Component* Node::AttachComponent(std::shared_ptr<Component> c,
     c->_hasUpdate = calls.hasUpdate;
     c->_hasFixedUpdate = calls.hasFixedUpdate;
     c->_listed = calls.listed;
-    _world->ComponentsChanged(this);
+    _world->ComponentsChanged(this, c.get());
     Component* raw = c.get();
     _components.push_back(std::move(c));
     _componentTypes.push_back(raw->_typeId);

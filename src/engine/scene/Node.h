@@ -58,6 +58,9 @@ class Node : public std::enable_shared_from_this<Node> {
     // node made later, even at the same address, has new ones.
     uint64_t Version() const { return _version; }
     uint64_t SubtreeVersion() const { return _subtreeVersion; }
+    // Changes with SubtreeVersion, except for components of types the world does not
+    // watch (World::ShapeVersion).
+    uint64_t ShapeSubtreeVersion() const { return _shapeSubtreeVersion; }
 
     // Hierarchy
     Node* Parent() const { return _parent; }
@@ -136,8 +139,9 @@ class Node : public std::enable_shared_from_this<Node> {
     // Recomputes the cached activity from the parent's, and the subtree's where it changed.
     void UpdateActiveInHierarchy();
     void TagChanged();
-    // Gives the node a new version, and it and its ancestors a new subtree version.
-    static void Stamp(Node* node);
+    // Gives the node a new version, and it and its ancestors a new subtree version (and a
+    // new shape subtree version when `shape`).
+    static void Stamp(Node* node, bool shape);
 
     World* _world;
     Node* _parent = nullptr;
@@ -150,6 +154,7 @@ class Node : public std::enable_shared_from_this<Node> {
     bool _removed = false;
     uint64_t _version = 0;
     uint64_t _subtreeVersion = 0;
+    uint64_t _shapeSubtreeVersion = 0;
 };
 
 // ---- templates ----

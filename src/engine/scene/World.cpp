@@ -209,6 +209,23 @@ Node* World::Instantiate(const Node* original, Node* parent) {
     return n;
 }
 
+void World::WatchShapeOf(uint32_t typeId) {
+    if (std::find(_shapeTypes.begin(), _shapeTypes.end(), typeId) == _shapeTypes.end())
+        _shapeTypes.push_back(typeId);
+}
+
+void World::ComponentsChanged(Node* at, const Component* c) {
+    ++_treeVersion;
+    // A type without a number cannot be told apart: it counts.
+    const uint32_t type = c->TypeId();
+    bool shape = type == 0;
+    const std::vector<uint32_t>& bases = detail::ComponentBaseIds();
+    for (uint32_t watched : _shapeTypes)
+        shape = shape || detail::ComponentTypeIs(bases, type, watched);
+    if (shape) ++_shapeVersion;
+    Node::Stamp(at, shape);
+}
+
 void World::MarkRemoved(Node* node) {
     SceneChanged(node);
     node->_destroyPending = true;
@@ -224,7 +241,7 @@ void World::Destroy(Node* node) {
 
 void World::Destroy(Component* c) {
     if (!c || c->_removed || c->_destroyPending) return;
-    ComponentsChanged(c->_node);
+    ComponentsChanged(c->_node, c);
     c->_destroyPending = true;
     _pendingComponents.push_back(c->weak_from_this());
 }
@@ -274,7 +291,7 @@ void World::RemoveNow(Node* node) {
 }
 
 void World::RemoveComponentNow(Component* c) {
-    ComponentsChanged(c->_node);
+    ComponentsChanged(c->_node, c);
     auto keep = c->shared_from_this();
     c->_destroyPending = true;
     if (c->_live) {
@@ -290,7 +307,7 @@ void World::RemoveComponentNow(Component* c) {
     if (Node* n = c->_node) n->DetachComponent(c);
     // Once more now that it is gone: an answer kept while its OnDisable and OnDestroy ran
     // must not stand.
-    ComponentsChanged(c->_node);
+    ComponentsChanged(c->_node, c);
     _graveyard.push_back(keep);
 }
 

@@ -57,6 +57,13 @@ class World {
     // worked out from the tree's shape (not from transforms or fields) may be kept while
     // it stands. Node::SubtreeVersion says the same of one node's subtree.
     uint64_t TreeVersion() const { return _treeVersion; }
+    // The same, but standing while components of types no one watches come and go or are
+    // enabled or disabled (a tween added and removing itself): for what is worked out from
+    // the nodes and from components of a few types alone. WatchShapeOf(type) makes that
+    // type's components and those of every type derived from it count;
+    // Node::ShapeSubtreeVersion says the same of one node's subtree.
+    uint64_t ShapeVersion() const { return _shapeVersion; }
+    void WatchShapeOf(uint32_t typeId);
     // The components whose type asks to be listed (`static constexpr bool kListedInWorld =
     // true`, which derived types inherit), in creation order, removed ones' slots null: a
     // question about every component of such a type goes through them instead of the tree.
@@ -128,13 +135,11 @@ class World {
     void SceneChanged(Node* at) {
         ++_sceneVersion;
         ++_treeVersion;
-        Node::Stamp(at);
+        ++_shapeVersion;
+        Node::Stamp(at, true);
     }
     // A component of the node was added, removed, marked for removal, enabled or disabled.
-    void ComponentsChanged(Node* at) {
-        ++_treeVersion;
-        Node::Stamp(at);
-    }
+    void ComponentsChanged(Node* at, const Component* c);
     void Refresh(Node* subtree);  // Awake / OnEnable / OnDisable to match activity
     void RefreshComponent(Component* c);
     void RemoveNow(Node* node);
@@ -204,6 +209,8 @@ class World {
     mutable std::vector<TagQuery> _tagQueries;
     uint64_t _sceneVersion = 1;
     uint64_t _treeVersion = 1;
+    uint64_t _shapeVersion = 1;
+    std::vector<uint32_t> _shapeTypes;  // the watched types' numbers
     int _nextSystem = 0;
     uint64_t _nextOrder = 0;
     int _loading = 0;

@@ -58,6 +58,11 @@ UISystem& UISystem::For(World& world) {
     // world's nodes), which also removes it from the map before the address can be reused.
     auto self = std::make_shared<UISystem>(world);
     map[&world] = self.get();
+    // The plan is made of rectangles, graphics and canvases: a component of another type
+    // that comes or goes (a tween on a sliding panel) leaves it standing.
+    world.WatchShapeOf(detail::ComponentTypeId<RectTransform>());
+    world.WatchShapeOf(detail::ComponentTypeId<Graphic>());
+    world.WatchShapeOf(detail::ComponentTypeId<Canvas>());
     self->_preId = world.AddSystem(World::Phase::PreUpdate, [self] {
         const Input& in = self->_world.input();
         if (!in.PointerDown() && !in.PointerUp()) return;
@@ -202,9 +207,9 @@ void UISystem::LayoutNode(Node* n, const RectTransform::Frame& parentFrame, uint
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
     const uint32_t at = uint32_t(_records.size());
     _records.push_back(
-        {n, n->SubtreeVersion(), 0, uint32_t(_steps.size()), 0, uint32_t(_draw.size()), 0});
+        {n, n->ShapeSubtreeVersion(), 0, uint32_t(_steps.size()), 0, uint32_t(_draw.size()), 0});
     if (old != kNoRecord && _oldRecords[old].node != n) old = kNoRecord;
-    if (old != kNoRecord && _oldRecords[old].subtree == n->SubtreeVersion())
+    if (old != kNoRecord && _oldRecords[old].subtree == n->ShapeSubtreeVersion())
         ReuseSubtree(old, parentStep, rootIndex);
     else
         WalkNode(n, parentFrame, parentVersion, parentStep, rootIndex, old);
@@ -340,7 +345,7 @@ bool UISystem::RootsStand() {
     for (Canvas* c : _canvases) {
         if (!c->Enabled() || c->IsDestroyed()) continue;
         if (k == _roots.size() || _roots[k].canvas != c ||
-            _roots[k].subtree != c->node()->SubtreeVersion())
+            _roots[k].subtree != c->node()->ShapeSubtreeVersion())
             return false;
         ++k;
     }
@@ -349,9 +354,9 @@ bool UISystem::RootsStand() {
 
 bool UISystem::PlanStands() {
     _canvasesFound = false;
-    if (_plannedAt != _world.TreeVersion()) {
+    if (_plannedAt != _world.ShapeVersion()) {
         if (!RootsStand()) return false;
-        _plannedAt = _world.TreeVersion();
+        _plannedAt = _world.ShapeVersion();
     }
     for (const RootCanvas& r : _roots)
         if (r.canvas->sortingOrder != r.sortingOrder) return false;
@@ -373,7 +378,7 @@ void UISystem::Layout() {
     // Walk the tree, placing as it goes, and keep the walk's plan for the frames after. The
     // subtrees that stand since the plan before are taken over from it, placed in the same
     // order the walk would place them.
-    _plannedAt = _world.TreeVersion();
+    _plannedAt = _world.ShapeVersion();
     std::swap(_draw, _oldDraw);
     std::swap(_steps, _oldSteps);
     std::swap(_roots, _oldRoots);
@@ -398,7 +403,7 @@ void UISystem::Layout() {
         r.sortingOrder = c->sortingOrder;
         r.frame = RectTransform::CanvasFrame(c->ScaleFactor());
         r.version = CanvasFrameVersion(r.frame);
-        r.subtree = c->node()->SubtreeVersion();
+        r.subtree = c->node()->ShapeSubtreeVersion();
         uint32_t old = kNoRecord;
         for (size_t k = 0; k < _oldRoots.size(); ++k)
             if (_oldRoots[k].canvas == c) old = _oldRootRecords[k];

@@ -116,7 +116,7 @@ class UISystem {
 
     World& _world;
     std::vector<DrawItem> _draw;
-    // The last walk of the tree, kept while the world's tree version and the canvases'
+    // The last walk of the tree, kept while the world's shape version and the canvases'
     // sorting orders stand: the rectangles in the order they are placed (parents first),
     // each with the step of its parent rectangle.
     struct RootCanvas {
@@ -124,7 +124,7 @@ class UISystem {
         int sortingOrder;
         RectTransform::Frame frame;
         uint64_t version;
-        uint64_t subtree;  // the canvas node's SubtreeVersion when planned
+        uint64_t subtree;  // the canvas node's ShapeSubtreeVersion when planned
     };
     struct Step {
         RectTransform* rect;
@@ -134,7 +134,7 @@ class UISystem {
     };
     // A node the walk reached, in walk order: its subtree's records follow it up to `end`,
     // its subtree's steps and draw items lie in the ranges given. A walk takes over those
-    // of the subtrees that stand (Node::SubtreeVersion) instead of walking them again.
+    // of the subtrees that stand (Node::ShapeSubtreeVersion) instead of walking them again.
     struct Record {
         const Node* node;  // compared, never followed, once the node may be gone
         uint64_t subtree;
