@@ -59,6 +59,11 @@ set(STB_INCLUDE_DIR "${ZINDLE_WEB_INCLUDE_DIR}/stb" CACHE PATH "stb headers" FOR
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${ZINDLE_WEB_INCLUDE_DIR}")
+# The C library's strtod and strtof read decimals in software long doubles, about 13 KB of
+# code for the few numbers the game reads from text; every call goes to the build's own
+# exact ones instead (platform/web/WebLibcNumbers.cpp). Wrapped rather than replaced: the
+# C++ library's locale code names the C library's file of them, which then links as well.
+add_link_options(-Wl,--wrap=strtod,--wrap=strtof)
 # Emscripten without -pthread: the engine's mutexes compile to no-ops.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
