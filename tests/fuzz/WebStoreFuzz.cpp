@@ -27,12 +27,18 @@ void ReadsAsTheLibrary(const std::string& text, Ours ours, Library library) {
     T want = library(text.c_str(), &end);
     bool range = errno == ERANGE;
     const auto got = ours(text.c_str());
-    const char* p = text.c_str() + std::strspn(text.c_str(), " \t\n\v\f\r+-");
+    const char* p = text.c_str() + std::strspn(text.c_str(), " \t\n\v\f\r");
+    if (*p == '+' || *p == '-') ++p;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
         std::fabs(want) < std::numeric_limits<T>::min()) {
         int digits = 0;
-        for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)) || *p == '.'; ++p)
-            if (*p != '.' && (digits > 0 || *p != '0')) ++digits;
+        bool point = false;
+        for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
+            if (*p == '.')
+                point = true;
+            else if (digits > 0 || *p != '0')
+                ++digits;
+        }
         if (digits > 16) return;
         const long double exact = std::strtold(text.c_str(), nullptr);
         want = T(exact);

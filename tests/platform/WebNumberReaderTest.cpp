@@ -49,12 +49,17 @@ Reading<T> Ours(const std::string& text) {
 
 // The significant hexadecimal digits of a "0x" text, or -1 for a decimal one.
 int HexDigits(const std::string& text) {
-    size_t at = text.find_first_not_of(" \t\n\v\f\r+-");
-    if (at == std::string::npos || text.compare(at, 2, "0x") * text.compare(at, 2, "0X") != 0)
-        return -1;
+    const char* p = text.c_str() + std::strspn(text.c_str(), " \t\n\v\f\r");
+    if (*p == '+' || *p == '-') ++p;
+    if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return -1;
     int digits = 0;
-    for (at += 2; at < text.size() && (std::isxdigit(text[at]) || text[at] == '.'); ++at)
-        if (text[at] != '.' && (digits > 0 || text[at] != '0')) ++digits;
+    bool point = false;
+    for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
+        if (*p == '.')
+            point = true;
+        else if (digits > 0 || *p != '0')
+            ++digits;
+    }
     return digits;
 }
 
@@ -160,8 +165,9 @@ TEST(WebNumberReader, AwkwardTextsReadAsTheDesktopsCLibraryReadsThem) {
     for (const std::string& text : texts) ExpectBoth(text);
 }
 
-// Exact halfway points between neighbouring doubles (and floats), and a hair either side:
-// the x87 long double holds every double's midpoint exactly, and prints all its digits.
+// Doubles written out to their last digit, exact halfway points between neighbouring
+// doubles (and floats), and a hair either side: the x87 long double holds every double's
+// midpoint exactly, and prints all its digits.
 TEST(WebNumberReader, HalfwayPointsRoundToEvenAndTheirNeighboursToTheNearest) {
     std::mt19937_64 random(20261225);
     char buffer[1400];
@@ -172,6 +178,8 @@ TEST(WebNumberReader, HalfwayPointsRoundToEvenAndTheirNeighboursToTheNearest) {
         std::memcpy(&x, &bits, sizeof x);
         if (!std::isfinite(x) || x == std::numeric_limits<double>::max()) continue;
         const long double mid = (static_cast<long double>(x) + std::nextafter(x, INFINITY)) / 2;
+        std::snprintf(buffer, sizeof buffer, "%.1100Le", static_cast<long double>(x));
+        EXPECT_TRUE(SameAsLibrary<double>(buffer));  // exact, subnormal or not
         std::snprintf(buffer, sizeof buffer, "%.1100Le", mid);
         std::string exact = buffer;
         const size_t e = exact.find('e');

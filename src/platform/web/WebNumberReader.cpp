@@ -347,14 +347,18 @@ Result<T> Read(const char* text) {
     else
         value = RoundDecimal<T>(d);
     r.value = negative ? -value : value;
-    // Below the normal range a decimal text is never exact short of some 700 digits (80 for
-    // a float), so there every text that is not zero reports the range, and so does one
-    // that rounds up to the smallest normal number but would not have at T's precision with
-    // an exponent of any size (below the halfway point under it at that precision).
+    // Below the normal range the text reports the range unless it is the result exactly;
+    // and so does one that rounds up to the smallest normal number but would not have at
+    // T's precision with an exponent of any size (below the halfway point under it at that
+    // precision).
     const T min = std::numeric_limits<T>::min();
     const uint64_t halfwayBelowMin = (uint64_t(1) << (kPrecision<T> + 1)) - 1;
-    r.outOfRange = std::isinf(value) || value < min ||
-                   (value == min && d.CompareWith(halfwayBelowMin, kLowest<T> - 2) < 0);
+    if (std::isinf(value) || value == 0)
+        r.outOfRange = true;
+    else if (value < min)
+        r.outOfRange = d.CompareWith(uint64_t(std::ldexp(value, -kLowest<T>)), kLowest<T>) != 0;
+    else if (value == min)
+        r.outOfRange = d.CompareWith(halfwayBelowMin, kLowest<T> - 2) < 0;
     return r;
 }
 

@@ -13,8 +13,9 @@ namespace platform {
 // "nan(letters, digits, _)" (case ignored), a hexadecimal "0x" number with a binary "p"
 // exponent, or decimal digits with an optional point and "e" exponent. `end` is the first
 // character not read (the start of the text when no number begins there); `outOfRange` is
-// what C reports with ERANGE: a finite text too large (read as an infinity), or a result
-// below the smallest normal number (or zero) that is not the text's exact value.
+// what C reports with ERANGE: a finite text too large (read as an infinity), or one whose
+// result is not its exact value and which is tiny: below the smallest normal number even
+// when rounded to T's precision with an exponent of any size (glibc's judgement).
 class WebNumberReader {
   public:
     template <typename T>
