@@ -47,7 +47,8 @@ void ReadsAsTheLibrary(const std::string& text, Ours ours, Library library) {
     const bool same = std::isnan(want)
                           ? std::isnan(got.value) && std::signbit(want) == std::signbit(got.value)
                           : std::memcmp(&want, &got.value, sizeof want) == 0;
-    if (!same || got.end != end || got.outOfRange != range) __builtin_trap();
+    // For a NaN, glibc leaves the errno of reading its payload ("nan(99999999999999999999)").
+    if (!same || got.end != end || (got.outOfRange != range && !std::isnan(want))) __builtin_trap();
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ template <typename T>
         std::isnan(want.value)
             ? std::isnan(got.value) && std::signbit(want.value) == std::signbit(got.value)
             : std::memcmp(&want.value, &got.value, sizeof(T)) == 0;
-    if (sameValue && want.length == got.length && want.outOfRange == got.outOfRange)
+    // For a NaN, glibc leaves the errno of reading its payload ("nan(99999999999999999999)").
+    if (sameValue && want.length == got.length &&
+        (want.outOfRange == got.outOfRange || std::isnan(want.value)))
         return ::testing::AssertionSuccess();
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, "library %a (read %ld%s), ours %a (read %ld%s)",
@@ -108,7 +110,7 @@ TEST(WebNumberReader, AwkwardTextsReadAsTheDesktopsCLibraryReadsThem) {
         "1,5", "1_000", "1e+0010", "0e999999999999", "0.000e-99999999999",
         // Infinities and NaNs.
         "inf", "-INF", "Infinity", "infinit", "infinityx", "in", "nan", "-NaN", "nan()",
-        "nan(12ab_)", "nan(", "nan(1", "nan(-)", "nanx",
+        "nan(12ab_)", "nan(99999999999999999999)", "nan(", "nan(1", "nan(-)", "nanx",
         // Hexadecimal.
         "0x1p0", "0X1P-2", "0x1.8p1", "-0x.1", "0x1p", "0x1p+", "0xAbC.dEfP3", "0x1p-1074",
         "0x1p-1075", "0x1.8p-1075", "0x1p-1076", "0x1.fffffffffffffp1023",
