@@ -369,7 +369,8 @@ void MeshPass::Collect(eng::Camera* cam, int width, int height) {
         const glm::mat4 model = r->node()->LocalToWorld();
         const eng::Bounds& bounds = filter->sharedMesh()->GetBounds();
         glm::vec4 box;
-        if (OutsideView(bounds, vp * model, size, box)) continue;
+        const glm::mat4 mvp = vp * model;
+        if (OutsideView(bounds, mvp, size, box)) continue;
         GpuMesh& g = Upload(filter->sharedMesh());
         if (g.indexCount == 0) continue;
         const glm::vec4 color =
@@ -378,7 +379,7 @@ void MeshPass::Collect(eng::Camera* cam, int width, int height) {
         _instances.push_back({model, color, r->material && r->material->unlit ? 1.0f : 0.0f});
         _instanceKeys.push_back({&g, g.upload, cull, cull && g.normals});
         _instanceBoxes.push_back(box);
-        _instanceDepths.push_back((vp * model * glm::vec4(bounds.center, 1.0f)).w);
+        _instanceDepths.push_back((mvp * glm::vec4(bounds.center, 1.0f)).w);
     }
 
     // Nearest first within each run of opaque instances (the culled ones are opaque): they
