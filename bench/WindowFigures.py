@@ -10,9 +10,12 @@ apps/desktop/bench (the main menu for ten seconds, the heaviest level played for
 seconds) runs N times (default 9) in a hidden window on its own virtual X server, with
 Mesa's software rasteriser; every figure is the median over the runs. "Start-up less
 window" is the first drawn frame less the time the window and its GL context took, which
-are the platform's, not the game's. Given several builds, they run in turns (one run of
-each, then the next round), so that a change in the machine's load falls on all of them
-alike, and each build's submission is listed run by run too. --cores pins the runs to
+are the platform's, not the game's; the start-up's marks follow it, each as the time after
+the window was there (the fonts read while the window opens, the programs and the game
+session built side by side, the first frame submitted and shown). Given several builds,
+they run in turns (one run of each, then the next round), so that a change in the
+machine's load falls on all of them alike, and each build's submission is listed run by
+run too. --cores pins the runs to
 those processor cores (taskset's list, e.g. 10,11).
 
 Under llvmpipe the submission figure holds work that a graphics processor does elsewhere:
@@ -86,6 +89,15 @@ def report(name, runs):
     print(f"{name}:")
     print(f"  first drawn frame:      {first:7.1f} ms ({less_window:.1f} ms less the window "
           f"and GL context, {med('window_ms'):.1f} ms)")
+    # Where the start-up went, from the marks the build reports (older builds report fewer),
+    # each as milliseconds after the window and GL context were there.
+    marks = [("fonts", "fonts_ms"), ("programs", "renderer_ms"), ("session", "session_ms"),
+             ("frame submitted", "first_drawn_ms"), ("shown", "first_frame_ms")]
+    parts = []
+    for label, key in marks:
+        if all(s.get(key, -1) >= 0 for s in runs):
+            parts.append(f"{label} {med(key, lambda s, k: s[k] - s['window_ms']):+.1f}")
+    print(f"  start-up after window:  {', '.join(parts)}")
     print(f"  draw calls a frame:     {med('draw_calls_mean'):7.1f} (at most "
           f"{med('draw_calls_max'):.0f})")
     if all("gl_calls_mean" in s for s in runs):  # builds before the count have none

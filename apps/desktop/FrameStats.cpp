@@ -57,16 +57,17 @@ std::string FrameStats::Summary(size_t skip) const {
         glCalls.push_back(double(f.glCalls));
         maxGlCalls = std::max(maxGlCalls, f.glCalls);
     }
-    char buf[512];
+    char buf[768];
     std::snprintf(buf, sizeof buf,
-                  "{\"first_frame_ms\":%.1f,\"frames\":%zu,\"step_ms_mean\":%.3f,"
+                  "{\"first_frame_ms\":%.1f,\"first_drawn_ms\":%.1f,"
+                  "\"first_draw_cpu_ms\":%.1f,\"frames\":%zu,\"step_ms_mean\":%.3f,"
                   "\"step_ms_p95\":%.3f,\"draw_ms_mean\":%.3f,\"draw_ms_p95\":%.3f,"
                   "\"frame_cpu_ms_mean\":%.3f,\"frame_cpu_ms_p95\":%.3f,"
                   "\"draw_calls_mean\":%.1f,\"draw_calls_max\":%d,"
                   "\"gl_calls_mean\":%.1f,\"gl_calls_max\":%d}",
-                  _firstFrameMs, step.size(), Mean(step), Percentile(step, 0.95), Mean(draw),
-                  Percentile(draw, 0.95), Mean(total), Percentile(total, 0.95), Mean(calls),
-                  maxCalls, Mean(glCalls), maxGlCalls);
+                  _firstFrameMs, _firstDrawnMs, _firstDrawCpuMs, step.size(), Mean(step),
+                  Percentile(step, 0.95), Mean(draw), Percentile(draw, 0.95), Mean(total),
+                  Percentile(total, 0.95), Mean(calls), maxCalls, Mean(glCalls), maxGlCalls);
     return buf;
 }
 

@@ -21,7 +21,13 @@ class FrameStats {
     static double CpuMilliseconds();
 
     void Add(double stepMs, double drawMs, const render::FrameStats& draw);
-    void FirstFrame(double msSinceStart) { _firstFrameMs = msSinceStart; }
+    // The first frame: when its submission ended and when it was shown (milliseconds since
+    // main began), and its submission's CPU time.
+    void FirstFrame(double drawnMs, double shownMs, double drawCpuMs) {
+        _firstDrawnMs = drawnMs;
+        _firstFrameMs = shownMs;
+        _firstDrawCpuMs = drawCpuMs;
+    }
     // One line of JSON with the figures; frames after `skip` only (the first frames upload
     // meshes and glyphs).
     std::string Summary(size_t skip = 10) const;
@@ -32,7 +38,7 @@ class FrameStats {
         int calls, meshCalls, uiCalls, glCalls;
     };
     std::vector<Frame> _frames;
-    double _firstFrameMs = -1;
+    double _firstDrawnMs = -1, _firstFrameMs = -1, _firstDrawCpuMs = -1;
 };
 
 }  // namespace desktop

@@ -15,9 +15,10 @@ void Presenter::Present(eng::World& world) {
     const glm::ivec2 size = _window.DrawableSize();
     const render::FrameStats calls = _renderer.Draw(world, size.x, size.y);
     const double drawEnd = FrameStats::CpuMilliseconds();
+    const double drawnMs = _first ? MillisecondsSinceStart() : 0.0;
     _window.Swap();
     if (_first) {
-        _stats.FirstFrame(MillisecondsSinceStart());
+        _stats.FirstFrame(drawnMs, MillisecondsSinceStart(), drawEnd - drawStart);
         _first = false;
     }
     if (_keepStats && _stepStart >= 0)

@@ -49,7 +49,8 @@ void AddReachable(headless::HeadlessDriver& d, headless::TraceWriter::Json& stat
 }  // namespace
 
 int RunScripted(const DesktopOptions& options, platform::DesktopBackend& backend,
-                render::Renderer& renderer) {
+                render::Renderer& renderer,
+                const std::function<bool(const std::function<void()>& start)>& initRenderer) {
     // Script and trace are plain files, opened as given: nothing in them is interpreted.
     std::ifstream script(options.script, std::ios::in | std::ios::binary);
     if (!script) {
@@ -87,7 +88,7 @@ int RunScripted(const DesktopOptions& options, platform::DesktopBackend& backend
     backend.OpenAudio();
     platform::SdlWindow& window = backend.Window();
     Presenter presenter(window, renderer, options.stats);
-    driver.Start();
+    if (!initRenderer([&driver] { driver.Start(); })) return 1;
     if (auto language = LanguageOption(options)) QorSettings::SetLanguage(*language);
 
     driver.AddStateFields(AddReachable);

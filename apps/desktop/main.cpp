@@ -4,12 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DesktopOptions.h"
 #include "FrameStats.h"
 #include "Presenter.h"
 #include "ScriptedRun.h"
+#include "StartupMarks.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
@@ -64,18 +69,43 @@ std::string ResourceFolder() {
     return "";
 }
 
-// Starts the renderer on the window's GL context; says why when it cannot.
-bool InitRenderer(render::Renderer& renderer) {
-    std::string error;
-    if (renderer.Init(render::Renderer::DefaultFontPaths(), error)) return true;
-    std::fprintf(stderr, "zindle: renderer: %s\n", error.c_str());
-    return false;
+// The fonts are read on a thread of their own while the window opens (they need no GL):
+// the reasons of those refused, and when they were ready.
+using FontLoad = std::future<std::pair<std::vector<std::string>, double>>;
+FontLoad LoadFontsAside(render::Renderer& renderer) {
+    return std::async(std::launch::async, [&renderer] {
+        auto refused = renderer.LoadFonts(render::Renderer::DefaultFontPaths());
+        return std::pair(std::move(refused), desktop::MillisecondsSinceStart());
+    });
 }
 
-void ReportStartup(const desktop::DesktopOptions& options, double windowMs) {
-    if (options.stats)
-        std::fprintf(stderr, "zindle stats: {\"window_ms\":%.1f,\"renderer_ms\":%.1f}\n", windowMs,
-                     desktop::MillisecondsSinceStart());
+// Waits for the fonts and logs those refused, once the window is open, where the renderer's
+// start logged them before; returns when they were ready.
+double FinishFonts(render::Renderer& renderer, FontLoad& load) {
+    auto [refused, readyMs] = load.get();
+    renderer.ReportFonts(refused);
+    return readyMs;
+}
+
+// Builds the renderer's programs on the window's GL context while `start` runs on another
+// thread (the game's own start: the store and the scene, which touch no GL); says why when
+// the renderer cannot start.
+bool InitRendererBeside(render::Renderer& renderer, const std::function<void()>& start,
+                        desktop::StartupMarks& marks) {
+    auto started = std::async(std::launch::async, [&start, &marks] {
+        start();
+        marks.session = desktop::MillisecondsSinceStart();
+    });
+    std::string error;
+    const bool ok = renderer.Init(error);
+    marks.renderer = desktop::MillisecondsSinceStart();
+    started.get();
+    if (!ok) std::fprintf(stderr, "zindle: renderer: %s\n", error.c_str());
+    return ok;
+}
+
+void ReportStartup(const desktop::DesktopOptions& options, const desktop::StartupMarks& marks) {
+    if (options.stats) std::fprintf(stderr, "zindle stats: {%s}\n", marks.Json().c_str());
 }
 
 int RunInteractive(const desktop::DesktopOptions& options, platform::DesktopBackend& backend) {
@@ -85,15 +115,25 @@ int RunInteractive(const desktop::DesktopOptions& options, platform::DesktopBack
     o.localServices = true;
     o.frameBlocks = true;
     startup::GameSession game(backend, std::move(o));
+    render::Renderer renderer;
+    desktop::StartupMarks marks;
+    FontLoad fonts = LoadFontsAside(renderer);
     std::string error;
-    if (!game.Start(error)) {
+    if (!game.OpenDevices(error)) {
         std::fprintf(stderr, "zindle: %s\n", error.c_str());
         return 1;
     }
-    const double windowMs = desktop::MillisecondsSinceStart();
-    render::Renderer renderer;
-    if (!InitRenderer(renderer)) return 1;
-    ReportStartup(options, windowMs);
+    marks.window = desktop::MillisecondsSinceStart();
+    marks.fonts = FinishFonts(renderer, fonts);
+    bool started = false;
+    if (!InitRendererBeside(
+            renderer, [&] { started = game.Start(error); }, marks))
+        return 1;
+    if (!started) {
+        std::fprintf(stderr, "zindle: %s\n", error.c_str());
+        return 1;
+    }
+    ReportStartup(options, marks);
 
     eng::World& world = game.World();
     desktop::Presenter presenter(backend.Window(), renderer, options.stats);
@@ -113,16 +153,22 @@ int RunInteractive(const desktop::DesktopOptions& options, platform::DesktopBack
 // A script drives the game through the headless driver, whose game session is the one the
 // window shows; the window here is only its surface (and sound).
 int RunScript(const desktop::DesktopOptions& options, platform::DesktopBackend& backend) {
+    render::Renderer renderer;
+    desktop::StartupMarks marks;
+    FontLoad fonts = LoadFontsAside(renderer);
     std::string error;
     if (!backend.OpenWindow(error)) {
         std::fprintf(stderr, "zindle: %s\n", error.c_str());
         return 1;
     }
-    const double windowMs = desktop::MillisecondsSinceStart();
-    render::Renderer renderer;
-    if (!InitRenderer(renderer)) return 1;
-    ReportStartup(options, windowMs);
-    return desktop::RunScripted(options, backend, renderer);
+    marks.window = desktop::MillisecondsSinceStart();
+    marks.fonts = FinishFonts(renderer, fonts);
+    return desktop::RunScripted(options, backend, renderer,
+                                [&](const std::function<void()>& start) {
+                                    const bool ok = InitRendererBeside(renderer, start, marks);
+                                    if (ok) ReportStartup(options, marks);
+                                    return ok;
+                                });
 }
 
 }  // namespace

@@ -17,16 +17,27 @@ std::vector<std::string> Renderer::DefaultFontPaths() {
 }
 
 bool Renderer::Init(const std::vector<std::string>& fontPaths, std::string& error) {
-    if (!_backdropPass.Init(error)) return false;
-    if (!_meshes.Init(error)) return false;
-    if (!_ui.Init(error)) return false;
+    ReportFonts(LoadFonts(fontPaths));
+    return Init(error);
+}
+
+std::vector<std::string> Renderer::LoadFonts(const std::vector<std::string>& fontPaths) {
+    std::vector<std::string> refused;
     for (auto& p : fontPaths) {
         std::string fontError;
-        if (!_ui.Atlas().AddFont(p, fontError)) eng::Log::Warning("Font not loaded: " + fontError);
+        if (!_ui.Atlas().AddFont(p, fontError)) refused.push_back(std::move(fontError));
     }
+    return refused;
+}
+
+void Renderer::ReportFonts(const std::vector<std::string>& refused) {
+    for (const std::string& why : refused) eng::Log::Warning("Font not loaded: " + why);
     if (_ui.Atlas().FontCount() == 0)
         eng::Log::Error("No font could be loaded: labels stay empty.");
-    return true;
+}
+
+bool Renderer::Init(std::string& error) {
+    return _backdropPass.Init(error) && _meshes.Init(error) && _ui.Init(error);
 }
 
 bool Renderer::AddFont(const std::string& path, std::string& error) {

@@ -48,8 +48,17 @@ struct FrameStats {
 // puzzle's screen stands still but for its clock and what the player touches.
 class Renderer {
   public:
-    // Fonts are tried in order for every character (Latin first, then Chinese).
+    // Fonts are tried in order for every character (Latin first, then Chinese). Loads the
+    // fonts (logging those refused), then does what Init(error) does.
     bool Init(const std::vector<std::string>& fontPaths, std::string& error);
+    // The start in parts, for a caller that reads the fonts while its window opens: LoadFonts
+    // reads and checks the font files into the chain, touching neither GL nor the log (so it
+    // may run on a thread of its own before Init), and returns why each refused font was
+    // refused; ReportFonts logs that, and that labels stay empty when no font was loaded;
+    // Init builds the programs and buffers on the current GL context and logs nothing.
+    std::vector<std::string> LoadFonts(const std::vector<std::string>& fontPaths);
+    void ReportFonts(const std::vector<std::string>& refused);
+    bool Init(std::string& error);
     // A font that arrives after the start (the browser fetches the Chinese one only when it
     // is needed) joins the end of the chain; glyphs are drawn again, so none keeps the
     // missing-glyph box it had before.

@@ -27,29 +27,13 @@ GameSession::~GameSession() {
 bool GameSession::Start(std::string& error) {
     if (_started) return true;
     _started = true;
-    _world->MakeCurrent();
+    if (_devices == Devices::kUnopened && !OpenDevices(error)) return false;
+    if (_devices == Devices::kFailed) {
+        error = "the window did not open";
+        return false;
+    }
     platform::PlatformBackend& backend = _backend;
-
-    // 1. Platform facts and handlers.
-    eng::Platform::SetCurrent(backend.Platform());
-    if (const std::string folder = backend.ResourceFolder(); !folder.empty())
-        eng::Platform::SetResourceFolder(folder);
     const std::string dataFolder = backend.DataFolder();
-    if (!dataFolder.empty()) eng::Platform::SetPersistentDataPath(dataFolder);
-    eng::Platform::SetUrlOpener([&backend](const std::string& url) { backend.OpenUrl(url); });
-    eng::Platform::SetQuitHandler([&backend] { backend.Quit(); });
-    eng::Platform::SetClipboardBackend(
-        [&backend] { return backend.ClipboardText(); },
-        [&backend](const std::string& text) { backend.SetClipboardText(text); });
-
-    // 2. Random.
-    if (_options.seed) eng::Random::Seed(*_options.seed);
-
-    // 3. Window.
-    if (!backend.OpenWindow(error)) return false;
-
-    // 4. Audio out.
-    backend.OpenAudio();
 
     // 5. Store.
     eng::KeyValueStore::SetCurrent(backend.OpenStore());
@@ -79,6 +63,38 @@ bool GameSession::Start(std::string& error) {
         _options.buildScene(*_world);
     else
         BuildGameScene(*_world);
+    return true;
+}
+
+bool GameSession::OpenDevices(std::string& error) {
+    if (_devices != Devices::kUnopened) return _devices == Devices::kOpen;
+    _world->MakeCurrent();
+    platform::PlatformBackend& backend = _backend;
+
+    // 1. Platform facts and handlers.
+    eng::Platform::SetCurrent(backend.Platform());
+    if (const std::string folder = backend.ResourceFolder(); !folder.empty())
+        eng::Platform::SetResourceFolder(folder);
+    const std::string dataFolder = backend.DataFolder();
+    if (!dataFolder.empty()) eng::Platform::SetPersistentDataPath(dataFolder);
+    eng::Platform::SetUrlOpener([&backend](const std::string& url) { backend.OpenUrl(url); });
+    eng::Platform::SetQuitHandler([&backend] { backend.Quit(); });
+    eng::Platform::SetClipboardBackend(
+        [&backend] { return backend.ClipboardText(); },
+        [&backend](const std::string& text) { backend.SetClipboardText(text); });
+
+    // 2. Random.
+    if (_options.seed) eng::Random::Seed(*_options.seed);
+
+    // 3. Window.
+    if (!backend.OpenWindow(error)) {
+        _devices = Devices::kFailed;
+        return false;
+    }
+
+    // 4. Audio out.
+    backend.OpenAudio();
+    _devices = Devices::kOpen;
     return true;
 }
 

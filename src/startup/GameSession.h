@@ -61,6 +61,12 @@ class GameSession {
     // Sets the game up (see above); false with the reason in `error` when the window cannot
     // open. Called once.
     bool Start(std::string& error);
+    // Steps 1 to 4 alone (what needs the app's own thread: the window and the sound output);
+    // Start then goes on from the store. An app may run the rest of Start on another thread
+    // meanwhile doing work of its own that touches neither the game nor the log (the desktop
+    // builds its GL programs then). False with the reason in `error` when the window cannot
+    // open; called at most once, before Start.
+    bool OpenDevices(std::string& error);
 
     eng::World& World() { return *_world; }
     platform::PlatformBackend& Backend() { return _backend; }
@@ -71,6 +77,7 @@ class GameSession {
     eng::Context _context;  // before the world: the world is current in it
     std::unique_ptr<eng::World> _world;
     bool _started = false;
+    enum class Devices { kUnopened, kOpen, kFailed } _devices = Devices::kUnopened;
 };
 
 }  // namespace startup

@@ -14,8 +14,10 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
@@ -488,6 +490,42 @@ TEST_F(RendererGlTest, GlyphsAddedAfterTheFirstUploadShowAsIfUploadedAtOnce) {
     ASSERT_TRUE(fresh.Init(render::Renderer::DefaultFontPaths(), error)) << error;
     fresh.Draw(scene.world, kWidth, kHeight);
     EXPECT_EQ(DifferentBytes(Pixels(fresh), later), 0u);
+}
+
+// The start in parts, as the desktop does it (the fonts read on another thread while the
+// window opens, the programs after), draws what the start in one does, and says why a font
+// was refused as that did.
+TEST_F(RendererGlTest, FontsReadOnAnotherThreadBeforeTheProgramsDrawTheSame) {
+    Scene scene;
+    render::Renderer whole;
+    std::string error;
+    ASSERT_TRUE(whole.Init(render::Renderer::DefaultFontPaths(), error)) << error;
+    whole.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> expected = Pixels(whole);
+
+    std::vector<std::string> paths = render::Renderer::DefaultFontPaths();
+    paths.insert(paths.begin(), "/nonexistent/zindle-font.ttf");
+    render::Renderer parts;
+    std::vector<std::string> refused;
+    std::thread([&] { refused = parts.LoadFonts(paths); }).join();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("/nonexistent/zindle-font.ttf"), std::string::npos) << refused[0];
+    {
+        LogCapture log;
+        parts.ReportFonts(refused);
+        EXPECT_TRUE(log.Has(eng::LogLevel::Warning, "Font not loaded: " + refused[0]));
+        EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
+    }
+    ASSERT_TRUE(parts.Init(error)) << error;
+    parts.Draw(scene.world, kWidth, kHeight);
+    EXPECT_EQ(DifferentBytes(Pixels(parts), expected), 0u);
+
+    // Without any font the labels stay empty, and the log says so.
+    render::Renderer none;
+    LogCapture log;
+    none.ReportFonts(none.LoadFonts({"/nonexistent/zindle-font.ttf"}));
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Has(eng::LogLevel::Error, "No font could be loaded: labels stay empty."));
 }
 
 TEST_F(RendererGlTest, AFontAddedBetweenFramesKeepsTheTextShown) {

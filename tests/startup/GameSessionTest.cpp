@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "driver/HeadlessDriver.h"
 #include "engine/android/AndroidBridge.h"
@@ -198,30 +199,88 @@ TEST_F(GameSessionTest, TheRuntimeReachesTheBackendsPieces) {
     EXPECT_TRUE(backend.quit);
 }
 
-// A window that cannot open ends the start-up with its reason, before the store is touched.
+// A window that cannot open ends the start-up with its reason, before the store is touched,
+// whether the devices were opened on their own first or by the start.
 TEST_F(GameSessionTest, AWindowThatCannotOpenFailsTheStartUp) {
-    class NoWindow : public platform::HeadlessBackend {
+    for (const bool devicesFirst : {false, true}) {
+        SCOPED_TRACE(devicesFirst ? "devices first" : "start alone");
+        class NoWindow : public platform::HeadlessBackend {
+          public:
+            NoWindow() : HeadlessBackend(Settings{}) {}
+            bool OpenWindow(std::string& error) override {
+                error = "no display";
+                return false;
+            }
+            std::shared_ptr<eng::KeyValueStore> OpenStore() override {
+                ++stores;
+                return nullptr;
+            }
+            int stores = 0;
+        } backend;
+        bool built = false;
+        startup::GameSession::Options o;
+        o.buildScene = [&built](eng::World&) { built = true; };
+        startup::GameSession session(backend, o);
+        std::string error;
+        if (devicesFirst) {
+            EXPECT_FALSE(session.OpenDevices(error));
+            EXPECT_EQ(error, "no display");
+            error.clear();
+        }
+        EXPECT_FALSE(session.Start(error));
+        EXPECT_FALSE(error.empty());
+        if (!devicesFirst) EXPECT_EQ(error, "no display");
+        EXPECT_EQ(backend.stores, 0);
+        EXPECT_FALSE(built);
+    }
+}
+
+// The window and the sound open on the app's thread; the rest of the start (the store and
+// the scene) may then run on another, and finds the window and the sound as they were
+// opened, without opening them again.
+TEST_F(GameSessionTest, TheStartAfterTheDevicesRunsOnAnotherThread) {
+    class Counting : public platform::HeadlessBackend {
       public:
-        NoWindow() : HeadlessBackend(Settings{}) {}
+        Counting() : HeadlessBackend(Settings{}) {}
         bool OpenWindow(std::string& error) override {
-            error = "no display";
-            return false;
+            ++windows;
+            return HeadlessBackend::OpenWindow(error);
+        }
+        bool OpenAudio() override {
+            ++audio;
+            return true;
         }
         std::shared_ptr<eng::KeyValueStore> OpenStore() override {
             ++stores;
-            return nullptr;
+            return HeadlessBackend::OpenStore();
         }
-        int stores = 0;
+        int windows = 0, audio = 0, stores = 0;
     } backend;
-    bool built = false;
+    std::thread::id builtOn;
     startup::GameSession::Options o;
-    o.buildScene = [&built](eng::World&) { built = true; };
+    o.buildScene = [&builtOn](eng::World&) { builtOn = std::this_thread::get_id(); };
     startup::GameSession session(backend, o);
     std::string error;
-    EXPECT_FALSE(session.Start(error));
-    EXPECT_EQ(error, "no display");
+    ASSERT_TRUE(session.OpenDevices(error)) << error;
+    EXPECT_EQ(backend.windows, 1);
+    EXPECT_EQ(backend.audio, 1);
     EXPECT_EQ(backend.stores, 0);
-    EXPECT_FALSE(built);
+    EXPECT_TRUE(session.OpenDevices(error));
+    EXPECT_EQ(backend.windows, 1);
+
+    std::thread::id startedOn;
+    bool started = false;
+    std::thread([&] {
+        startedOn = std::this_thread::get_id();
+        started = session.Start(error);
+    }).join();
+    ASSERT_TRUE(started) << error;
+    EXPECT_EQ(builtOn, startedOn);
+    EXPECT_NE(builtOn, std::this_thread::get_id());
+    EXPECT_EQ(backend.windows, 1);
+    EXPECT_EQ(backend.audio, 1);
+    EXPECT_EQ(backend.stores, 1);
+    EXPECT_EQ(eng::World::Current(), &session.World());
 }
 
 }  // namespace
