@@ -105,9 +105,12 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
         glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         _gl.Count(cut ? 2 : 1);
         if (cam) s.backdropCalls += _backdropPass.Draw(_gl, _backdrop, width, height);
+        FlushFirstFrame();
         s.meshCalls += _meshes.Draw(_gl, box);
+        FlushFirstFrame();
         s.uiCalls += _ui.Draw(_gl, width, height, box);
     }
+    _firstFrame = false;
     s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
     if (cut) {
         glDisable(GL_SCISSOR_TEST);
@@ -115,6 +118,12 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     }
     s.glCalls = int(_gl.Calls() - callsBefore);
     return s;
+}
+
+void Renderer::FlushFirstFrame() {
+    if (!_firstFrame) return;
+    glFlush();
+    _gl.Count();
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(int width, int height) const {

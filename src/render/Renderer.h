@@ -90,6 +90,12 @@ class Renderer {
     Backdrop _backdrop, _lastBackdrop;
     bool _keepsFrame = false;
     bool _drawnOnce = false;  // whether the target holds the last frame
+    // The first frame has the driver build each pass's shaders as the pass is drawn; a
+    // software renderer builds them on this thread while its own threads wait for the frame
+    // to be flushed. Flushing after each pass of the first frame has them fill one pass's
+    // pixels while the next pass's shaders are built (the pixels are the same).
+    bool _firstFrame = true;
+    void FlushFirstFrame();
     glm::ivec2 _lastSize{0};
     bool _lastCamera = false;
     glm::vec4 _page{0.0f};
