@@ -38,6 +38,7 @@ import json
 import os
 import re
 import statistics
+import subprocess
 import sys
 import threading
 import time
@@ -147,10 +148,16 @@ def first_game_frame(page, url, timeout=60):
     raise RuntimeError("no frame showed the game")
 
 
+# The animation frames' times, and the draw counter's count at each (DRAW_COUNTER): one
+# frame callback of the script's own after the game's, the one a page measured this way has.
 RECORDER = """(() => {
     if (window.__zindleFrames) return;
     window.__zindleFrames = [];
-    const step = (t) => { window.__zindleFrames.push(t); requestAnimationFrame(step); };
+    const step = (t) => {
+        window.__zindleFrames.push(t);
+        if (window.__zindleDraws) window.__zindleDraws.samples.push(window.__zindleDraws.calls);
+        requestAnimationFrame(step);
+    };
     requestAnimationFrame(step);
 })()"""
 
@@ -184,6 +191,68 @@ def main_thread_cpu_ms(events, name="ThreadControllerImpl::RunTask"):
             and e["args"].get("name") == "CrRendererMain"}
     return sum(e["tdur"] for e in events if (e.get("pid"), e.get("tid")) in main
                and e.get("ph") == "X" and e.get("name") == name and "tdur" in e) / 1000.0
+
+
+DETAIL_CATEGORIES = "toplevel,blink,v8,cc,gpu,disabled-by-default-devtools.timeline"
+
+
+def main_thread_pieces(events, frames, top=40):
+    """What the page's main thread did in a trace, piece by piece: for each kind of trace
+    event, how many a frame and its self time a frame (its own time less that of the events
+    nested in it), wall and thread (CPU) time, the largest first."""
+    main = {(e["pid"], e["tid"]) for e in events
+            if e.get("ph") == "M" and e.get("name") == "thread_name"
+            and e["args"].get("name") == "CrRendererMain"}
+    spans, begun = {}, {}
+    for e in events:
+        key = (e.get("pid"), e.get("tid"))
+        if key not in main:
+            continue
+        if e.get("ph") == "X":
+            spans.setdefault(key, []).append((e["ts"], e.get("dur", 0), e.get("tdur", 0), e["name"]))
+        elif e.get("ph") == "B":
+            begun.setdefault(key, []).append(e)
+        elif e.get("ph") == "E" and begun.get(key):
+            b = begun[key].pop()
+            cpu = e["tts"] - b["tts"] if "tts" in e and "tts" in b else 0
+            spans.setdefault(key, []).append((b["ts"], e["ts"] - b["ts"], cpu, b["name"]))
+    wall, cpu, count = {}, {}, {}
+    for thread in spans.values():
+        thread.sort(key=lambda s: (s[0], -s[1]))
+        stack = []
+
+        def close(node):
+            (ts, dur, tdur, name), inner_wall, inner_cpu = node
+            wall[name] = wall.get(name, 0.0) + dur - inner_wall
+            cpu[name] = cpu.get(name, 0.0) + tdur - inner_cpu
+
+        for span in thread:
+            while stack and stack[-1][0][0] + stack[-1][0][1] <= span[0]:
+                close(stack.pop())
+            if stack:
+                stack[-1][1] += span[1]
+                stack[-1][2] += span[2]
+            count[span[3]] = count.get(span[3], 0) + 1
+            stack.append([span, 0, 0])
+        while stack:
+            close(stack.pop())
+    frames = max(frames, 1)
+    rows = sorted(wall, key=lambda name: -wall[name])[:top]
+    return [(name, count[name] / frames, wall[name] / 1000.0 / frames, cpu[name] / 1000.0 / frames)
+            for name in rows]
+
+
+def input_events(events):
+    """The input events the page's main thread handled in a trace, by kind (Blink's
+    EventHandler::handleMouseMoveEvent and the like: one for each event the browser sent
+    after its coalescing, each dispatching the DOM's pointer and mouse events)."""
+    kinds = {}
+    for e in events:
+        name = e.get("name", "")
+        if name.startswith("EventHandler::handle") and e.get("ph") in ("X", "B"):
+            kind = name[len("EventHandler::handle"):]
+            kinds[kind] = kinds.get(kind, 0) + 1
+    return kinds
 
 
 def process_cpu_ms(root):
@@ -250,7 +319,7 @@ class Drag:
         pass
 
 
-def pacing(page, seconds, drag=None):
+def pacing(page, seconds, drag=None, detail=None):
     page.evaluate(RECORDER)
     pump = drag.pump if drag else page.browser.pump
     if drag:
@@ -260,7 +329,7 @@ def pacing(page, seconds, drag=None):
     counting = page.evaluate("!!window.__zindleDraws")
     if counting:
         page.evaluate("window.__zindleDraws.samples.splice(0)")
-    page.call("Tracing.start", {"categories": "toplevel,devtools.timeline",
+    page.call("Tracing.start", {"categories": DETAIL_CATEGORIES if detail else "toplevel,devtools.timeline",
                                 "transferMode": "ReportEvents"})
     before = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
     cpu_before = process_cpu_ms(page.browser.process.pid)
@@ -277,7 +346,12 @@ def pacing(page, seconds, drag=None):
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
     drawn = [b > a for a, b in zip(samples, samples[1:])]
-    return {"frames": len(gaps), "median_ms": statistics.median(gaps),
+    if detail:
+        with open(detail, "w") as f:
+            json.dump(events, f)
+    return {"frames": len(gaps),
+            "pieces": main_thread_pieces(events, len(gaps)) if detail else None,
+            "input_events": input_events(events) if detail else None, "median_ms": statistics.median(gaps),
             "drawn_share": sum(drawn) / len(drawn) if drawn else None,
             "p95_ms": gaps[int(0.95 * (len(gaps) - 1))], "max_ms": gaps[-1],
             "main_thread_ms_per_frame": busy / max(len(gaps), 1),
@@ -289,8 +363,8 @@ def pacing(page, seconds, drag=None):
                                           cpu_before.get("renderer", 0.0)) / max(len(gaps), 1)}
 
 
-# Counts every WebGL draw call, and the count at each animation frame (the counter's frame
-# callback comes first in a frame, so consecutive samples differ by one frame's draws).
+# Counts every WebGL draw call; RECORDER takes the count at each animation frame (its frame
+# callback comes after the game's, so consecutive samples differ by one frame's draws).
 DRAW_COUNTER = """(() => {
     const state = {calls: 0, samples: []};
     window.__zindleDraws = state;
@@ -302,8 +376,6 @@ DRAW_COUNTER = """(() => {
             if (f) C.prototype[name] = function () { state.calls++; return f.apply(this, arguments); };
         }
     }
-    const step = () => { state.samples.push(state.calls); requestAnimationFrame(step); };
-    requestAnimationFrame(step);
 })()"""
 
 
@@ -346,6 +418,8 @@ def gl_calls(page, pump, seconds):
 
 
 def draws(page, seconds):
+    page.evaluate(RECORDER)
+    page.browser.pump(0.1)
     page.evaluate("window.__zindleDraws.samples.splice(0)")
     page.browser.pump(seconds)
     samples = page.evaluate("window.__zindleDraws.samples.splice(0)")
@@ -361,6 +435,16 @@ def main():
     parser.add_argument("--cpus", help="taskset core list for the browser, e.g. 0,1")
     parser.add_argument("--page", default="zindle.html")
     parser.add_argument("--json", help="also write the figures to this file")
+    parser.add_argument("--load", metavar="CPUS",
+                        help="keep these cores busy (stress-ng, one worker a core) from the first "
+                             "load to the last frame, e.g. 6,7 beside --cpus 4,5")
+    parser.add_argument("--heavy-only", action="store_true",
+                        help="only the heaviest level, at rest and turning (no bytes, first frames, "
+                             "menu or level 1)")
+    parser.add_argument("--detail", metavar="FILE",
+                        help="trace one more turning window with the detailed categories (" +
+                             DETAIL_CATEGORIES + "), write its events to FILE and list the main "
+                             "thread's pieces a frame")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.bin, args.page)):
         print("WebFigures: no %s in %s (tools/web-build.sh builds it)" % (args.page, args.bin),
@@ -371,10 +455,21 @@ def main():
     server = serve(args.bin, requests)
     url = "http://127.0.0.1:%d/%s" % (server.server_address[1], args.page)
     figures = {}
+    load = None
+    if args.load:
+        cores = [c for part in args.load.split(",") for c in (
+            range(int(part.split("-")[0]), int(part.split("-")[1]) + 1) if "-" in part else [int(part)])]
+        load = subprocess.Popen(["stress-ng", "--cpu", str(len(cores)), "--taskset", args.load,
+                                 "--quiet"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         with Chromium(cpus=args.cpus) as browser:
             page = browser.page(width=WIDTH, height=HEIGHT, scale=1.0, touch=False)
             page.call("Performance.enable")
+            if args.heavy_only:
+                page.navigate(url)
+                page.wait_for("window.zindleStatus && window.zindleStatus.state === 'running'")
+                heavy(page, url, args, figures)
+                return report(args, figures)
             figures["first_cold_ms"] = first_game_frame(page, url)
             # Wait for anything the page fetches after its first frame.
             browser.pump(2.0)
@@ -401,25 +496,49 @@ def main():
                 browser.pump(1.0)
             browser.pump(1.5)
             figures["level"] = pacing(page, args.seconds)
-            # Draw calls are counted from here: the counter goes in before the page's script.
-            page.call("Page.addScriptToEvaluateOnNewDocument", {"source": DRAW_COUNTER})
-            page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:21')")
-            page.navigate(url)
-            page.wait_for("window.zindleStatus && window.zindleStatus.state === 'running'")
-            browser.pump(1.0)
-            figures["draws_menu"] = draws(page, 2.0)
-            for fx, fy in (HARD_BUTTON, HARD_LEVEL_EIGHT):
-                page.click(WIDTH * fx, HEIGHT * fy)
-                browser.pump(1.5)
-            browser.pump(3.0)  # the level's start animation
-            figures["heavy"] = pacing(page, args.seconds)
-            figures["draws_heavy"] = draws(page, 2.0)
-            figures["turning"] = pacing(page, args.seconds, Drag(page, BLOCK))
-            # Last: the counter's wrappers slow every call down.
-            figures["gl_turning"] = gl_calls(page, Drag(page, BLOCK).pump, 2.0)
+            heavy(page, url, args, figures)
     finally:
         server.shutdown()
+        if load:
+            load.terminate()
+            load.wait()
+    return report(args, figures)
 
+
+def heavy(page, url, args, figures):
+    """The main menu's draw calls and the heaviest level, at rest and turning."""
+    browser = page.browser
+    # Draw calls are counted from here: the counter goes in before the page's script.
+    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": DRAW_COUNTER})
+    page.evaluate("localStorage.setItem('zindle/Highest Level Enabled', 'i:21')")
+    page.navigate(url)
+    page.wait_for("window.zindleStatus && window.zindleStatus.state === 'running'")
+    browser.pump(1.0)
+    figures["draws_menu"] = draws(page, 2.0)
+    for fx, fy in (HARD_BUTTON, HARD_LEVEL_EIGHT):
+        page.click(WIDTH * fx, HEIGHT * fy)
+        browser.pump(1.5)
+    browser.pump(3.0)  # the level's start animation
+    figures["heavy"] = pacing(page, args.seconds)
+    figures["draws_heavy"] = draws(page, 2.0)
+    figures["turning"] = pacing(page, args.seconds, Drag(page, BLOCK))
+    if args.detail:
+        figures["turning_detail"] = pacing(page, args.seconds, Drag(page, BLOCK), args.detail)
+    # Last: the counter's wrappers slow every call down.
+    figures["gl_turning"] = gl_calls(page, Drag(page, BLOCK).pump, 2.0)
+
+
+def report(args, figures):
+    if "requests" in figures:
+        start_up(args, figures)
+    frames(args, figures)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(figures, f, indent=2)
+    return 0
+
+
+def start_up(args, figures):
     print("first visit: %d requests" % figures["requests"])
     for f in figures["files"]:
         print("  %-28s %9d raw %9d gzip %9d brotli" % (f["path"], f["raw"], f["gzip"], f["brotli"]))
@@ -430,7 +549,12 @@ def main():
     print("warm start-up steps (page marks, ms after navigation, medians): " + ", ".join(
         "%s %.0f" % (name[len("zindle-"):], value)
         for name, value in sorted(figures["warm_steps_ms"].items(), key=lambda item: item[1])))
+
+
+def frames(args, figures):
     for name in ("menu", "level", "heavy", "turning"):
+        if name not in figures:
+            continue
         p = figures[name]
         print("%-7s %d frames: median %.1f ms, p95 %.1f ms, longest %.1f ms; main thread %.2f ms a frame"
               " (%.2f ms of CPU); CPU a frame: GPU process %.1f ms, page's process %.1f ms%s" % (
@@ -440,6 +564,16 @@ def main():
                   "" if p["drawn_share"] is None else "; %.0f%% of frames drew" % (100 * p["drawn_share"])))
         print("        of the main thread's CPU, the frame callbacks (the game's own frame): %.2f ms a frame"
               % p["frame_callbacks_cpu_ms_per_frame"])
+    if "turning_detail" in figures:
+        p = figures["turning_detail"]
+        print("turning, traced in detail: %d frames, main thread %.2f ms a frame (%.2f ms of CPU); "
+              "input events dispatched: %s" % (
+                  p["frames"], p["main_thread_ms_per_frame"], p["main_thread_cpu_ms_per_frame"],
+                  ", ".join("%s %d (%.2f a frame)" % (k, n, n / max(p["frames"], 1))
+                            for k, n in sorted(p["input_events"].items()))))
+        print("  %-52s %8s %9s %9s" % ("main thread's piece", "a frame", "self ms", "self CPU"))
+        for name, n, wall, cpu in p["pieces"]:
+            print("  %-52s %8.2f %9.3f %9.3f" % (name[:52], n, wall, cpu))
     for name, what in (("draws_menu", "main menu"), ("draws_heavy", "heaviest level")):
         d = figures[name]
         print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (
@@ -448,10 +582,6 @@ def main():
     print("WebGL calls a frame while turning: median %g over %d frames that made any (of %d); "
           "most made, a frame: %s" % (g["median"], g["drawing_frames"], g["frames"],
                                       ", ".join("%s %.1f" % (n, c) for n, c in g["top"])))
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump(figures, f, indent=2)
-    return 0
 
 
 if __name__ == "__main__":

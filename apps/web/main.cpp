@@ -141,10 +141,14 @@ bool Frame() {
 // The frame loop on the browser's animation frames, in step with the display. A loop of
 // the page's own rather than Emscripten's main loop, whose library (full screen, pointer
 // lock, image and audio preloading) the game does not use.
+// The one frame callback also feeds the audio worklet (WebAudio) after each frame, so that
+// the sound the step started is mixed in this frame.
 // clang-format off
 EM_JS(void, zindle_start_frames, (), {
     const step = function() {
-        if (Module["_zindle_web_frame"]()) requestAnimationFrame(step);
+        if (!Module["_zindle_web_frame"]()) return;
+        if (window.zindleAudio) window.zindleAudio.pump();
+        requestAnimationFrame(step);
     };
     requestAnimationFrame(step);
 });

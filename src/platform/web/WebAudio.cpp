@@ -22,7 +22,7 @@ EM_JS(int, zindle_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     const audio = {ctx : null, node : null, blocks : 0, soundBlocks : 0, kind : "", sent : 0,
-                   start : 0, timer : 0, frame : 0, away : false};
+                   start : 0, timer : 0, away : false};
     // Sounds the game starts while the worklet still loads are mixed once it plays.
     const running = function() {
         Module["_zindle_web_audio_state"](audio.ctx && audio.ctx.state === "running" ? 1 : 0);
@@ -71,9 +71,19 @@ EM_JS(int, zindle_audio_open, (), {
             audio.sent += chunk;
         }
     };
-    const frame = function() {
+    // The game's frame callback feeds it after each frame (audio.pump: an animation frame
+    // callback of its own cost the main thread about as much again as the feeding); a timer
+    // takes over only when no frame has come for 40 ms, re-armed by every frame so that it
+    // never fires while they come.
+    const late = function() {
         pump();
-        audio.frame = requestAnimationFrame(frame);
+        audio.timer = setTimeout(late, 25);
+    };
+    audio.pump = function() {
+        if (audio.kind !== "worklet") return;
+        pump();
+        clearTimeout(audio.timer);
+        audio.timer = setTimeout(late, 40);
     };
     const startScriptProcessor = function() {
         audio.kind = "script";
@@ -101,10 +111,7 @@ EM_JS(int, zindle_audio_open, (), {
             audio.node.connect(audio.ctx.destination);
             audio.start = audio.ctx.currentTime;
             audio.sent = 0;
-            // The animation frames feed it while the page shows; a timer covers frames
-            // that come late.
-            audio.frame = requestAnimationFrame(frame);
-            audio.timer = setInterval(pump, 25);
+            audio.timer = setTimeout(late, 25);
             running();
         }).catch(function(e) {
             URL.revokeObjectURL(url);
@@ -142,8 +149,9 @@ EM_JS(int, zindle_audio_open, (), {
     };
     audio.close = function() {
         gestures.forEach(function(type) { document.removeEventListener(type, start, true); });
-        if (audio.frame) cancelAnimationFrame(audio.frame);
-        if (audio.timer) clearInterval(audio.timer);
+        if (audio.timer) clearTimeout(audio.timer);
+        audio.timer = 0;
+        audio.kind = "";
         if (audio.node) audio.node.disconnect();
         if (audio.ctx) audio.ctx.close();
         audio.ctx = null;
