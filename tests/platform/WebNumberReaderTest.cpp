@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,86 +9,26 @@
 #include <random>
 #include <string>
 
+#include "NumberReading.h"
 #include "platform/web/WebNumberReader.h"
 
 namespace {
 
 using platform::WebNumberReader;
 
-// What the desktop's C library makes of a text: the value, how much it read, ERANGE.
-template <typename T>
-struct Reading {
-    T value;
-    long length;
-    bool outOfRange;
-};
+using number_reading::Reading;
 
-template <typename T>
-Reading<T> Library(const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    T v;
-    if constexpr (sizeof(T) == sizeof(double))
-        v = std::strtod(text.c_str(), &end);
-    else
-        v = std::strtof(text.c_str(), &end);
-    return {v, long(end - text.c_str()), errno == ERANGE};
-}
-
-template <typename T>
-Reading<T> Ours(const std::string& text) {
-    WebNumberReader::Result<T> r;
-    if constexpr (sizeof(T) == sizeof(double))
-        r = WebNumberReader::ReadDouble(text.c_str());
-    else
-        r = WebNumberReader::ReadFloat(text.c_str());
-    return {r.value, long(r.end - text.c_str()), r.outOfRange};
-}
-
-// The significant hexadecimal digits of a "0x" text, or -1 for a decimal one.
-int HexDigits(const std::string& text) {
-    const char* p = text.c_str() + std::strspn(text.c_str(), " \t\n\v\f\r");
-    if (*p == '+' || *p == '-') ++p;
-    if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return -1;
-    int digits = 0;
-    bool point = false;
-    for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
-        if (*p == '.')
-            point = true;
-        else if (digits > 0 || *p != '0')
-            ++digits;
-    }
-    return digits;
-}
-
-// Same bits (any NaN of the same sign counts as the same: neither side's payload is one
-// the game reads), same length read, same range report. Below the normal range glibc
-// rounds hexadecimal texts wrongly at times (0x1.ffffffffffffa8p-1024 reads as
-// 0x0.7fffffffffffep-1022); there the x87 long double, which holds 16 hexadecimal digits
-// exactly, and its correctly rounded conversion give the value and whether it was exact.
+// Whether the browser build's reading of a text is the desktop's C library's (see
+// NumberReading.h for what counts as the same, and where glibc itself is corrected).
 template <typename T>
 ::testing::AssertionResult SameAsLibrary(const std::string& text) {
-    Reading<T> want = Library<T>(text);
-    const Reading<T> got = Ours<T>(text);
-    const int hexDigits = HexDigits(text);
-    if (hexDigits >= 0 && std::fabs(want.value) < std::numeric_limits<T>::min()) {
-        if (hexDigits > 16) return ::testing::AssertionSuccess();
-        const long double exact = std::strtold(text.c_str(), nullptr);
-        want.value = T(exact);
-        want.outOfRange =
-            static_cast<long double>(want.value) != exact || (exact == 0 && hexDigits > 0);
-    }
-    const bool sameValue =
-        std::isnan(want.value)
-            ? std::isnan(got.value) && std::signbit(want.value) == std::signbit(got.value)
-            : std::memcmp(&want.value, &got.value, sizeof(T)) == 0;
-    // For a NaN, glibc leaves the errno of reading its payload ("nan(99999999999999999999)").
-    if (sameValue && want.length == got.length &&
-        (want.outOfRange == got.outOfRange || std::isnan(want.value)))
-        return ::testing::AssertionSuccess();
+    const auto want = number_reading::Library<T>(text);
+    if (!want) return ::testing::AssertionSuccess();
+    const Reading<T> got = number_reading::Ours<T>(text);
+    if (number_reading::Same(*want, got)) return ::testing::AssertionSuccess();
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, "library %a (read %ld%s), ours %a (read %ld%s)",
-                  double(want.value), want.length, want.outOfRange ? ", ERANGE" : "",
+                  double(want->value), want->length, want->outOfRange ? ", ERANGE" : "",
                   double(got.value), got.length, got.outOfRange ? ", ERANGE" : "");
     return ::testing::AssertionFailure() << (sizeof(T) == sizeof(double) ? "strtod" : "strtof")
                                          << "(\"" << text << "\"): " << buffer;
@@ -102,6 +40,18 @@ void ExpectBoth(const std::string& text) {
 }
 
 TEST(WebNumberReader, AwkwardTextsReadAsTheDesktopsCLibraryReadsThem) {
+    // Half the smallest subnormal double exactly, in all its digits: a tie.
+    const std::string halfSubnormal =
+        "2."
+        "470328229206232720882843964341106861825299013071623822127928412503377536351043759326499181"
+        "808179961898982823477228588654633283551779698981993873980053909390631503565951557022639229"
+        "085839244910518443593180284993653615250031937045767824921936562366986365848075700158576926"
+        "990370631192827955855133292783433840935197801553124659726357957462276646527282722005637400"
+        "648549997709659947045402082816622623785739345073633900796776193057750674017632467360096895"
+        "134053553745851666113422376667860416215968046191446729184030053005753084904876539171138659"
+        "164623952491262365388187963623937328042389101867234849766823508986338858792562830275599565"
+        "752445550725518931369083625477918694866799496832404970582102851318545139621383772282614543"
+        "7693412532098591327667236328125";
     const std::string long9(400, '9');
     const std::string texts[] = {
         // Forms and where reading stops.
@@ -131,32 +81,13 @@ TEST(WebNumberReader, AwkwardTextsReadAsTheDesktopsCLibraryReadsThem) {
         "0.2", "0.3", "1.1", "3.14159265358979323846",
         // Subnormals, underflow and overflow.
         "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
-        "2."
-        "470328229206232720882843964341106861825299013071623822127928412503377536351043759326499181"
-        "808179961898982823477228588654633283551779698981993873980053909390631503565951557022639229"
-        "085839244910518443593180284993653615250031937045767824921936562366986365848075700158576926"
-        "990370631192827955855133292783433840935197801553124659726357957462276646527282722005637400"
-        "648549997709659947045402082816622623785739345073633900796776193057750674017632467360096895"
-        "134053553745851666113422376667860416215968046191446729184030053005753084904876539171138659"
-        "164623952491262365388187963623937328042389101867234849766823508986338858792562830275599565"
-        "752445550725518931369083625477918694866799496832404970582102851318545139621383772282614543"
-        "7693412532098591327667236328125e-324",
-        "2."
-        "470328229206232720882843964341106861825299013071623822127928412503377536351043759326499181"
-        "808179961898982823477228588654633283551779698981993873980053909390631503565951557022639229"
-        "085839244910518443593180284993653615250031937045767824921936562366986365848075700158576926"
-        "990370631192827955855133292783433840935197801553124659726357957462276646527282722005637400"
-        "648549997709659947045402082816622623785739345073633900796776193057750674017632467360096895"
-        "134053553745851666113422376667860416215968046191446729184030053005753084904876539171138659"
-        "164623952491262365388187963623937328042389101867234849766823508986338858792562830275599565"
-        "752445550725518931369083625477918694866799496832404970582102851318545139621383772282614543"
-        "7693412532098591327667236328125000000000000000000000000000000000000000000001e-324",
-        "1e-324", "1e-400", "-1e-400", "1.4e-45", "7e-46", "7.1e-46", "1.17549435e-38",
-        "1.1754942e-38", "1.17549432e-38", "1.1754943e-38", "2.225073858507201e-308",
-        "2.2250738585072013e-308", "1.1754943e-38", "1.17549434e-38", "1.175494345e-38",
-        "3.4028234e38", "3.4028235e38", "3.40282357e38", "3.4028236e38", "1.7976931348623157e308",
-        "1.7976931348623158e308", "1.7976931348623159e308", "1e308", "1e309", "1e400", "-1e400",
-        "1e99999999999999999999", "1e-99999999999999999999",
+        halfSubnormal + "e-324", halfSubnormal + std::string(44, '0') + "1e-324", "1e-324",
+        "1e-400", "-1e-400", "1.4e-45", "7e-46", "7.1e-46", "1.17549435e-38", "1.1754942e-38",
+        "1.17549432e-38", "1.1754943e-38", "2.225073858507201e-308", "2.2250738585072013e-308",
+        "1.1754943e-38", "1.17549434e-38", "1.175494345e-38", "3.4028234e38", "3.4028235e38",
+        "3.40282357e38", "3.4028236e38", "1.7976931348623157e308", "1.7976931348623158e308",
+        "1.7976931348623159e308", "1e308", "1e309", "1e400", "-1e400", "1e99999999999999999999",
+        "1e-99999999999999999999",
         // Long digit strings.
         "0." + std::string(350, '0') + "1e350", std::string(330, '0') + "1", long9, long9 + "e-400",
         "0." + long9, "1" + std::string(800, '0') + "1e-800", "1." + std::string(900, '0') + "1",
