@@ -180,15 +180,22 @@ void BackdropPass::BuildGrid(GlState& gl, const Backdrop& b, int width, int heig
         glGenFramebuffers(1, &_framebuffer);
         gl.Count(2);
     }
-    gl.BindTexture(kGridUnit, _texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
-    // A frame larger than the driver's textures draws the grid straight into the frame.
-    _textured = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.Count(6);
+    gl.Count();
+    if (_textureSize != glm::ivec2(width, height)) {
+        gl.BindTexture(kGridUnit, _texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture,
+                               0);
+        // A frame larger than the driver's textures draws the grid straight into the frame.
+        _textureComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        _textureSize = {width, height};
+        gl.Count(5);
+    }
+    _textured = _textureComplete;
     if (_textured) {
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);

@@ -72,6 +72,10 @@ class BackdropPass {
     unsigned _texture = 0, _framebuffer = 0;  // the grid drawn, when _intoTexture
     bool _intoTexture;
     bool _textured = false;  // whether the texture holds the grid
+    // The size the texture's storage was made at, and whether it could be drawn into then: a
+    // change of colours alone draws into the same storage.
+    glm::ivec2 _textureSize{0};
+    bool _textureComplete = false;
     int _discFirst = 0, _discIndices = 0, _gridIndices = 0;
     bool _gridBuilt = false;
     Backdrop _grid;  // what the grid was built for

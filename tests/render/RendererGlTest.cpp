@@ -587,6 +587,14 @@ TEST_F(RendererGlTest, TheBackdropShownFromItsTextureIsTheGridDrawnStraight) {
         render::GlState gl;
         resized.Draw(gl, c.backdrop, kWidth - 20, kHeight);
         EXPECT_LE(LargestStep(draw(resized, c.backdrop), expected), 1) << "after a resize";
+        // Other colours first at the same size: the texture is drawn again, not kept stale.
+        render::BackdropPass recoloured;
+        ASSERT_TRUE(recoloured.Init(error)) << error;
+        render::Backdrop other = c.backdrop;
+        other.top = glm::vec4(0.9f, 0.1f, 0.1f, 1.0f);
+        other.bottom = glm::vec4(0.1f, 0.1f, 0.9f, 1.0f);
+        ASSERT_GT(LargestStep(draw(recoloured, other), expected), 40);
+        EXPECT_LE(LargestStep(draw(recoloured, c.backdrop), expected), 1) << "after a recolour";
     }
 }
 
