@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/system/FilePath.h"
 #include "engine/system/Log.h"
 
 std::string QorLocalizationAsset::GetText(std::string_view id, QorLanguage language) const {
@@ -85,8 +85,8 @@ QorFontAsset ReadFont(const Json& fonts, const char* key, const std::string& bas
     std::string path;
     if (f.contains("path")) {
         path = StringMember(f, "path", where);
-        if (!path.empty() && std::filesystem::path(path).is_relative() && !baseDir.empty())
-            path = (std::filesystem::path(baseDir) / path).lexically_normal().string();
+        if (!path.empty() && !eng::FilePath::IsAbsolute(path) && !baseDir.empty())
+            path = eng::FilePath::LexicallyNormal(eng::FilePath::Join(baseDir, path));
     }
     return std::make_shared<eng::Font>(std::move(name), std::move(path));
 }
@@ -94,12 +94,11 @@ QorFontAsset ReadFont(const Json& fonts, const char* key, const std::string& bas
 }  // namespace
 
 std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!eng::FilePath::Exists(path)) {
         eng::Log::Error("Translation table " + path + " cannot be read: the file does not exist");
         return nullptr;
     }
-    if (std::filesystem::is_directory(path, ec)) {
+    if (eng::FilePath::IsDirectory(path)) {
         eng::Log::Error("Translation table " + path + " cannot be read: it is a directory");
         return nullptr;
     }
@@ -120,7 +119,7 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(const s
         eng::Log::Error("Translation table " + path + " cannot be read: read error");
         return nullptr;
     }
-    return LoadFromText(text, path, std::filesystem::path(path).parent_path().string());
+    return LoadFromText(text, path, eng::FilePath::Parent(path));
 }
 
 std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromText(

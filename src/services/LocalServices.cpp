@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/World.h"
+#include "engine/system/FilePath.h"
 #include "engine/system/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -31,9 +31,8 @@ double UnixSeconds() {
 
 // Appends one line; warns once per file when it cannot.
 void AppendLine(const std::string& path, const std::string& line, bool& warned) {
-    std::error_code ec;
-    const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    const std::string folder = eng::FilePath::Parent(path);
+    if (!folder.empty()) eng::FilePath::CreateDirectories(folder);
     bool written = false;
     if (std::FILE* out = std::fopen(path.c_str(), "ab")) {
         written = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
@@ -284,11 +283,11 @@ void HouseVideoAdService::End(ShowResult result) {
 }
 
 void InstallLocalServices(const std::string& dataFolder) {
-    const std::filesystem::path folder(dataFolder);
+    using eng::FilePath;
     Services::SetAnalytics(
-        std::make_shared<LocalAnalyticsService>((folder / "analytics.jsonl").string()));
+        std::make_shared<LocalAnalyticsService>(FilePath::Join(dataFolder, "analytics.jsonl")));
     Services::SetGameService(
-        std::make_shared<LocalGameService>((folder / "gameservice.jsonl").string()));
+        std::make_shared<LocalGameService>(FilePath::Join(dataFolder, "gameservice.jsonl")));
     Services::SetDataPrivacy(
         std::make_shared<LocalDataPrivacyService>(BuildSettings::DATA_PRIVACY_PAGE_URL));
     Services::SetBanner(std::make_shared<HouseBannerAdService>());

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/android/AndroidBridge.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/system/ContextValue.h"
+#include "engine/system/FilePath.h"
 #include "engine/system/Log.h"
 #include "engine/system/Platform.h"
 
@@ -44,8 +44,8 @@ namespace {
 // Writes the bytes to `file` by way of a new file beside it, renamed into place: a reader
 // never sees half a picture, and whatever was at the name (a link planted there, say) is
 // replaced, never followed. Returns "" or why it failed.
-std::string WriteReplacing(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-    std::string temp = file.string() + ".XXXXXX";
+std::string WriteReplacing(const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::string temp = file + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());  // a name no one else has, made only by us
     if (fd < 0) return std::strerror(errno);
     ::fchmod(fd, 0644);
@@ -72,13 +72,11 @@ std::string WritePicture(const std::string& resource) {
     if (!image) return {};  // the platform has logged why
     const std::vector<uint8_t> png = eng::Platform::EncodePNG(*image);
     if (png.empty()) return {};
-    std::error_code ec;
-    std::filesystem::path folder(eng::Platform::PersistentDataPath());
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path file =
-        std::filesystem::absolute(folder / QorShare::SHARE_FILE_NAME, ec);
-    const std::string path = file.string();
-    if (std::string why = WriteReplacing(file, png); !why.empty()) {
+    const std::string& folder = eng::Platform::PersistentDataPath();
+    eng::FilePath::CreateDirectories(folder);
+    const std::string path =
+        eng::FilePath::Absolute(eng::FilePath::Join(folder, QorShare::SHARE_FILE_NAME));
+    if (std::string why = WriteReplacing(path, png); !why.empty()) {
         eng::Log::Error("Cannot write the shared picture to " + path + ": " + why);
         return {};
     }

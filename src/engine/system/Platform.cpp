@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "engine/render/Texture.h"
 #include "engine/system/ContextValue.h"
+#include "engine/system/FilePath.h"
 #include "engine/system/Log.h"
 
 namespace eng {
@@ -52,8 +53,13 @@ bool HasControlCharacters(const std::string& text) {
 bool IsSafeResourceName(const std::string& name) {
     if (name.empty() || name.front() == '/' || HasControlCharacters(name)) return false;
     if (name.find('\\') != std::string::npos || name.find(':') != std::string::npos) return false;
-    for (const auto& part : std::filesystem::path(name))
+    for (size_t at = 0; at <= name.size();) {
+        size_t end = name.find('/', at);
+        if (end == std::string::npos) end = name.size();
+        const std::string_view part = std::string_view(name).substr(at, end - at);
         if (part == ".." || part == ".") return false;
+        at = end + 1;
+    }
     return true;
 }
 
@@ -192,10 +198,9 @@ std::optional<ImageData> Platform::LoadResourceImage(const std::string& name) {
         Log::Error("Refused resource name \"" + name + "\": not a plain relative name");
         return std::nullopt;
     }
-    std::error_code ec;
     for (const char* ext : {".png", ".jpg"}) {
-        const auto file = std::filesystem::path(S().resourceFolder) / (name + ext);
-        if (std::filesystem::is_regular_file(file, ec)) return LoadImage(file.string());
+        const std::string file = FilePath::Join(S().resourceFolder, name + ext);
+        if (FilePath::IsRegularFile(file)) return LoadImage(file);
     }
     Log::Error("No image resource \"" + name + "\" in " + S().resourceFolder);
     return std::nullopt;
