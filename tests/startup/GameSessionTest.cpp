@@ -229,7 +229,9 @@ TEST_F(GameSessionTest, AWindowThatCannotOpenFailsTheStartUp) {
         }
         EXPECT_FALSE(session.Start(error));
         EXPECT_FALSE(error.empty());
-        if (!devicesFirst) EXPECT_EQ(error, "no display");
+        if (!devicesFirst) {
+            EXPECT_EQ(error, "no display");
+        }
         EXPECT_EQ(backend.stores, 0);
         EXPECT_FALSE(built);
     }
