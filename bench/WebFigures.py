@@ -193,6 +193,25 @@ def main_thread_cpu_ms(events, name="ThreadControllerImpl::RunTask"):
                and e.get("ph") == "X" and e.get("name") == name and "tdur" in e) / 1000.0
 
 
+def frame_callbacks_per_frame(events):
+    """The thread (CPU) time of each frame's animation frame callbacks (those within 2 ms of
+    each other taken as one frame's), sorted: its median and quartiles move less with the
+    machine's load than the mean does, a frame that lost its core to other work being one
+    frame of many."""
+    main = {(e["pid"], e["tid"]) for e in events
+            if e.get("ph") == "M" and e.get("name") == "thread_name"
+            and e["args"].get("name") == "CrRendererMain"}
+    calls = sorted((e["ts"], e["tdur"]) for e in events if (e.get("pid"), e.get("tid")) in main
+                   and e.get("ph") == "X" and e.get("name") == "FireAnimationFrame" and "tdur" in e)
+    frames, last = [], None
+    for ts, tdur in calls:
+        if last is None or ts - last > 2000:
+            frames.append(0.0)
+        frames[-1] += tdur / 1000.0
+        last = ts
+    return sorted(frames)
+
+
 DETAIL_CATEGORIES = "toplevel,blink,v8,cc,gpu,disabled-by-default-devtools.timeline"
 
 
@@ -343,6 +362,7 @@ def pacing(page, seconds, drag=None, detail=None):
     events = trace_events(page)
     cpu = main_thread_cpu_ms(events)
     game = main_thread_cpu_ms(events, "FireAnimationFrame")
+    callbacks = frame_callbacks_per_frame(events) or [0.0]
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     busy = (after["TaskDuration"] - before["TaskDuration"]) * 1000.0
     drawn = [b > a for a, b in zip(samples, samples[1:])]
@@ -357,10 +377,102 @@ def pacing(page, seconds, drag=None, detail=None):
             "main_thread_ms_per_frame": busy / max(len(gaps), 1),
             "main_thread_cpu_ms_per_frame": cpu / max(len(gaps), 1),
             "frame_callbacks_cpu_ms_per_frame": game / max(len(gaps), 1),
+            "frame_callbacks_cpu_quartiles_ms": [callbacks[len(callbacks) * q // 4] for q in (1, 2, 3)],
             "gpu_process_cpu_ms_per_frame": (cpu_after.get("gpu-process", 0.0) -
                                              cpu_before.get("gpu-process", 0.0)) / max(len(gaps), 1),
             "renderer_cpu_ms_per_frame": (cpu_after.get("renderer", 0.0) -
                                           cpu_before.get("renderer", 0.0)) / max(len(gaps), 1)}
+
+
+def sampled_profile(page, drag, seconds, interval_us):
+    """V8's sampling profile of the page's main thread over a turning window, and the number
+    of frames in it."""
+    page.evaluate(RECORDER)
+    page.call("Profiler.enable")
+    page.call("Profiler.setSamplingInterval", {"interval": interval_us})
+    drag.pump(0.5)
+    page.evaluate("window.__zindleFrames.splice(0)")
+    page.call("Profiler.start")
+    drag.pump(seconds)
+    profile = page.call("Profiler.stop")["profile"]
+    frames = len(page.evaluate("window.__zindleFrames.splice(0)"))
+    page.call("Profiler.disable")
+    return profile, max(frames - 1, 1)
+
+
+# Where the game's frame callback comes in, and the parts of it that are reported whole
+# (the time of everything they call included): the game's frame, its step, its drawing,
+# the input it takes at the start of a frame and the audio worklet's feeding after it.
+PROFILE_PARTS = [("the game's frame (zindle_web_frame)", r"zindle_web_frame"),
+                 ("  the world's step", r"eng::World::Step\b"),
+                 ("  the renderer's frame", r"render::Renderer::Draw\b"),
+                 ("  the input taken at the frame's start", r"PumpEvents"),
+                 ("the audio's feeding after it", r"^pump$")]
+
+
+def profile_pieces(profile, frames):
+    """Splits a sampled profile into what the figures report, per frame (ms): the parts
+    above with everything they call, every GL entry point of Emscripten's glue (its own
+    JavaScript, and the WebGL method it calls: the browser's C++ behind it), the wasm's
+    functions by their own time, and the rest by kind."""
+    nodes = {n["id"]: n for n in profile["nodes"]}
+    parent = {}
+    for n in profile["nodes"]:
+        for c in n.get("children", []):
+            parent[c] = n["id"]
+
+    def kind(node):
+        frame = node["callFrame"]
+        url, name = frame.get("url", ""), frame.get("functionName", "")
+        if url.startswith("wasm://") or ".wasm" in url:
+            return "wasm"
+        if not url:
+            return "native"  # the browser's own: WebGL's methods, the collector, idle
+        return "script"
+
+    # Each sample's time is the gap to the next one.
+    deltas = profile["timeDeltas"][1:] + [0]
+    stacks = {}
+
+    def stack(node_id):
+        if node_id not in stacks:
+            chain, at = [], node_id
+            while at is not None:
+                chain.append(nodes[at])
+                at = parent.get(at)
+            stacks[node_id] = chain
+        return stacks[node_id]
+
+    parts = {label: 0.0 for label, _ in PROFILE_PARTS}
+    patterns = [(label, re.compile(rx)) for label, rx in PROFILE_PARTS]
+    glue, own, rest = {}, {}, {}
+    for sample, dt in zip(profile["samples"], deltas):
+        chain = stack(sample)
+        names = [n["callFrame"].get("functionName", "") for n in chain]
+        for label, rx in patterns:
+            if any(rx.search(name) for name in names):
+                parts[label] += dt
+        leaf = chain[0]
+        leaf_kind, leaf_name = kind(leaf), names[0]
+        # The first GL entry point of the glue on the stack, and whether the sample is in
+        # its own JavaScript or below it in the browser.
+        entry = next((i for i, name in enumerate(names) if name.startswith("_gl")
+                      and kind(chain[i]) == "script"), None)
+        if entry is not None:
+            row = glue.setdefault(names[entry], [0.0, 0.0])
+            row[0 if entry == 0 or all(kind(c) == "script" for c in chain[:entry]) else 1] += dt
+        elif leaf_kind == "wasm":
+            own[leaf_name] = own.get(leaf_name, 0.0) + dt
+        else:
+            key = "%s %s" % (leaf_kind, leaf_name or "(anonymous)")
+            rest[key] = rest.get(key, 0.0) + dt
+    per = lambda us: us / 1000.0 / frames
+    return {"frames": frames,
+            "parts": [(label, per(parts[label])) for label, _ in PROFILE_PARTS],
+            "glue": sorted(((name, per(js), per(browser)) for name, (js, browser) in glue.items()),
+                           key=lambda row: -(row[1] + row[2])),
+            "wasm": sorted(((name, per(us)) for name, us in own.items()), key=lambda r: -r[1]),
+            "rest": sorted(((name, per(us)) for name, us in rest.items()), key=lambda r: -r[1])}
 
 
 # Counts every WebGL draw call; RECORDER takes the count at each animation frame (its frame
@@ -411,7 +523,7 @@ def gl_calls(page, pump, seconds):
     state = page.evaluate("window.__zindleGlCalls")
     per_frame = [b - a for a, b in zip(state["samples"], state["samples"][1:])]
     drawing = sorted(n for n in per_frame if n > 0) or [0]
-    top = sorted(state["byName"].items(), key=lambda item: -item[1])[:8]
+    top = sorted(state["byName"].items(), key=lambda item: -item[1])[:20]
     return {"frames": len(per_frame), "drawing_frames": len(drawing),
             "median": statistics.median(drawing),
             "top": [(name, count / max(len(drawing), 1)) for name, count in top]}
@@ -445,6 +557,13 @@ def main():
                         help="trace one more turning window with the detailed categories (" +
                              DETAIL_CATEGORIES + "), write its events to FILE and list the main "
                              "thread's pieces a frame")
+    parser.add_argument("--profile", metavar="FILE",
+                        help="sample one more turning window with V8's profiler, write the profile "
+                             "to FILE (DevTools opens it) and split the game's frame into its "
+                             "step, drawing and GL calls; a build linked with --profiling-funcs "
+                             "and its script not minified names the wasm's and the glue's functions")
+    parser.add_argument("--profile-interval", type=int, default=100, metavar="US",
+                        help="the profiler's sampling interval (default 100 us)")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.bin, args.page)):
         print("WebFigures: no %s in %s (tools/web-build.sh builds it)" % (args.page, args.bin),
@@ -524,6 +643,11 @@ def heavy(page, url, args, figures):
     figures["turning"] = pacing(page, args.seconds, Drag(page, BLOCK))
     if args.detail:
         figures["turning_detail"] = pacing(page, args.seconds, Drag(page, BLOCK), args.detail)
+    if args.profile:
+        profile, frames = sampled_profile(page, Drag(page, BLOCK), args.seconds, args.profile_interval)
+        with open(args.profile, "w") as f:
+            json.dump(profile, f)
+        figures["turning_profile"] = profile_pieces(profile, frames)
     # Last: the counter's wrappers slow every call down.
     figures["gl_turning"] = gl_calls(page, Drag(page, BLOCK).pump, 2.0)
 
@@ -563,7 +687,8 @@ def frames(args, figures):
                   p["gpu_process_cpu_ms_per_frame"], p["renderer_cpu_ms_per_frame"],
                   "" if p["drawn_share"] is None else "; %.0f%% of frames drew" % (100 * p["drawn_share"])))
         print("        of the main thread's CPU, the frame callbacks (the game's own frame): %.2f ms a frame"
-              % p["frame_callbacks_cpu_ms_per_frame"])
+              " (a frame's: quartiles %s ms)" % (p["frame_callbacks_cpu_ms_per_frame"], " / ".join(
+                  "%.2f" % v for v in p["frame_callbacks_cpu_quartiles_ms"])))
     if "turning_detail" in figures:
         p = figures["turning_detail"]
         print("turning, traced in detail: %d frames, main thread %.2f ms a frame (%.2f ms of CPU); "
@@ -574,6 +699,23 @@ def frames(args, figures):
         print("  %-52s %8s %9s %9s" % ("main thread's piece", "a frame", "self ms", "self CPU"))
         for name, n, wall, cpu in p["pieces"]:
             print("  %-52s %8.2f %9.3f %9.3f" % (name[:52], n, wall, cpu))
+    if "turning_profile" in figures:
+        p = figures["turning_profile"]
+        print("turning, sampled: %d frames; a frame, ms (the time of what each calls included):" % p["frames"])
+        for label, ms in p["parts"]:
+            print("  %-56s %7.3f" % (label, ms))
+        glue = p["glue"]
+        print("  the GL glue: %d entry points, %.3f ms in its JavaScript, %.3f ms in WebGL below it" % (
+            len(glue), sum(r[1] for r in glue), sum(r[2] for r in glue)))
+        print("    %-54s %7s %7s" % ("entry point", "glue", "WebGL"))
+        for name, js, gl in glue[:16]:
+            print("    %-54s %7.3f %7.3f" % (name[:54], js, gl))
+        print("  the wasm's functions by their own time (%.3f ms in all):" % sum(r[1] for r in p["wasm"]))
+        for name, ms in p["wasm"][:16]:
+            print("    %-62s %7.3f" % (name[:62], ms))
+        print("  the rest by its own time:")
+        for name, ms in p["rest"][:12]:
+            print("    %-62s %7.3f" % (name[:62], ms))
     for name, what in (("draws_menu", "main menu"), ("draws_heavy", "heaviest level")):
         d = figures[name]
         print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (

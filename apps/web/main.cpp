@@ -131,10 +131,6 @@ bool Frame() {
         game.painted = b;
     }
     if (++game.frames == 1) zindle_page_status("running", "", 1);
-    // The page's frame counter (its tests read it).
-    // clang-format off
-    EM_ASM({ window.zindleStatus.frames = $0; }, double(game.frames));
-    // clang-format on
     return true;
 }
 
@@ -142,12 +138,16 @@ bool Frame() {
 // the page's own rather than Emscripten's main loop, whose library (full screen, pointer
 // lock, image and audio preloading) the game does not use.
 // The one frame callback also feeds the audio worklet (WebAudio) after each frame, so that
-// the sound the step started is mixed in this frame.
+// the sound the step started is mixed in this frame, and keeps the page's frame counter
+// (its tests read it) from what the frame returns, a call out of the game the fewer.
 // clang-format off
 EM_JS(void, zindle_start_frames, (), {
-    const step = function() {
-        if (!Module["_zindle_web_frame"]()) return;
-        if (window.zindleAudio) window.zindleAudio.pump();
+    const frame = Module["_zindle_web_frame"];
+    const step = function(now) {
+        const frames = frame();
+        if (frames < 0) return;
+        if (frames > 0) window.zindleStatus.frames = frames;
+        if (window.zindleAudio) window.zindleAudio.pump(now);
         requestAnimationFrame(step);
     };
     requestAnimationFrame(step);
@@ -161,8 +161,10 @@ void Fail(const std::string& reason) {
 
 }  // namespace
 
+// The frames drawn so far (0 while the first waits for the Chinese font), or -1 once the
+// game has quit and the frames stop.
 extern "C" EMSCRIPTEN_KEEPALIVE int zindle_web_frame() {
-    return Frame() ? 1 : 0;
+    return Frame() ? int(g_game->frames) : -1;
 }
 
 int main() {

@@ -22,7 +22,7 @@ EM_JS(int, zindle_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     const audio = {ctx : null, node : null, blocks : 0, soundBlocks : 0, kind : "", sent : 0,
-                   start : 0, timer : 0, away : false};
+                   start : 0, timer : 0, fed : 0, away : false};
     // Sounds the game starts while the worklet still loads are mixed once it plays.
     const running = function() {
         Module["_zindle_web_audio_state"](audio.ctx && audio.ctx.state === "running" ? 1 : 0);
@@ -73,17 +73,23 @@ EM_JS(int, zindle_audio_open, (), {
     };
     // The game's frame callback feeds it after each frame (audio.pump: an animation frame
     // callback of its own cost the main thread about as much again as the feeding); a timer
-    // takes over only when no frame has come for 40 ms, re-armed by every frame so that it
-    // never fires while they come.
+    // takes over only when no frame has come for 40 ms. The timer is not re-armed by every
+    // frame (clearing and setting it cost more than the feeding): it stays set, and when it
+    // fires while frames come it only sets itself again for 40 ms after the last one.
     const late = function() {
+        const since = performance.now() - audio.fed;
+        if (since < 40) {
+            audio.timer = setTimeout(late, 40 - since);
+            return;
+        }
         pump();
         audio.timer = setTimeout(late, 25);
     };
-    audio.pump = function() {
+    // `now`: the frame's time (the animation frame's, on the clock of performance.now).
+    audio.pump = function(now) {
         if (audio.kind !== "worklet") return;
         pump();
-        clearTimeout(audio.timer);
-        audio.timer = setTimeout(late, 40);
+        audio.fed = now;
     };
     const startScriptProcessor = function() {
         audio.kind = "script";
