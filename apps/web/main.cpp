@@ -208,6 +208,9 @@ int main() {
     }
     // A frame then draws only what changed since the last.
     game.renderer.SetKeepsFrame(game.backend.Window().KeepsFrame());
+    // The page makes no WebGL call of its own, so a frame starts from the state the last one
+    // left (fewer calls through the glue, each of them a trip into the browser's WebGL).
+    game.renderer.SetSoleGlUser(true);
     // A shared result is a picture of the screen as it stands.
     eng::FrameCapture::SetCapturer([]() -> std::optional<eng::ImageData> {
         WebGame& g = *g_game;

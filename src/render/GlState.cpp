@@ -2,15 +2,24 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstring>
+
 namespace render {
 namespace {
-constexpr GLenum kCaps[GlState::kCapCount] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST};
+constexpr GLenum kCaps[GlState::kCapCount] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST,
+                                              GL_SCISSOR_TEST};
 }  // namespace
 
 void GlState::Forget() {
     const uint64_t calls = _calls;
     *this = GlState{};
     _calls = calls;
+}
+
+void GlState::ForgetBindings() {
+    _program = _vao = _arrayBuffer = -1;
+    _activeUnit = -1;
+    _textures.fill(-1);
 }
 
 void GlState::UseProgram(unsigned program) {
@@ -87,6 +96,24 @@ void GlState::CullFace(unsigned mode) {
     if (_cullFace == int64_t(mode)) return;
     glCullFace(mode);
     _cullFace = mode;
+    ++_calls;
+}
+
+void GlState::Viewport(int x, int y, int width, int height) {
+    const std::array<int, 4> want{x, y, width, height};
+    if (_viewportKnown && _viewport == want) return;
+    glViewport(x, y, width, height);
+    _viewport = want;
+    _viewportKnown = true;
+    ++_calls;
+}
+
+void GlState::ClearColor(const glm::vec4& colour) {
+    // Compared bit for bit, as the uniforms are.
+    if (_clearKnown && std::memcmp(&_clear, &colour, sizeof colour) == 0) return;
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    _clear = colour;
+    _clearKnown = true;
     ++_calls;
 }
 

@@ -15,13 +15,20 @@ namespace render {
 // It knows only what went through it: Forget() makes every kind of state unknown again,
 // so the next call of each goes out. The renderer forgets at the start of every frame, so
 // whatever the platform or a test sets between frames is never taken for the state.
-// The viewport and the scissor are the caller's and are not kept.
+// Where nothing but the renderer touches the context (a browser page's canvas), it forgets
+// only the bindings at a frame's start (ForgetBindings: its own uploads bind buffers,
+// vertex arrays and textures past the cache while the frame is worked out) and keeps the
+// rest from frame to frame. The scissor's rectangle is the caller's and is not kept.
 class GlState {
   public:
-    enum Cap { kBlend, kCullFace, kDepthTest, kCapCount };
+    enum Cap { kBlend, kCullFace, kDepthTest, kScissorTest, kCapCount };
     static constexpr int kUnits = 3;
 
     void Forget();
+    // The program, the vertex array, the array buffer, the textures and the active unit
+    // unknown again; capabilities, blend and depth state, faces, viewport and clear colour
+    // kept.
+    void ForgetBindings();
     void UseProgram(unsigned program);
     void BindVertexArray(unsigned vao);
     void BindArrayBuffer(unsigned buffer);
@@ -32,6 +39,8 @@ class GlState {
     void DepthFunc(unsigned func);
     void FrontFace(unsigned mode);
     void CullFace(unsigned mode);
+    void Viewport(int x, int y, int width, int height);
+    void ClearColor(const glm::vec4& colour);
 
     // For a call made straight to GL: counted, never left out.
     void Count(int calls = 1) { _calls += uint64_t(calls); }
@@ -45,9 +54,12 @@ class GlState {
     int64_t _program = -1, _vao = -1, _arrayBuffer = -1;
     int _activeUnit = -1;
     std::array<int64_t, kUnits> _textures{-1, -1, -1};
-    std::array<int, kCapCount> _caps{-1, -1, -1};
+    std::array<int, kCapCount> _caps{-1, -1, -1, -1};
     std::array<int64_t, 4> _blend{-1, -1, -1, -1};
     int64_t _depthFunc = -1, _frontFace = -1, _cullFace = -1;
+    bool _viewportKnown = false, _clearKnown = false;
+    std::array<int, 4> _viewport{};
+    glm::vec4 _clear{0.0f};
     uint64_t _calls = 0;
 };
 

@@ -87,23 +87,34 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     s.drawn = damage.Bounds();
     s.boxes = damage.Count();
     s.area = damage.Area();
-    // What the platform or a test set since the last frame is not known.
-    _gl.Forget();
+    // What the platform or a test set since the last frame is not known; where the context
+    // is the renderer's alone, only what its own uploads bound past the cache is not.
+    if (_soleGlUser)
+        _gl.ForgetBindings();
+    else
+        _gl.Forget();
     const uint64_t callsBefore = _gl.Calls();
-    glViewport(0, 0, width, height);
+    _gl.Viewport(0, 0, width, height);
     const bool cut = !damage.All();
-    if (cut) glEnable(GL_SCISSOR_TEST);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    _gl.Count(cut ? 3 : 2);
+    if (_soleGlUser) {
+        _gl.Set(GlState::kScissorTest, cut);
+    } else if (cut) {
+        glEnable(GL_SCISSOR_TEST);  // others leave it off
+        _gl.Count();
+    }
+    _gl.ClearColor(clear);
     // Each rectangle is drawn as the whole frame would be there: every pass again under its
     // scissor. Where two overlap, the second draws the same pixels over the first's.
     for (int i = 0; i < damage.Count(); ++i) {
         const glm::ivec4 box = damage.Box(i);
         s.box[size_t(i)] = box;
-        if (cut) glScissor(box.x, box.y, box.z, box.w);
+        if (cut) {
+            glScissor(box.x, box.y, box.z, box.w);
+            _gl.Count();
+        }
         // The backdrop covers every pixel: with a camera only the depth needs clearing.
         glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        _gl.Count(cut ? 2 : 1);
+        _gl.Count();
         if (cam) s.backdropCalls += _backdropPass.Draw(_gl, _backdrop, width, height);
         FlushFirstFrame();
         s.meshCalls += _meshes.Draw(_gl, box);
@@ -112,7 +123,9 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     }
     _firstFrame = false;
     s.drawCalls = s.backdropCalls + s.meshCalls + s.uiCalls;
-    if (cut) {
+    // Others find the scissor off after a frame, as before it; the sole user's next frame
+    // sets it as that frame needs.
+    if (cut && !_soleGlUser) {
         glDisable(GL_SCISSOR_TEST);
         _gl.Count();
     }

@@ -69,6 +69,15 @@ class Renderer {
     // buffers after a swap hold nothing that may be drawn over. Turning it on draws the
     // next frame whole.
     void SetKeepsFrame(bool keeps);
+    // Whether nothing but this renderer makes GL calls on its context between its frames
+    // (a browser page whose platform layer makes none). Then the GL state a frame leaves
+    // (capabilities, blend and depth state, viewport, clear colour) is taken as the next
+    // frame's start and not set again, where otherwise every frame sets all it uses. Off
+    // by default.
+    void SetSoleGlUser(bool sole) {
+        if (sole != _soleGlUser) _gl.Forget();
+        _soleGlUser = sole;
+    }
     // The next frame is drawn whole (the target lost what it held).
     void Invalidate() { _drawnOnce = false; }
     // The page the canvas sits on, in the canvas's pixels (origin at its lower left): x, y,
@@ -89,6 +98,7 @@ class Renderer {
     BackdropPass _backdropPass;
     Backdrop _backdrop, _lastBackdrop;
     bool _keepsFrame = false;
+    bool _soleGlUser = false;
     bool _drawnOnce = false;  // whether the target holds the last frame
     // The first frame has the driver build each pass's shaders as the pass is drawn; a
     // software renderer builds them on this thread while its own threads wait for the frame

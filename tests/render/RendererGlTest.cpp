@@ -372,18 +372,14 @@ void SetOtherState() {
     glCullFace(GL_FRONT);
 }
 
-TEST_F(RendererGlTest, FramesAfterOthersAndOtherCodesStateLookAsAFreshRenderersFrames) {
-    // The renderer leaves out the calls that would set what is set already: the uniforms
-    // its programs hold, the instance pointers of a mesh's vertex array, the state of the
-    // frame so far. Each frame here follows others with something changed, other code
-    // setting GL state between them, and is compared with the frame a renderer drawing
-    // its first frame makes of the same scene (the steps' frames but the first and those
-    // that move the camera or the light are drawn in parts).
-    Scene scene;
-    const struct {
-        const char* what;
-        std::function<void(Scene&)> change;
-    } steps[] = {
+// Frames one after another, each with something changed: drawn whole (the first, the
+// camera or the light moved) or in parts, with every pass's state in play.
+struct Step {
+    const char* what;
+    std::function<void(Scene&)> change;
+};
+std::vector<Step> ChangingFrames() {
+    return {
         {"the first frame", [](Scene&) {}},
         {"the camera moves", [](Scene& s) { s.camera->localPosition += glm::vec3(0.1f, 0.2f, 0); }},
         {"the light turns",
@@ -405,8 +401,20 @@ TEST_F(RendererGlTest, FramesAfterOthersAndOtherCodesStateLookAsAFreshRenderersF
         {"the shadow moves",
          [](Scene& s) { s.shadow->localPosition += glm::vec3(-0.4f, 0.0f, 0.2f); }},
         {"the clock's text", [](Scene& s) { s.clock->text = "0:54"; }},
+        {"the camera moves back, after frames drawn in parts",
+         [](Scene& s) { s.camera->localPosition -= glm::vec3(0.1f, 0.2f, 0); }},
     };
-    for (const auto& step : steps) {
+}
+
+TEST_F(RendererGlTest, FramesAfterOthersAndOtherCodesStateLookAsAFreshRenderersFrames) {
+    // The renderer leaves out the calls that would set what is set already: the uniforms
+    // its programs hold, the instance pointers of a mesh's vertex array, the state of the
+    // frame so far. Each frame here follows others with something changed, other code
+    // setting GL state between them, and is compared with the frame a renderer drawing
+    // its first frame makes of the same scene (the steps' frames but the first and those
+    // that move the camera or the light are drawn in parts).
+    Scene scene;
+    for (const Step& step : ChangingFrames()) {
         SCOPED_TRACE(step.what);
         step.change(scene);
         scene.world.Step(kFrame);
@@ -424,6 +432,41 @@ TEST_F(RendererGlTest, FramesAfterOthersAndOtherCodesStateLookAsAFreshRenderersF
         // one's frame: the same pixels as its own.
         EXPECT_EQ(DifferentBytes(Pixels(fresh), after), 0u);
     }
+}
+
+TEST_F(RendererGlTest, TheContextsSoleUserStartsEachFrameFromTheLastOnesStateToTheSamePixels) {
+    // A renderer told that nothing else touches its context takes the state its last frame
+    // left for the next one's start. Its frames are compared with those of a renderer that
+    // sets all it uses in every frame, with other code's state between its frames; the sole
+    // user makes fewer calls. What its frames have to set again is in play: whole frames
+    // after frames in parts (the scissor), the passes' blend, depth and face state.
+    std::vector<std::vector<uint8_t>> sole;
+    uint64_t soleCalls = 0, forgetfulCalls = 0;
+    {
+        Scene scene;
+        renderer.SetSoleGlUser(true);
+        for (const Step& step : ChangingFrames()) {
+            step.change(scene);
+            scene.world.Step(kFrame);
+            soleCalls += uint64_t(renderer.Draw(scene.world, kWidth, kHeight).glCalls);
+            sole.push_back(Pixels(renderer));
+        }
+    }
+    Scene scene;
+    render::Renderer forgetful;
+    std::string error;
+    ASSERT_TRUE(forgetful.Init(render::Renderer::DefaultFontPaths(), error)) << error;
+    forgetful.SetKeepsFrame(true);
+    const std::vector<Step> steps = ChangingFrames();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        steps[i].change(scene);
+        scene.world.Step(kFrame);
+        SetOtherState();
+        forgetfulCalls += uint64_t(forgetful.Draw(scene.world, kWidth, kHeight).glCalls);
+        EXPECT_EQ(DifferentBytes(Pixels(forgetful), sole[i]), 0u);
+    }
+    EXPECT_LT(soleCalls, forgetfulCalls);
 }
 
 TEST_F(RendererGlTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
