@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/World.h"
+#include "render/FacetLayout.h"
 #include "render/MeshShape.h"
 
 namespace render {
@@ -114,7 +115,22 @@ const char* kVertexLitHead = R"(uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-out vec4 vColor;
+)";
+const char* kSmoothColour = "out vec4 vColor;\n#define LIGHT_AT world.xyz\n";
+
+// A faceted mesh laid out to share its corners (FacetLayout): each triangle takes the colour
+// worked out at its last vertex, which carries its normal and the middle of its facet.
+const char* kFlatColour = R"(flat out vec4 vColor;
+layout(location = 8) in vec3 aLightAt;
+#define LIGHT_AT (model * vec4(aLightAt, 1.0)).xyz
+)";
+const char* kFlatColourFragment = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
 )";
 const char* kVertexLitMain = R"(
 void main() {
@@ -125,7 +141,7 @@ void main() {
         vColor = aColor;
         return;
     }
-    vec3 toEye = normalize(uCameraPos - world.xyz);
+    vec3 toEye = normalize(uCameraPos - LIGHT_AT);
     vec3 n = normalize(mat3(model) * aNormal);
     float facing = dot(n, toEye);
     vec3 edgeOn = n - facing * toEye;
@@ -221,19 +237,63 @@ void MeshPass::Shading::Use(GlState& gl, const View& view) {
 bool MeshPass::Init(std::string& error) {
     const std::string perPixel = std::string(kFragmentHead) + kLight + kFragmentMain;
     const std::string perPixelVertex = std::string(kVertexInputs) + kVertexMain;
-    const std::string perVertex =
-        std::string(kVertexInputs) + kVertexLitHead + kLight + kVertexLitMain;
+    const std::string lit = std::string(kVertexInputs) + kVertexLitHead;
+    const std::string perVertex = lit + kSmoothColour + kLight + kVertexLitMain;
+    const std::string perFacet = lit + kFlatColour + kLight + kVertexLitMain;
     if (!_perPixel.Build(perPixelVertex.c_str(), perPixel.c_str(), error)) return false;
     if (!_perVertex.Build(perVertex.c_str(), GlProgram::kColourFragment, error)) return false;
+    if (!_perFacet.Build(perFacet.c_str(), kFlatColourFragment, error)) return false;
     glGenBuffers(1, &_instanceBuffer);
     return true;
 }
 
 void MeshPass::Free(GpuMesh& g) {
-    if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    if (g.vbo) glDeleteBuffers(1, &g.vbo);
-    if (g.ibo) glDeleteBuffers(1, &g.ibo);
-    g.vao = g.vbo = g.ibo = 0;
+    for (Layout* l : {&g.plain, &g.facets}) {
+        if (l->vao) glDeleteVertexArrays(1, &l->vao);
+        if (l->vbo) glDeleteBuffers(1, &l->vbo);
+        if (l->ibo) glDeleteBuffers(1, &l->ibo);
+        *l = Layout{};
+    }
+}
+
+void MeshPass::Fill(Layout& l, const std::vector<glm::vec3>& positions,
+                    const std::vector<glm::vec3>& normals, const std::vector<glm::vec3>* lightAt,
+                    const std::vector<uint32_t>& idx) {
+    if (!l.vao) {
+        glGenVertexArrays(1, &l.vao);
+        glGenBuffers(1, &l.vbo);
+        glGenBuffers(1, &l.ibo);
+    }
+    glBindVertexArray(l.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+    // Positions, normals, and where a facet is lit from where the layout has it.
+    const auto part = GLsizeiptr(positions.size() * sizeof(glm::vec3));
+    glBufferData(GL_ARRAY_BUFFER, part * (lightAt ? 3 : 2), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, part, positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, part, part, normals.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
+                          reinterpret_cast<const void*>(part));
+    if (lightAt) {
+        glBufferSubData(GL_ARRAY_BUFFER, part * 2, part, lightAt->data());
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
+                              reinterpret_cast<const void*>(part * 2));
+    } else {
+        glDisableVertexAttribArray(8);
+    }
+    for (GLuint a = 1; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    l.instancesFrom = kNoInstances;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    l.indexCount = int(idx.size());
 }
 
 MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
@@ -244,41 +304,7 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
         g.source = mesh;
     }
     g.seen = true;
-    if (g.version == mesh->Version() && g.vao) return g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-    }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    // Positions, then normals (zero where the mesh has none: the shader then takes the
-    // face's).
-    const size_t count = mesh->vertices.size();
-    const auto half = GLsizeiptr(count * sizeof(glm::vec3));
-    glBufferData(GL_ARRAY_BUFFER, half * 2, nullptr, GL_STATIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, half, mesh->vertices.data());
-    g.normals = mesh->normals.size() == count &&
-                std::all_of(mesh->normals.begin(), mesh->normals.end(), [](const glm::vec3& n) {
-                    return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) &&
-                           glm::dot(n, n) > 1e-4f;
-                });
-    if (mesh->normals.size() == count) {
-        glBufferSubData(GL_ARRAY_BUFFER, half, half, mesh->normals.data());
-    } else {
-        const std::vector<glm::vec3> none(count, glm::vec3(0.0f));
-        glBufferSubData(GL_ARRAY_BUFFER, half, half, none.data());
-    }
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
-                          reinterpret_cast<const void*>(half));
-    for (GLuint a = 1; a <= 6; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    g.instancesFrom = kNoInstances;
+    if (g.version == mesh->Version() && g.plain.vao) return g;
     std::vector<uint32_t> idx;
     idx.reserve(mesh->triangles.size());
     const int n = int(mesh->vertices.size());
@@ -288,17 +314,32 @@ MeshPass::GpuMesh& MeshPass::Upload(const std::shared_ptr<eng::Mesh>& mesh) {
         idx.insert(idx.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
     }
     g.closed = MeshShape::ClosedOutwards(mesh->vertices, idx);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    g.indexCount = int(idx.size());
+    const size_t count = mesh->vertices.size();
+    g.normals = mesh->normals.size() == count &&
+                std::all_of(mesh->normals.begin(), mesh->normals.end(), [](const glm::vec3& n) {
+                    return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) &&
+                           glm::dot(n, n) > 1e-4f;
+                });
+    // Zero normals where the mesh has none: the shader then takes the face's.
+    if (mesh->normals.size() == count) {
+        Fill(g.plain, mesh->vertices, mesh->normals, nullptr, idx);
+    } else {
+        Fill(g.plain, mesh->vertices, std::vector<glm::vec3>(count, glm::vec3(0.0f)), nullptr, idx);
+    }
+    // A closed faceted mesh drawn opaque is lit per vertex from its corners shared between
+    // facets: a third of the vertices for a rounded cube, each run through the vertex
+    // program. Drawn blended (lit per pixel) it keeps its own layout.
+    g.flat = g.closed && g.normals && FacetLayout::Faceted(mesh->normals, idx);
+    if (g.flat) {
+        const FacetLayout shared = FacetLayout::Build(mesh->vertices, mesh->normals, idx);
+        Fill(g.facets, shared.positions, shared.normals, &shared.lightAt, shared.indices);
+    }
     g.version = mesh->Version();
     g.upload = ++_uploads;
     return g;
 }
 
-void MeshPass::BindInstances(GlState& gl, GpuMesh& g, size_t first) const {
+void MeshPass::BindInstances(GlState& gl, Layout& g, size_t first) const {
     // The pointers are the mesh's vertex array's: they stay while it draws from the same
     // instance on, in this rectangle and the next and the frames after.
     if (g.instancesFrom == first) return;
@@ -372,7 +413,7 @@ void MeshPass::Collect(eng::Camera* cam, int width, int height) {
         const glm::mat4 mvp = vp * model;
         if (OutsideView(bounds, mvp, size, box)) continue;
         GpuMesh& g = Upload(filter->sharedMesh());
-        if (g.indexCount == 0) continue;
+        if (g.plain.indexCount == 0) continue;
         const glm::vec4 color =
             (r->material ? r->material->color : glm::vec4(1, 0, 1, 1)) * r->tint;
         const bool cull = g.closed && color.a >= 1.0f && glm::determinant(glm::mat3(model)) > 0;
@@ -483,14 +524,17 @@ int MeshPass::Draw(GlState& gl, const glm::ivec4& within) {
             }
         }
         GpuMesh* g = key.mesh;
-        (key.perVertex ? _perVertex : _perPixel).Use(gl, _view);
+        const bool facets = key.perVertex && g->flat;
+        Shading& shading = facets ? _perFacet : key.perVertex ? _perVertex : _perPixel;
+        Layout& layout = facets ? g->facets : g->plain;
+        shading.Use(gl, _view);
         // An opaque run covers what lies behind it: blending would give the same colours
         // for the cost of reading every pixel back.
         gl.Set(GlState::kCullFace, key.cull);
         gl.Set(GlState::kBlend, !key.cull);
-        gl.BindVertexArray(g->vao);
-        BindInstances(gl, *g, first);
-        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+        gl.BindVertexArray(layout.vao);
+        BindInstances(gl, layout, first);
+        glDrawElementsInstanced(GL_TRIANGLES, layout.indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(last - first));
         gl.Count();
         ++calls;

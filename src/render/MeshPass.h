@@ -59,22 +59,28 @@ class MeshPass {
     int Draw(GlState& gl, const glm::ivec4& within);
 
   private:
+    static constexpr size_t kNoInstances = ~size_t(0);
+    // A mesh's vertices and triangles in one layout, and its vertex array.
+    struct Layout {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        // The instance its vertex array's instance attributes point at (kNoInstances
+        // before they are set).
+        size_t instancesFrom = kNoInstances;
+    };
     struct GpuMesh {
         std::weak_ptr<eng::Mesh> source;
         uint64_t version = ~0ull;
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
+        Layout plain;         // as the mesh holds it
+        Layout facets;        // corners shared between facets (FacetLayout), where `flat`
         uint64_t upload = 0;  // which of the pass's uploads it holds
         bool seen = false;
         // A closed surface whose triangles all face outwards: drawn opaque, its back faces
         // lie behind its front faces, so they may be culled without changing the picture.
         bool closed = false;
         bool normals = false;  // a usable normal at every vertex
-        // The instance its vertex array's instance attributes point at (kNoInstances
-        // before they are set).
-        size_t instancesFrom = kNoInstances;
+        bool flat = false;     // closed, with normals, and each triangle's normals alike
     };
-    static constexpr size_t kNoInstances = ~size_t(0);
     // What one drawn renderer gives the shader, as laid out in the instance buffer.
     struct Instance {
         glm::mat4 model;
@@ -98,9 +104,14 @@ class MeshPass {
     };
     GpuMesh& Upload(const std::shared_ptr<eng::Mesh>& mesh);
     void Free(GpuMesh& g);
+    // Uploads a layout (where a facet is lit from only for the shared one) and sets up its
+    // vertex array.
+    static void Fill(Layout& l, const std::vector<glm::vec3>& positions,
+                     const std::vector<glm::vec3>& normals, const std::vector<glm::vec3>* lightAt,
+                     const std::vector<uint32_t>& idx);
     // Points the mesh's instance attributes at the instances from `first` on (its vertex
     // array bound).
-    void BindInstances(GlState& gl, GpuMesh& g, size_t first) const;
+    void BindInstances(GlState& gl, Layout& g, size_t first) const;
 
     // Prepare's work but for giving back the buffers of meshes that are gone.
     void Collect(eng::Camera* camera, int width, int height);
@@ -118,8 +129,9 @@ class MeshPass {
         void Use(GlState& gl, const View& view);
     };
 
-    // Lit per pixel (any mesh) and per vertex (closed meshes with normals, drawn opaque).
-    Shading _perPixel, _perVertex;
+    // Lit per pixel (any mesh), per vertex (closed meshes with normals, drawn opaque) and
+    // per facet (such meshes when faceted, from their shared layout).
+    Shading _perPixel, _perVertex, _perFacet;
     unsigned _instanceBuffer = 0;
     bool _uploaded = false;  // whether the instance buffer holds _instances
     uint64_t _uploads = 0;

@@ -490,33 +490,94 @@ TEST_F(RendererGlTest, AFrameLikeTheLastDrawsNothingAndAResizeDrawsAll) {
 
 TEST_F(RendererGlTest, ACubeLitPerVertexLooksAsOneLitPerPixel) {
     // A cube with normals is lit at its vertices, one without from its faces at every pixel:
-    // the faces are flat, so the two differ only by the highlight's turn across a face.
+    // the faces are flat, so the two differ only by the highlight's turn across a face. The
+    // cube with normals is faceted, so it is drawn from shared corners, each triangle
+    // coloured by one of them; seen through (blended, lit per pixel) it is drawn from its
+    // own vertices, and must look as the cube lit from its faces.
+    struct Case {
+        float alpha;
+        int most;  // steps of eight-bit colour
+    } cases[] = {{1.0f, 3}, {0.6f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        Scene scene;
+        scene.right->SetActive(false);
+        scene.left->localPosition = {0.0f, 0.0f, -4.0f};  // large on the screen
+        scene.left->SetLocalEulerAngles({30.0f, 40.0f, 10.0f});
+        scene.left->GetComponent<eng::MeshRenderer>()->material->color.a = c.alpha;
+        auto* filter = scene.left->GetComponent<eng::MeshFilter>();
+        filter->SetSharedMesh(CubeWithNormals());
+        scene.world.Step(kFrame);
+        renderer.Draw(scene.world, kWidth, kHeight);
+        const std::vector<uint8_t> withNormals = Pixels(renderer);
+        filter->SetSharedMesh(Cube());
+        scene.world.Step(kFrame);
+        renderer.Draw(scene.world, kWidth, kHeight);
+        const std::vector<uint8_t> perPixel = Pixels(renderer);
+
+        int largest = 0;
+        size_t cube = 0;
+        for (size_t i = 0; i < perPixel.size(); i += 4) {
+            int d = 0;
+            for (size_t k = 0; k < 3; ++k)
+                d = std::max(d, std::abs(int(withNormals[i + k]) - int(perPixel[i + k])));
+            largest = std::max(largest, d);
+            // The cube's pixels: red where the backdrop is blue.
+            cube += perPixel[i] > perPixel[i + 2];
+        }
+        EXPECT_GT(cube, size_t(kWidth * kHeight / 10)) << "the cube fills a good part of the frame";
+        EXPECT_LE(largest, c.most);
+    }
+}
+
+TEST_F(RendererGlTest, AFacetedCubeLooksTheSameTurnedAndScaledByItsInstanceOrItsMesh) {
+    // A faceted mesh lit per vertex is lit in its own space, the eye, the light and the
+    // world's up brought into it: the cube turned and scaled by its node must look as the
+    // same cube built turned and scaled, under a light from behind the eye that puts the
+    // highlight on its faces. The cube lies away from its mesh's origin, so that an eye
+    // brought in wrongly turns the directions to it far enough to move the highlight.
+    const auto offCentre = [] {
+        auto mesh = CubeWithNormals();
+        for (glm::vec3& v : mesh->vertices) v += glm::vec3(0.0f, 0.0f, 1.3f);
+        mesh->RecalculateBounds();
+        return mesh;
+    };
     Scene scene;
     scene.right->SetActive(false);
-    scene.left->localPosition = {0.0f, 0.0f, -4.0f};  // large on the screen
-    scene.left->SetLocalEulerAngles({30.0f, 40.0f, 10.0f});
-    auto* filter = scene.left->GetComponent<eng::MeshFilter>();
-    filter->SetSharedMesh(CubeWithNormals());
+    eng::Light::Main()->node()->SetLocalEulerAngles({10.0f, 15.0f, 0.0f});
+    eng::Node* cube = scene.left;
+    cube->localPosition = {0.3f, -0.2f, -5.8f};
+    cube->localScale = glm::vec3(1.7f);
+    cube->SetLocalEulerAngles({20.0f, 30.0f, 5.0f});
+    auto* filter = cube->GetComponent<eng::MeshFilter>();
+    filter->SetSharedMesh(offCentre());
+    scene.world.Step(kFrame);
+    const glm::mat3 linear(cube->LocalToWorld());
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const std::vector<uint8_t> byNode = Pixels(renderer);
+
+    auto built = offCentre();
+    for (glm::vec3& v : built->vertices) v = linear * v;
+    for (glm::vec3& n : built->normals) n = glm::normalize(linear * n);
+    built->RecalculateBounds();
+    cube->localScale = glm::vec3(1.0f);
+    cube->SetLocalEulerAngles(glm::vec3(0.0f));
+    filter->SetSharedMesh(built);
     scene.world.Step(kFrame);
     renderer.Draw(scene.world, kWidth, kHeight);
-    const std::vector<uint8_t> perVertex = Pixels(renderer);
-    filter->SetSharedMesh(Cube());
-    scene.world.Step(kFrame);
-    renderer.Draw(scene.world, kWidth, kHeight);
-    const std::vector<uint8_t> perPixel = Pixels(renderer);
+    const std::vector<uint8_t> byMesh = Pixels(renderer);
 
     int largest = 0;
-    size_t cube = 0;
-    for (size_t i = 0; i < perPixel.size(); i += 4) {
-        int d = 0;
+    size_t highlight = 0, cubePixels = 0;
+    for (size_t i = 0; i < byNode.size(); i += 4) {
         for (size_t k = 0; k < 3; ++k)
-            d = std::max(d, std::abs(int(perVertex[i + k]) - int(perPixel[i + k])));
-        largest = std::max(largest, d);
-        // The cube's pixels: red where the backdrop is blue.
-        cube += perPixel[i] > perPixel[i + 2];
+            largest = std::max(largest, std::abs(int(byNode[i + k]) - int(byMesh[i + k])));
+        highlight += byNode[i] > 240;
+        cubePixels += byNode[i] > byNode[i + 2];  // red where the backdrop is blue
     }
-    EXPECT_GT(cube, size_t(kWidth * kHeight / 10)) << "the cube fills a good part of the frame";
-    EXPECT_LE(largest, 3) << "at most three steps of eight-bit colour apart";
+    EXPECT_GT(cubePixels, size_t(kWidth * kHeight / 20)) << "the cube is in the frame";
+    EXPECT_GT(highlight, size_t(100)) << "the highlight shows";
+    EXPECT_LE(largest, 1);
 }
 
 TEST_F(RendererGlTest, GlyphsAddedAfterTheFirstUploadShowAsIfUploadedAtOnce) {
