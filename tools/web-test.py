@@ -161,6 +161,29 @@ def not_blank(image):
     return len(colours), standing_out / float(small.width * small.height)
 
 
+def ink_width(image):
+    """The width in pixels of what stands out from the background (as in not_blank) around
+    the middle of the picture: the columns holding such a pixel, from the one nearest the
+    middle out to either side until a gap of a twentieth of the width (a centred title,
+    without what lies apart from it)."""
+    small = image.convert("RGB")
+    pixels = list(small.getdata())
+    columns = set()
+    for y in range(small.height):
+        row = pixels[y * small.width:(y + 1) * small.width]
+        middle = [sorted(p[k] for p in row)[len(row) // 2] for k in range(3)]
+        columns.update(x for x, p in enumerate(row) if max(abs(p[k] - middle[k]) for k in range(3)) > 40)
+    if not columns:
+        return 0
+    gap = image.width // 20
+    left = right = min(columns, key=lambda x: abs(x - image.width // 2))
+    while any(left - d in columns for d in range(1, gap + 1)):
+        left = next(left - d for d in range(1, gap + 1) if left - d in columns)
+    while any(right + d in columns for d in range(1, gap + 1)):
+        right = next(right + d for d in range(1, gap + 1) if right + d in columns)
+    return right - left + 1
+
+
 def storage(page, key):
     return page.evaluate("localStorage.getItem(%s)" % json.dumps(key))
 
@@ -274,9 +297,11 @@ def phone_and_storage(url, shots):
               "the stored language is read back, not replaced")
         differs = changed_fraction(menu_top, top_part(chinese, box))
         check(differs > 0.002, f"the menu is in another language ({differs:.1%} differs)")
-        fonts = [r for r in page.evaluate(
-            "performance.getEntriesByType('resource').map(e => e.name)") if "cjk" in r]
+        fetched = page.evaluate("performance.getEntriesByType('resource').map(e => e.name)")
+        fonts = [r for r in fetched if "cjk" in r]
         check(len(fonts) == 1, f"the Chinese font came for the stored Chinese ({fonts})")
+        texts = [r for r in fetched if "zindle-zh" in r]
+        check(len(texts) == 1, f"and the Chinese texts ({texts})")
 
         # Progress as the game stores it: levels up to 4 open, a best time on level 1.
         page.evaluate("localStorage.setItem('zindle/qor_settings_language', 's:English')")
@@ -511,7 +536,9 @@ def language_choice(url, shots):
         box = canvas_box(page)
         settle()
         fonts = "performance.getEntriesByType('resource').map(e => e.name).filter(n => n.includes('cjk'))"
-        check(page.evaluate(fonts) == [], "an English start fetches no Chinese font")
+        texts = fonts.replace("'cjk'", "'zindle-zh'")
+        check(page.evaluate(fonts) == [] and page.evaluate(texts) == [],
+              "an English start fetches no Chinese font and no Chinese texts")
         tap(page, box, *LANGUAGE_BUTTON)
         settle()
         english = screenshot(page)
@@ -519,10 +546,16 @@ def language_choice(url, shots):
         settle(2.0)
         chinese = screenshot(page)
         save(chinese, shots, "phone-languages-zh-hans.png")
-        check(len(page.evaluate(fonts)) == 1, "choosing Chinese fetches the Chinese font, once")
+        check(len(page.evaluate(fonts)) == 1 and len(page.evaluate(texts)) == 1,
+              "choosing Chinese fetches the Chinese font and texts, once each")
         changed = changed_fraction(band(english, box, 0.08, 0.18), band(chinese, box, 0.08, 0.18))
         check(changed > 0.005 and storage(page, "zindle/qor_settings_language") == "s:ChineseSimplified",
               f"the screen's title is drawn in Chinese and the choice is stored ({changed:.1%} changed)")
+        # "语言" is two characters where "Language" is eight letters: the Chinese text, not
+        # the English one in the Chinese font.
+        wide = ink_width(band(english, box, 0.08, 0.18))
+        narrow = ink_width(band(chinese, box, 0.08, 0.18))
+        check(0 < narrow < 0.7 * wide, f"the title is the Chinese text ({narrow} against {wide} px wide)")
         check(not page.console(), f"the console stays clean ({page.console()})")
 
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ChineseFont.h"
+#include "ChineseAssets.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/scene/World.h"
 #include "engine/system/Log.h"
@@ -25,10 +25,11 @@
 namespace {
 
 // The Latin font first, then the few Chinese characters of the language names, then the
-// whole Chinese font, which the page fetches only for Chinese (ChineseFont).
+// whole Chinese font, which the page fetches only for Chinese (ChineseAssets).
 constexpr const char* kLatinFont = ZINDLE_WEB_FONT_LATIN;
 constexpr const char* kNamesFont = ZINDLE_WEB_FONT_NAMES;
 constexpr const char* kChineseFont = ZINDLE_WEB_FONT_CJK;
+constexpr const char* kChineseTexts = ZINDLE_WEB_CHINESE_TEXTS;
 
 // A page address parameter, or "" when absent; the result is a malloc'd string.
 // clang-format off
@@ -98,7 +99,7 @@ struct WebGame {
     platform::WebBackend backend;
     std::unique_ptr<startup::GameSession> session;  // after the backend, whose pieces it uses
     render::Renderer renderer;
-    ChineseFont chineseFont{kChineseFont};
+    ChineseAssets chinese{kChineseFont, kChineseTexts};
     long frames = 0;
     render::Backdrop painted;  // what the page beside the canvas was last painted with
 };
@@ -112,16 +113,16 @@ bool Frame() {
         zindle_page_status("ended", "", double(game.frames));
         return false;
     }
-    // While the Chinese font is on its way the game stands still on its last frame, and
-    // the clock does not count the wait.
-    if (game.chineseFont.Hold(game.renderer)) {
+    // While the Chinese font and texts are on their way the game stands still on its last
+    // frame, and the clock does not count the wait.
+    if (game.chinese.Hold(game.renderer)) {
         game.backend.FrameSeconds();
         return true;
     }
     game.backend.PumpEvents();
     eng::World& world = game.session->World();
     world.Step(game.backend.FrameSeconds());
-    if (game.chineseFont.Hold(game.renderer)) return true;  // this step turned Chinese on
+    if (game.chinese.Hold(game.renderer)) return true;  // this step turned Chinese on
     const glm::ivec2 size = game.backend.DrawableSize();
     game.renderer.SetPage(game.backend.Window().PageRect());
     game.renderer.Draw(world, size.x, size.y);
@@ -198,9 +199,9 @@ int main() {
         return 1;
     }
     std::vector<std::string> fonts{kLatinFont, kNamesFont};
-    if (game.chineseFont.Present()) {
+    if (game.chinese.Present()) {
         fonts.push_back(kChineseFont);
-        game.chineseFont.MarkLoaded();
+        game.chinese.MarkLoaded();
     }
     if (!game.renderer.Init(fonts, error)) {
         Fail("renderer: " + error);

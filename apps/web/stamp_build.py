@@ -20,9 +20,9 @@ import sys
 VERSIONED = ["zindle.js", "zindle.wasm", "zindle.data"]
 # Fetched under their plain names at install (the manifest names its icons plainly).
 PLAIN = ["zindle.html", "zindle.webmanifest", "favicon.ico"]
-# Kept once asked for: the Chinese font (only for Chinese), and the larger icons, which the
-# browser fetches itself when it installs the game.
-ON_USE = ["zindle-cjk.ttf?v=", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
+# Kept once asked for: the Chinese font and texts (only for Chinese), and the larger icons,
+# which the browser fetches itself when it installs the game.
+ON_USE = ["zindle-cjk.ttf?v=", "zindle-zh.json?v=", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
           "icon-maskable-512.png"]
 
 def shrink(text):

@@ -1,5 +1,6 @@
 #include "locale/QorLocalizationAsset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,20 @@ std::string QorLocalizationAsset::GetText(std::string_view id, QorLanguage langu
         return english;
     }
     return {};
+}
+
+void QorLocalizationAsset::AddTranslations(QorLocalizationAsset&& part) {
+    for (auto& added : part.Records) {
+        auto here = std::find_if(Records.begin(), Records.end(),
+                                 [&](const LocalizationRecord& r) { return r.ID == added.ID; });
+        if (here == Records.end()) {
+            Records.push_back(std::move(added));
+            continue;
+        }
+        for (auto& t : added.Translations)
+            here->Translations.emplace_back(t.Language, std::move(t.Text));
+    }
+    ++_revision;
 }
 
 QorFontAsset QorLocalizationAsset::GetFont(QorLanguage language) const {

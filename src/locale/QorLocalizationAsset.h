@@ -54,4 +54,15 @@ class QorLocalizationAsset {
     static std::shared_ptr<QorLocalizationAsset> LoadFromText(std::string_view text,
                                                               const std::string& sourceName,
                                                               const std::string& baseDir = "");
+
+    // Adds the translations of another table, a part of this one that came apart (the
+    // browser build fetches its Chinese texts only for Chinese): each record's translations
+    // go after those of the first record here with its id, and a record with a new id is
+    // added; the fonts stay. The revision moves on, so what shows a text reads it anew.
+    void AddTranslations(QorLocalizationAsset&& part);
+    // Moves on with every change that AddTranslations makes.
+    unsigned Revision() const { return _revision; }
+
+  private:
+    unsigned _revision = 0;
 };

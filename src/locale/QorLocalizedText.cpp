@@ -19,7 +19,9 @@ void QorLocalizedText::GetTextFunc(TextFunc func) {
 
 void QorLocalizedText::_UpdateText() {
     const QorLanguage language = QorSettings::GetLanguage();
-    if (!_dirty && _currentLanguage && *_currentLanguage == language) return;
+    if (!_dirty && _currentLanguage && *_currentLanguage == language &&
+        (!_localizationAsset || _localizationAsset->Revision() == _tableRevision))
+        return;
     _currentLanguage = language;
 
     if (!_localizationAsset) _localizationAsset = QorUmbrella::MainLocalizationAsset();
@@ -32,5 +34,6 @@ void QorLocalizedText::_UpdateText() {
         label->text = std::move(text);
         label->font = _localizationAsset->GetFont(language);
     }
+    _tableRevision = _localizationAsset->Revision();
     _dirty = false;
 }

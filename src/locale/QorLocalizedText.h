@@ -10,7 +10,8 @@
 
 // Keeps the label on its node showing the translation of one id in the chosen language,
 // with that language's font. The label is rebuilt only when something it depends on
-// changed: the id, the text function, an explicit SetDirty, or the stored language.
+// changed: the id, the text function, an explicit SetDirty, the stored language, or the
+// table (translations added to it).
 class QorLocalizedText : public eng::ComponentOf<QorLocalizedText> {
   public:
     using TextFunc = std::function<std::string(const std::string&)>;
@@ -42,4 +43,5 @@ class QorLocalizedText : public eng::ComponentOf<QorLocalizedText> {
     bool _dirty = true;
     std::shared_ptr<QorLocalizationAsset> _localizationAsset;
     std::optional<QorLanguage> _currentLanguage;
+    unsigned _tableRevision = 0;  // of the table when the label was last set
 };

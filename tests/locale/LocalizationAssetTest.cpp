@@ -61,6 +61,28 @@ TEST(LocalizationAsset, GetTextPicksFirstRecordAndFallsBackToEnglish) {
     EXPECT_EQ(QorLocalizationAsset().GetText("mixed", L::English), "");
 }
 
+// A part that came apart (the browser's Chinese texts) joins the records by id.
+TEST(LocalizationAsset, AddedTranslationsJoinTheirRecords) {
+    QorLocalizationAsset a = Table();
+    QorLocalizationAsset part;
+    part.Records = {
+        Rec("mixed", {{L::ChineseTraditional, "繁"}, {L::English, "later"}}),
+        Rec("dup", {{L::ChineseTraditional, "第一"}}),  // to the first record of the id
+        Rec("new", {{L::ChineseSimplified, "新"}}),
+    };
+    const unsigned before = a.Revision();
+    a.AddTranslations(std::move(part));
+    EXPECT_NE(a.Revision(), before);
+    EXPECT_EQ(a.GetText("mixed", L::ChineseTraditional), "繁");
+    EXPECT_EQ(a.GetText("mixed", L::ChineseSimplified), "简");
+    EXPECT_EQ(a.GetText("mixed", L::English), "en");  // what was there first still wins
+    EXPECT_EQ(a.GetText("dup", L::ChineseTraditional), "第一");
+    EXPECT_EQ(a.GetText("new", L::ChineseSimplified), "新");
+    EXPECT_EQ(a.GetText("new", L::English), "");
+    EXPECT_EQ(a.Records.size(), Table().Records.size() + 1);
+    EXPECT_EQ(a.FontAssetCJK->name, "cjk");
+}
+
 TEST(LocalizationAsset, FontAndKeyPerLanguage) {
     const QorLocalizationAsset a = Table();
     EXPECT_EQ(a.GetFont(L::English)->name, "latin");

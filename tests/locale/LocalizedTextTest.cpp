@@ -112,6 +112,26 @@ TEST_F(LocalizedTextTest, RebuildsOnlyWhenDirtyOrLanguageChanged) {
     EXPECT_EQ(calls, 2);
 }
 
+// Translations that arrive later (the browser's Chinese texts) replace the English
+// stand-in at the next update, without a change of language.
+TEST_F(LocalizedTextTest, ShowsTranslationsAddedToItsTable) {
+    QorSettings::SetLanguage(L::ChineseSimplified);
+    auto [label, text] = MakeLabel("bye");
+    EXPECT_EQ(label->text, "Bye");
+    QorLocalizationAsset part;
+    LocalizationRecord bye;
+    bye.ID = "bye";
+    bye.Translations = {{L::ChineseSimplified, "再见"}};
+    part.Records = {bye};
+    table->AddTranslations(std::move(part));
+    world.Step(1.0f / 60);
+    EXPECT_EQ(label->text, "再见");
+    EXPECT_EQ(label->font->name, "cjk");
+    label->text = "written elsewhere";  // and after that, only on a change again
+    world.Step(1.0f / 60);
+    EXPECT_EQ(label->text, "written elsewhere");
+}
+
 TEST_F(LocalizedTextTest, WithoutTableOrIdStaysDirtyAndRetries) {
     camera->GetComponent<QorUmbrella>()->LocalizationAsset = nullptr;
     auto [label, text] = MakeLabel("hello");
