@@ -15,23 +15,13 @@ bool Same(const glm::vec3& a, const glm::vec3& b) {
     return glm::dot(a, b) >= kSameNormal * std::sqrt(glm::dot(a, a) * glm::dot(b, b));
 }
 
-struct PlaceKey {
-    uint32_t x, y, z;
-    bool operator==(const PlaceKey&) const = default;
-};
-struct PlaceHash {
-    size_t operator()(const PlaceKey& k) const {
-        return size_t((uint64_t(k.x) * 0x9E3779B97F4A7C15ull) ^
-                      (uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full) ^
-                      (uint64_t(k.z) * 0x165667B19E3779F9ull));
-    }
-};
-PlaceKey KeyOf(const glm::vec3& p) {
-    PlaceKey k;
-    std::memcpy(&k.x, &p.x, 4);
-    std::memcpy(&k.y, &p.y, 4);
-    std::memcpy(&k.z, &p.z, 4);
-    return k;
+// A place's bits mixed into a key (places equal to the bit have one key; a key may be
+// shared by others, which the lookups tell apart).
+uint64_t KeyOf(const glm::vec3& p) {
+    uint32_t b[3];
+    std::memcpy(b, &p.x, sizeof b);
+    return (uint64_t(b[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b[1]) * 0xC2B2AE3D27D4EB4Full) ^
+           (uint64_t(b[2]) * 0x165667B19E3779F9ull);
 }
 
 }  // namespace
@@ -49,25 +39,28 @@ FacetLayout FacetLayout::Build(const std::vector<glm::vec3>& positions,
                                const std::vector<uint32_t>& idx) {
     FacetLayout out;
     out.indices.reserve(idx.size());
-    // The vertices laid out so far at each place, in the order they were added.
-    std::unordered_map<PlaceKey, std::vector<uint32_t>, PlaceHash> at;
-    const auto any = [&](uint32_t v) -> const std::vector<uint32_t>* {
-        auto it = at.find(KeyOf(positions[v]));
-        return it == at.end() || it->second.empty() ? nullptr : &it->second;
+    // The vertices laid out so far, by their places' keys.
+    std::unordered_multimap<uint64_t, uint32_t> at;
+    // The first laid out vertex at v's place (with v's normal, if `lit`), or -1.
+    const auto find = [&](uint32_t v, bool lit) -> int64_t {
+        int64_t found = -1;
+        auto [lo, hi] = at.equal_range(KeyOf(positions[v]));
+        for (auto it = lo; it != hi; ++it) {
+            const uint32_t o = it->second;
+            if (std::memcmp(&out.positions[o], &positions[v], sizeof(glm::vec3)) == 0 &&
+                (!lit || Same(out.normals[o], normals[v])) && (found < 0 || o < found))
+                found = o;
+        }
+        return found;
     };
-    // A laid out vertex at v's place carrying v's normal.
-    const auto lit = [&](uint32_t v) -> int64_t {
-        if (const auto* list = any(v))
-            for (uint32_t o : *list)
-                if (Same(out.normals[o], normals[v])) return o;
-        return -1;
-    };
-    std::vector<bool> colours;  // of each laid out vertex: whether a triangle takes its colour
+    const auto any = [&](uint32_t v) { return find(v, false); };
+    const auto lit = [&](uint32_t v) { return find(v, true); };
+    std::vector<uint8_t> colours;  // of each laid out vertex: whether a triangle takes its colour
     const auto add = [&](uint32_t v) {
         const auto o = uint32_t(out.positions.size());
         out.positions.push_back(positions[v]);
         out.normals.push_back(normals[v]);
-        at[KeyOf(positions[v])].push_back(o);
+        at.emplace(KeyOf(positions[v]), o);
         return o;
     };
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
@@ -79,9 +72,8 @@ FacetLayout FacetLayout::Build(const std::vector<glm::vec3>& positions,
         int best = 0, bestCost = 8;
         for (int r = 0; r < 3; ++r) {
             const int64_t l = lit(tri[(r + 2) % 3]);
-            const int cost =
-                2 * ((l < 0) + (any(tri[r]) == nullptr) + (any(tri[(r + 1) % 3]) == nullptr)) +
-                (l < 0 || !colours[size_t(l)]);
+            const int cost = 2 * ((l < 0) + (any(tri[r]) < 0) + (any(tri[(r + 1) % 3]) < 0)) +
+                             (l < 0 || !colours[size_t(l)]);
             if (cost < bestCost) {
                 best = r;
                 bestCost = cost;
@@ -92,13 +84,13 @@ FacetLayout FacetLayout::Build(const std::vector<glm::vec3>& positions,
         const int64_t l = lit(last);
         const uint32_t lo = l >= 0 ? uint32_t(l) : add(last);
         const auto place = [&](uint32_t v) {
-            const auto* list = any(v);
-            return list ? list->front() : add(v);
+            const int64_t o = any(v);
+            return o >= 0 ? uint32_t(o) : add(v);
         };
         const uint32_t fo = place(first), so = place(second);
         out.indices.insert(out.indices.end(), {fo, so, lo});
-        colours.resize(out.positions.size(), false);
-        colours[lo] = true;
+        colours.resize(out.positions.size(), 0);
+        colours[lo] = 1;
     }
     // Where each vertex's triangles are lit from: the middle of the triangles it gives its
     // colour to, by their areas (its own place where it gives none).
