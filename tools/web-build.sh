@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser game with Debian's Emscripten into build/web/bin: zindle.html (the
-# page), zindle.js, zindle.wasm, zindle.data (resources and fonts), zindle-cjk.ttf (the
-# Chinese font), the manifest, the icons and the offline worker (zindle-sw.js).
+# page), zindle.js, zindle.wasm, zindle.data (resources and fonts), zindle-cjk.ttf and
+# zindle-zh.json (the Chinese font and texts), the manifest, the icons and the offline
+# worker (zindle-sw.js).
 #
 #   tools/web-build.sh                 build (configures once; CMake re-runs itself)
 #   tools/web-build.sh --tests         also build the backend's test page
