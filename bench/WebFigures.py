@@ -25,6 +25,15 @@ BIN_DIR is the web build's bin folder (default build/web/bin; tools/web-build.sh
            level, counted by wrapping the context's draw functions before the page's
            script runs
 
+  back to back
+           the game's frame called 400 times in one task in the heaviest level at rest
+           (best and median of 8 rounds): its code's cost with warm caches, which the
+           machine's load moves far less than a frame's own time
+  profile  with --profile FILE, V8's sampling profile of a turning window, split into the
+           game's frame, its drawing, each GL entry point of the glue (its JavaScript and
+           WebGL's work below it) and the wasm's functions; a build linked with
+           --profiling-funcs whose script is not minified names them
+
 --cpus runs the browser on those cores only (taskset), e.g. 0,1 for a two-core machine.
 """
 
@@ -640,6 +649,8 @@ def heavy(page, url, args, figures):
     browser.pump(3.0)  # the level's start animation
     figures["heavy"] = pacing(page, args.seconds)
     figures["draws_heavy"] = draws(page, 2.0)
+    # Before the block is turned: at rest a frame draws nothing, and its time is the code's.
+    figures["back_to_back"] = back_to_back(page)
     figures["turning"] = pacing(page, args.seconds, Drag(page, BLOCK))
     if args.detail:
         figures["turning_detail"] = pacing(page, args.seconds, Drag(page, BLOCK), args.detail)
@@ -650,6 +661,31 @@ def heavy(page, url, args, figures):
         figures["turning_profile"] = profile_pieces(profile, frames)
     # Last: the counter's wrappers slow every call down.
     figures["gl_turning"] = gl_calls(page, Drag(page, BLOCK).pump, 2.0)
+
+
+# The game's frame called again and again in one task, as a benchmark calls its subject.
+BACK_TO_BACK = """(() => {
+    const frame = Module["_zindle_web_frame"];
+    for (let i = 0; i < 50; i++) frame();
+    const start = performance.now();
+    for (let i = 0; i < 400; i++) frame();
+    return (performance.now() - start) / 400;
+})()"""
+
+
+def back_to_back(page, rounds=8):
+    """The game's frame (its step and the working out of its drawing; a frame like the last
+    draws nothing) called back to back in the heaviest level at rest: what its code costs
+    with its caches warm and the browser's work between frames left out, which tells builds
+    apart where a frame's own time is lost in the machine's load. The best and the median
+    of the rounds, ms a frame."""
+    page.browser.pump(0.5)
+    times = []
+    for _ in range(rounds):
+        times.append(page.evaluate(BACK_TO_BACK))
+        page.browser.pump(0.2)
+    times.sort()
+    return {"best_ms": times[0], "median_ms": times[len(times) // 2]}
 
 
 def report(args, figures):
@@ -720,6 +756,9 @@ def frames(args, figures):
         d = figures[name]
         print("draw calls a frame, %s: median %g, at most %d (%d frames)" % (
             what, d["median"], d["max"], d["frames"]))
+    b = figures["back_to_back"]
+    print("the game's frame back to back, heaviest level at rest: best %.1f us, median %.1f us a frame" % (
+        1000 * b["best_ms"], 1000 * b["median_ms"]))
     g = figures["gl_turning"]
     print("WebGL calls a frame while turning: median %g over %d frames that made any (of %d); "
           "most made, a frame: %s" % (g["median"], g["drawing_frames"], g["frames"],
