@@ -767,6 +767,68 @@ TEST_F(SqliteFile, AnotherGamesWriteDuringTheStartsTestWriteKeepsTheStartOnTheFi
     EXPECT_TRUE(AsideFiles().empty());
 }
 
+// Another game starting on the same file at the same moment makes its own test write under
+// the same key: when it tries to replace or remove this start's test write between the write
+// and its reading back, this start still opens on the file; the file is not taken for one
+// that loses writes and set aside.
+const char* gOtherStartsSql = nullptr;
+int gOtherStartTries = 0;
+
+int OtherStartBetweenTheTestWriteAndItsReading(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && std::string_view(sql).starts_with("SELECT value FROM kv WHERE key")) {
+        ++gOtherStartTries;
+        sqlite3_exec(gOtherGame, gOtherStartsSql, nullptr, nullptr, nullptr);
+    }
+    return 0;
+}
+
+int HookEveryNewConnectionForTheOtherStart(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, OtherStartBetweenTheTestWriteAndItsReading, nullptr);
+    return SQLITE_OK;
+}
+
+TEST_F(SqliteFile, AnotherStartsTestWriteBetweenThisStartsWriteAndItsReadingKeepsTheFile) {
+    const struct {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"its test write replaces this one",
+         "INSERT OR REPLACE INTO kv VALUES (char(0) || 'zindle write probe', 'string', 'x')"},
+        {"it removes its test write, which is this one",
+         "DELETE FROM kv WHERE key = char(0) || 'zindle write probe'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open()->SetInt("Highest Level Enabled", 5);
+        ASSERT_EQ(sqlite3_open(path.c_str(), &gOtherGame), SQLITE_OK);
+        gOtherStartsSql = c.sql;
+        gOtherStartTries = 0;
+        const auto entry = reinterpret_cast<void (*)()>(HookEveryNewConnectionForTheOtherStart);
+        ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+        std::shared_ptr<KeyValueStore> s;
+        std::vector<std::string> logged;
+        {
+            LogCapture log;
+            s = Open();
+            for (auto& line : log.lines) logged.push_back(line.text);
+        }
+        sqlite3_cancel_auto_extension(entry);
+        sqlite3_close(gOtherGame);
+        gOtherGame = nullptr;
+        EXPECT_EQ(gOtherStartTries, 1);
+        auto* sqlite = dynamic_cast<SqliteStore*>(s.get());
+        ASSERT_NE(sqlite, nullptr) << (logged.empty() ? "" : logged.front());
+        EXPECT_TRUE(logged.empty()) << logged.front();
+        EXPECT_EQ(s->Status(), eng::StoreStatus::Durable);
+        EXPECT_EQ(s->GetInt("Highest Level Enabled"), 5);
+        s->SetInt("after", 2);
+        s.reset();
+        EXPECT_EQ(Open()->GetInt("after"), 2);
+        EXPECT_TRUE(AsideFiles().empty());
+    }
+}
+
 // Two games on one store file at once (two windows): every write of each, made while the
 // other opens and writes, is in the file afterwards.
 TEST_F(SqliteFile, TwoProcessesWritingOneStoreKeepEveryWrite) {

@@ -405,12 +405,22 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
 
     // A file can pass both checks and still refuse or lose writes (a header that marks it
     // read-only for this SQLite, an index that misses rows): make a real write, read it back
-    // and remove it, each step committed to the file as the game's writes are.
+    // and remove it, each committed to the file as the game's writes are. The write and its
+    // reading back are one transaction: another game starting on the same file at the same
+    // moment makes its own test write under the same key, and must not be able to change or
+    // remove this one in between (which read as a file that loses writes, and set a sound
+    // store aside while the other game went on writing to it).
     {
         const std::string token =
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "a test write failed: " + Errmsg(db, rc));
+        const auto failInWrite = [&](int code, const std::string& why) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(code, why);
+        };
         rc = store->Step(store->_upsert, kProbeKey, StoreValue(token));
-        if (rc != SQLITE_DONE) return fail(rc, "a test write failed: " + Errmsg(db, rc));
+        if (rc != SQLITE_DONE) return failInWrite(rc, "a test write failed: " + Errmsg(db, rc));
         Statement back;
         rc = sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &back.s, nullptr);
         if (rc == SQLITE_OK) {
@@ -418,12 +428,16 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
             rc = sqlite3_step(back.s);
         }
         if (rc != SQLITE_ROW)
-            return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc, "a test write did not read back");
+            return failInWrite(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc,
+                               "a test write did not read back");
         const char* got = reinterpret_cast<const char*>(sqlite3_column_text(back.s, 0));
-        if (!got || token != got) return fail(SQLITE_CORRUPT, "a test write read back wrong");
-        // The read ends before the removal: a write made inside a read is refused at once,
-        // without waiting its turn, when another process writes in between.
+        if (!got || token != got)
+            return failInWrite(SQLITE_CORRUPT, "a test write read back wrong");
         sqlite3_reset(back.s);
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failInWrite(rc, "a test write failed: " + Errmsg(db, rc));
+        // The removal is a commit of its own, as a game's removal is. Another game's start may
+        // have removed or replaced the key since: its own test write, read back already.
         rc = store->Step(store->_delete, kProbeKey, std::nullopt);
         if (rc != SQLITE_DONE) return fail(rc, "removing a test write failed: " + Errmsg(db, rc));
     }
