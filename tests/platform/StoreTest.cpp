@@ -735,25 +735,34 @@ int HookEveryNewConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
     return SQLITE_OK;
 }
 
-TEST_F(SqliteFile, AnotherGamesWriteDuringTheStartsTestWriteKeepsTheStartOnTheFile) {
-    Open()->SetInt("start", 1);
-    ASSERT_EQ(sqlite3_open(path.c_str(), &gOtherGame), SQLITE_OK);
-    sqlite3_busy_timeout(gOtherGame, 2000);
-    gOtherWrites = 0;
-    // Every connection opened from here on (the store's) runs the hook as each of its
-    // statements starts.
-    const auto entry = reinterpret_cast<void (*)()>(HookEveryNewConnection);
-    ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+// Opens the store at `path` with `hook` run on every connection opened meanwhile (the
+// store's: it sets what runs as each statement starts), the log's lines into `logged`; then
+// closes the other game's connection. Null where the hook could not be set.
+std::shared_ptr<KeyValueStore> OpenHooked(const std::string& path,
+                                          int (*hook)(sqlite3*, char**,
+                                                      const sqlite3_api_routines*),
+                                          std::vector<std::string>& logged) {
+    const auto entry = reinterpret_cast<void (*)()>(hook);
+    if (sqlite3_auto_extension(entry) != SQLITE_OK) return nullptr;
     std::shared_ptr<KeyValueStore> s;
-    std::vector<std::string> logged;
     {
         LogCapture log;
-        s = Open();
+        s = SqliteStore::Open(path);
         for (auto& line : log.lines) logged.push_back(line.text);
     }
     sqlite3_cancel_auto_extension(entry);
     sqlite3_close(gOtherGame);
     gOtherGame = nullptr;
+    return s;
+}
+
+TEST_F(SqliteFile, AnotherGamesWriteDuringTheStartsTestWriteKeepsTheStartOnTheFile) {
+    Open()->SetInt("start", 1);
+    ASSERT_EQ(sqlite3_open(path.c_str(), &gOtherGame), SQLITE_OK);
+    sqlite3_busy_timeout(gOtherGame, 2000);
+    gOtherWrites = 0;
+    std::vector<std::string> logged;
+    std::shared_ptr<KeyValueStore> s = OpenHooked(path, HookEveryNewConnection, logged);
     EXPECT_EQ(gOtherWrites, 1);
     auto* sqlite = dynamic_cast<SqliteStore*>(s.get());
     ASSERT_NE(sqlite, nullptr) << (logged.empty() ? "" : logged.front());
@@ -804,18 +813,9 @@ TEST_F(SqliteFile, AnotherStartsTestWriteBetweenThisStartsWriteAndItsReadingKeep
         ASSERT_EQ(sqlite3_open(path.c_str(), &gOtherGame), SQLITE_OK);
         gOtherStartsSql = c.sql;
         gOtherStartTries = 0;
-        const auto entry = reinterpret_cast<void (*)()>(HookEveryNewConnectionForTheOtherStart);
-        ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
-        std::shared_ptr<KeyValueStore> s;
         std::vector<std::string> logged;
-        {
-            LogCapture log;
-            s = Open();
-            for (auto& line : log.lines) logged.push_back(line.text);
-        }
-        sqlite3_cancel_auto_extension(entry);
-        sqlite3_close(gOtherGame);
-        gOtherGame = nullptr;
+        std::shared_ptr<KeyValueStore> s =
+            OpenHooked(path, HookEveryNewConnectionForTheOtherStart, logged);
         EXPECT_EQ(gOtherStartTries, 1);
         auto* sqlite = dynamic_cast<SqliteStore*>(s.get());
         ASSERT_NE(sqlite, nullptr) << (logged.empty() ? "" : logged.front());
