@@ -104,6 +104,13 @@ TEST(WebNumberReader, AwkwardTextsReadAsTheDesktopsCLibraryReadsThem) {
 TEST(WebNumberReader, HalfwayPointsRoundToEvenAndTheirNeighboursToTheNearest) {
     std::mt19937_64 random(20261225);
     char buffer[1400];
+    // An exact "%e" text as its digits without the zeros that end them, and its power.
+    const auto Shortest = [](const std::string& exact) {
+        const size_t e = exact.find('e');
+        std::string digits = exact.substr(0, e);
+        while (digits.back() == '0') digits.pop_back();
+        return std::pair{digits, exact.substr(e)};
+    };
     for (int i = 0; i < 1500; ++i) {
         uint64_t bits = random() & 0x7fffffffffffffffu;
         if (i % 3 == 0) bits &= 0x000fffffffffffffu;  // subnormals
@@ -114,10 +121,7 @@ TEST(WebNumberReader, HalfwayPointsRoundToEvenAndTheirNeighboursToTheNearest) {
         std::snprintf(buffer, sizeof buffer, "%.1100Le", static_cast<long double>(x));
         EXPECT_TRUE(SameAsLibrary<double>(buffer));  // exact, subnormal or not
         std::snprintf(buffer, sizeof buffer, "%.1100Le", mid);
-        std::string exact = buffer;
-        const size_t e = exact.find('e');
-        std::string digits = exact.substr(0, e), power = exact.substr(e);
-        while (digits.back() == '0') digits.pop_back();
+        const auto [digits, power] = Shortest(buffer);
         EXPECT_TRUE(SameAsLibrary<double>(digits + power));
         EXPECT_TRUE(SameAsLibrary<double>(digits + "000000001" + power));
         std::string less = digits;
@@ -134,10 +138,7 @@ TEST(WebNumberReader, HalfwayPointsRoundToEvenAndTheirNeighboursToTheNearest) {
         if (!std::isfinite(x) || x == std::numeric_limits<float>::max()) continue;
         const double mid = (double(x) + double(std::nextafter(x, INFINITY))) / 2;
         std::snprintf(buffer, sizeof buffer, "%.200e", mid);
-        std::string exact = buffer;
-        const size_t e = exact.find('e');
-        std::string digits = exact.substr(0, e), power = exact.substr(e);
-        while (digits.back() == '0') digits.pop_back();
+        const auto [digits, power] = Shortest(buffer);
         EXPECT_TRUE(SameAsLibrary<float>(digits + power));
         EXPECT_TRUE(SameAsLibrary<float>(digits + "1" + power));
     }
