@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/system/FilePath.h"
@@ -137,8 +139,60 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromFile(const s
     return LoadFromText(text, path, eng::FilePath::Parent(path));
 }
 
+namespace {
+
+// The last table parsed, as parsed (fonts included), with what it was parsed from (the
+// text by its length and hash) and the warnings it gave.
+struct ParsedTable {
+    size_t length = 0, hash = 0;
+    std::string sourceName, baseDir;
+    std::vector<std::string> warnings;
+    std::shared_ptr<const QorLocalizationAsset> asset;
+};
+
+std::mutex g_parsedLock;
+ParsedTable g_parsed;
+
+// A table of the caller's own, the fonts too, with the contents of `table`.
+std::shared_ptr<QorLocalizationAsset> OwnCopy(const QorLocalizationAsset& table) {
+    auto copy = std::make_shared<QorLocalizationAsset>(table);
+    if (copy->FontAssetEnglish)
+        copy->FontAssetEnglish = std::make_shared<eng::Font>(*copy->FontAssetEnglish);
+    if (copy->FontAssetCJK) copy->FontAssetCJK = std::make_shared<eng::Font>(*copy->FontAssetCJK);
+    return copy;
+}
+
+// A copy of the table last parsed when it was parsed from this text, with its warnings
+// logged again; nullptr otherwise.
+std::shared_ptr<QorLocalizationAsset> ParsedBefore(size_t hash, std::string_view text,
+                                                   const std::string& sourceName,
+                                                   const std::string& baseDir) {
+    std::shared_ptr<const QorLocalizationAsset> kept;
+    std::vector<std::string> warnings;
+    {
+        const std::lock_guard<std::mutex> hold(g_parsedLock);
+        if (!g_parsed.asset || g_parsed.length != text.size() || g_parsed.hash != hash ||
+            g_parsed.sourceName != sourceName || g_parsed.baseDir != baseDir)
+            return nullptr;
+        kept = g_parsed.asset;
+        warnings = g_parsed.warnings;
+    }
+    for (const auto& w : warnings) eng::Log::Warning(w);
+    return OwnCopy(*kept);
+}
+
+}  // namespace
+
 std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromText(
     std::string_view text, const std::string& sourceName, const std::string& baseDir) {
+    // Every new game loads the same table again, and parsing it was a good part of the
+    // game's start. The last table parsed is kept, and the same text from the same place
+    // gives a copy of it: each caller still owns a table of its own (AddTranslations
+    // changes one) with fonts of its own, and the warnings are logged as a parse logs them.
+    // (The parse and its catches stay in this function: the browser build lets only the
+    // functions it names catch exceptions.)
+    const size_t hash = std::hash<std::string_view>{}(text);
+    if (auto kept = ParsedBefore(hash, text, sourceName, baseDir)) return kept;
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
@@ -201,5 +255,8 @@ std::shared_ptr<QorLocalizationAsset> QorLocalizationAsset::LoadFromText(
         return nullptr;
     }
     for (const auto& w : warnings) eng::Log::Warning(w);
+    const std::shared_ptr<const QorLocalizationAsset> pristine = OwnCopy(*asset);
+    const std::lock_guard<std::mutex> hold(g_parsedLock);
+    g_parsed = ParsedTable{text.size(), hash, sourceName, baseDir, std::move(warnings), pristine};
     return asset;
 }

@@ -1,6 +1,9 @@
 #include "mesh/MeshAlphabet.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -102,12 +105,31 @@ QorMeshBuilder BuildGlyph(char c, const MeshAlphabetStyle& style) {
     return mb;
 }
 
+const std::vector<std::shared_ptr<eng::Mesh>>& GlyphMeshes(const MeshAlphabetStyle& style) {
+    // Built once a process for each style and shared by every store since: a new game
+    // builds the main menu again, and building the 44 glyphs' cubes was most of its work
+    // (and most of the memory it wrote). Nothing edits a glyph's mesh in place; a letter
+    // that wanted its own would take a copy through MeshFilter::mesh().
+    static std::mutex lock;
+    static std::vector<std::pair<MeshAlphabetStyle, std::vector<std::shared_ptr<eng::Mesh>>>> built;
+    const std::lock_guard<std::mutex> hold(lock);
+    for (const auto& [s, meshes] : built)
+        if (s.Cell == style.Cell && s.Fill == style.Fill && s.Depth == style.Depth) return meshes;
+    std::vector<std::shared_ptr<eng::Mesh>> meshes;
+    for (char c : Characters())
+        meshes.push_back(BuildGlyph(c, style).ToMesh(std::string("glyph ") + c));
+    built.emplace_back(style, std::move(meshes));
+    return built.back().second;
+}
+
 eng::Node* BuildStore(eng::World& world, eng::Node* parent, std::shared_ptr<eng::Material> material,
                       const MeshAlphabetStyle& style, const std::string& name) {
     eng::Node* store = world.CreateNode(name, parent);
     store->SetActive(false);  // templates are not drawn; their clones are
-    for (char c : Characters()) {
-        auto mesh = BuildGlyph(c, style).ToMesh(std::string("glyph ") + c);
+    const std::vector<std::shared_ptr<eng::Mesh>>& meshes = GlyphMeshes(style);
+    for (size_t i = 0; i < Characters().size(); ++i) {
+        const char c = Characters()[i];
+        const std::shared_ptr<eng::Mesh>& mesh = meshes[i];
         eng::Node* letter = world.CreateNode("ord_" + std::to_string(static_cast<int>(c)), store);
         letter->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
         letter->AddComponent<eng::MeshRenderer>()->material = material;

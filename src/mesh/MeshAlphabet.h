@@ -1,8 +1,10 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "mesh/QorMeshBuilder.h"
@@ -27,8 +29,12 @@ const char* const* Glyph(char c);
 // The glyph's cubes, trimmed to its lit columns; empty for an unknown character.
 QorMeshBuilder BuildGlyph(char c, const MeshAlphabetStyle& style = {});
 
+// Each glyph's mesh, in the order of Characters(), built on the first call for a style and
+// shared from then on.
+const std::vector<std::shared_ptr<eng::Mesh>>& GlyphMeshes(const MeshAlphabetStyle& style = {});
 // Creates an inactive node `name` under `parent` holding one active template per glyph,
-// named "ord_<code>", each with a MeshFilter (a shared mesh) and a MeshRenderer.
+// named "ord_<code>", each with a MeshFilter (the glyph's shared mesh, GlyphMeshes) and a
+// MeshRenderer.
 eng::Node* BuildStore(eng::World& world, eng::Node* parent, std::shared_ptr<eng::Material> material,
                       const MeshAlphabetStyle& style = {},
                       const std::string& name = "AlphabetStore");

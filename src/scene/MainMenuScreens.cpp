@@ -61,10 +61,16 @@ void BuildTitleLetters(MenuBuilder& b, Node* title) {
     string->Material = material;
     // The width the string will take: each glyph's trimmed width plus the spacing.
     float width = 0;
+    const std::string& characters = mesh_alphabet::Characters();
+    const auto& glyphs = mesh_alphabet::GlyphMeshes(style);
     for (char c : string->String) {
-        const QorMeshBuilder glyph = mesh_alphabet::BuildGlyph(c, style);
+        const size_t at = characters.find(c);
+        if (at == std::string::npos) {
+            width += string->LetterSpacing;
+            continue;
+        }
         float lo = 1e9f, hi = -1e9f;
-        for (const glm::vec3& v : glyph._vertices) {
+        for (const glm::vec3& v : glyphs[at]->vertices) {
             lo = std::min(lo, v.x);
             hi = std::max(hi, v.x);
         }

@@ -36,13 +36,17 @@ using glm::vec3;
 namespace palette = scene_palette;
 
 // The cube: a rounded box a little smaller than its grid place, so that neighbours show
-// a gap; two facets on each fillet keep it soft without many triangles.
+// a gap; two facets on each fillet keep it soft without many triangles. Like the frame's,
+// the mesh is made once a process and shared by every game's scene (nothing edits it).
 std::shared_ptr<eng::Mesh> CubeMesh() {
-    QorCubeModel model;
-    model.Size = vec3(0.88f);
-    model.FilletRadius = 0.14f;
-    model.FilletSubdivision = 3;
-    return model.CreateMeshBuilder().ToMesh("Cube");
+    static const std::shared_ptr<eng::Mesh> mesh = [] {
+        QorCubeModel model;
+        model.Size = vec3(0.88f);
+        model.FilletRadius = 0.14f;
+        model.FilletSubdivision = 3;
+        return model.CreateMeshBuilder().ToMesh("Cube");
+    }();
+    return mesh;
 }
 // A tap takes a cube within this box about its centre: a little wider than the drawn cube,
 // less than its grid place. A cube that swells or turns in its clip then takes taps about
@@ -52,22 +56,25 @@ constexpr float kCubeColliderSize = 0.9f;
 // The frame around the block: the twelve edges of the unit box as thin bars with a small
 // cube at each corner. The game scales it to the block.
 std::shared_ptr<eng::Mesh> FrameMesh() {
-    QorMeshBuilder mb;
-    const float t = 0.03f;
-    for (int a = 0; a < 3; ++a)
-        for (int s1 = -1; s1 <= 1; s1 += 2)
-            for (int s2 = -1; s2 <= 1; s2 += 2) {
-                vec3 c(0.0f), size(t);
-                size[a] = 1.0f - 2.0f * t;
-                c[(a + 1) % 3] = 0.5f * float(s1);
-                c[(a + 2) % 3] = 0.5f * float(s2);
-                mb.AddCube(c, size, glm::vec2(0));
-            }
-    for (int i = 0; i < 8; ++i) {
-        const vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-        mb.AddCube(corner, vec3(2.4f * t), glm::vec2(0));
-    }
-    return mb.ToMesh("BoundaryFrame");
+    static const std::shared_ptr<eng::Mesh> mesh = [] {
+        QorMeshBuilder mb;
+        const float t = 0.03f;
+        for (int a = 0; a < 3; ++a)
+            for (int s1 = -1; s1 <= 1; s1 += 2)
+                for (int s2 = -1; s2 <= 1; s2 += 2) {
+                    vec3 c(0.0f), size(t);
+                    size[a] = 1.0f - 2.0f * t;
+                    c[(a + 1) % 3] = 0.5f * float(s1);
+                    c[(a + 2) % 3] = 0.5f * float(s2);
+                    mb.AddCube(c, size, glm::vec2(0));
+                }
+        for (int i = 0; i < 8; ++i) {
+            const vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+            mb.AddCube(corner, vec3(2.4f * t), glm::vec2(0));
+        }
+        return mb.ToMesh("BoundaryFrame");
+    }();
+    return mesh;
 }
 
 float EaseOutBack(float t) {

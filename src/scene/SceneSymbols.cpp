@@ -118,12 +118,16 @@ void AddToCubeTemplate(eng::Node* cubeTemplate) {
     auto* renderer = symbol->AddComponent<eng::MeshRenderer>();
     renderer->SetEnabled(false);
     auto* show = symbol->AddComponent<UICubeSymbol>();
-    // The faces of the rounded cube are at 0.44; its flat middle spans about 0.6.
-    const std::vector<Shape> shapes = Shapes();
-    auto meshes = std::make_shared<std::vector<std::shared_ptr<eng::Mesh>>>();
-    for (size_t i = 0; i < shapes.size(); ++i)
-        meshes->push_back(OnFaces(shapes[i], 0.447f, 0.5f, int(i)));
-    show->Meshes = std::move(meshes);
+    // The faces of the rounded cube are at 0.44; its flat middle spans about 0.6. The
+    // meshes are made once a process and shared by every game's cube template.
+    static const auto meshes = [] {
+        const std::vector<Shape> shapes = Shapes();
+        auto made = std::make_shared<std::vector<std::shared_ptr<eng::Mesh>>>();
+        for (size_t i = 0; i < shapes.size(); ++i)
+            made->push_back(OnFaces(shapes[i], 0.447f, 0.5f, int(i)));
+        return made;
+    }();
+    show->Meshes = meshes;
     show->DarkInk =
         std::make_shared<eng::Material>("SymbolInkDark", glm::vec4(0.1f, 0.11f, 0.14f, 1));
     show->LightInk =

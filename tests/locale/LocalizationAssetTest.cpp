@@ -133,6 +133,54 @@ TEST(LocalizationAssetLoad, KeepsRecordAndTranslationOrder) {
     EXPECT_NE(warnings[0].find("\"y\""), std::string::npos);
 }
 
+// A table loaded again from the same text is the parse kept from the time before, handed
+// out as a table of the caller's own: changing one load (as the browser build adds its
+// Chinese texts) or its fonts leaves the next load as the file has it, each load logs the
+// file's warnings, and a file changed in between is read afresh.
+TEST(LocalizationAssetLoad, LoadingAgainGivesATableOfItsOwn) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("zindle_locale_again_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "t.json").string();
+    const auto write = [&](const char* english) {
+        std::ofstream(path) << R"({"fonts": {"FontAssetEnglish": "Latin", "FontAssetCJK": "Han"},
+            "records": [{"id": "x", "translations": {"English": ")"
+                            << english << R"(", "Elvish": "?"}}]})";
+    };
+    write("one");
+    std::shared_ptr<QorLocalizationAsset> first, second;
+    for (auto* load : {&first, &second}) {
+        LogCapture log;
+        *load = QorLocalizationAsset::LoadFromFile(path);
+        ASSERT_TRUE(*load);
+        ASSERT_EQ(log.Of(eng::LogLevel::Warning).size(), 1u);
+        EXPECT_NE(log.Of(eng::LogLevel::Warning)[0].find("\"Elvish\""), std::string::npos);
+    }
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_NE(first->FontAssetEnglish.get(), second->FontAssetEnglish.get());
+    EXPECT_NE(first->FontAssetCJK.get(), second->FontAssetCJK.get());
+
+    QorLocalizationAsset part;
+    part.Records = {Rec("x", {{L::ChineseSimplified, "一"}}), Rec("new", {{L::English, "n"}})};
+    first->AddTranslations(std::move(part));
+    first->FontAssetEnglish->name = "Other";
+    const auto third = QorLocalizationAsset::LoadFromFile(path);
+    ASSERT_TRUE(third);
+    for (const auto& t : {second, third}) {
+        ASSERT_EQ(t->Records.size(), 1u);
+        EXPECT_EQ(t->Records[0].Translations.size(), 1u);
+        EXPECT_EQ(t->FontAssetEnglish->name, "Latin");
+        EXPECT_EQ(t->Revision(), 0u);
+    }
+    EXPECT_EQ(first->GetText("x", L::ChineseSimplified), "一");
+
+    write("two");
+    const auto changed = QorLocalizationAsset::LoadFromFile(path);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->GetText("x", L::English), "two");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(LocalizationAssetLoad, BadFilesGiveOneErrorNamingFileAndFault) {
     struct Case {
         const char* text;

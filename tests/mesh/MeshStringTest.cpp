@@ -164,6 +164,42 @@ TEST(MeshAlphabet, StoreHasEveryLetterAndDigitAsClosedCubes) {
     EXPECT_TRUE(mesh_alphabet::BuildGlyph('~')._vertices.empty());
 }
 
+// Every store of a style shows the same glyph meshes, made once; a style that differs in
+// any measure has meshes of its own, of its own size.
+TEST(MeshAlphabet, StoresOfAStyleShareItsMeshes) {
+    const auto meshOf = [](eng::Node* store, char c) {
+        return store->Find("ord_" + std::to_string(int(c)))
+            ->GetComponent<eng::MeshFilter>()
+            ->sharedMesh();
+    };
+    MeshAlphabetStyle deeper, fuller, wider;
+    deeper.Depth = 0.5f;
+    fuller.Fill = 0.5f;
+    wider.Cell = 0.3f;
+    eng::World one, two;
+    eng::Node* store = mesh_alphabet::BuildStore(one, nullptr, nullptr);
+    eng::Node* again = mesh_alphabet::BuildStore(two, nullptr, nullptr);
+    EXPECT_EQ(meshOf(store, 'Z'), meshOf(again, 'Z'));
+    EXPECT_NE(meshOf(store, 'Z'), meshOf(store, 'I'));
+    struct Case {
+        MeshAlphabetStyle style;
+        glm::vec3 size;  // of the 'I', three cells wide and seven high
+    } cases[] = {
+        {{}, {0.57f, 1.37f, 0.2f}},
+        {deeper, {0.57f, 1.37f, 0.5f}},
+        {fuller, {0.5f, 1.3f, 0.2f}},
+        {wider, {0.855f, 2.055f, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        eng::Node* s = mesh_alphabet::BuildStore(one, nullptr, nullptr, c.style);
+        const glm::vec3 size = meshOf(s, 'I')->GetBounds().Size();
+        EXPECT_NEAR(size.x, c.size.x, 1e-5f) << c.style.Cell << " " << c.style.Fill;
+        EXPECT_NEAR(size.y, c.size.y, 1e-5f) << c.style.Cell << " " << c.style.Fill;
+        EXPECT_NEAR(size.z, c.size.z, 1e-5f) << c.style.Depth;
+        EXPECT_EQ(meshOf(s, 'I'), mesh_alphabet::GlyphMeshes(c.style)['I' - 'A']);
+    }
+}
+
 TEST(MeshAlphabet, TurnedLettersReadLeftToRight) {
     eng::World world;
     eng::Node* store = mesh_alphabet::BuildStore(world, nullptr, nullptr);
