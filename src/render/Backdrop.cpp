@@ -53,6 +53,32 @@ Backdrop Backdrop::WithoutShadow() const {
     return b;
 }
 
+Backdrop Backdrop::Steady() const {
+    if (shadowStrength <= 0.0f) return *this;
+    Backdrop b = *this;
+    // The fall-off (1 - d²)² is steepest at d = 1/√3, where it drops by 1.54 a radius: a
+    // point of the disc moved by m pixels changes its light by at most 1.54 strength m
+    // over the ellipse's shortest half axis (at least its area over the length of both
+    // axes together). Half of that budget goes to the place: the centre and the axes each
+    // moved by at most half a grid step on either axis, √2 grid steps at the rim.
+    const float det = std::abs(glm::determinant(shadowAxes));
+    const float size =
+        std::sqrt(glm::dot(shadowAxes[0], shadowAxes[0]) + glm::dot(shadowAxes[1], shadowAxes[1]));
+    const float shortest = size > 0.0f ? det / size : 0.0f;
+    const float halfStep = 0.5f / 255.0f;
+    const float reach = 0.5f * halfStep * shortest / (1.54f * shadowStrength);  // pixels
+    if (!(reach > 0.0f) || !std::isfinite(reach)) return *this;
+    const float grid = std::exp2(std::floor(std::log2(reach / std::sqrt(2.0f))));
+    const auto snap = [&](glm::vec2 v) { return glm::round(v / grid) * grid; };
+    b.shadowCentre = snap(shadowCentre);
+    b.shadowAxes = glm::mat2(snap(shadowAxes[0]), snap(shadowAxes[1]));
+    // The other half to the strength, on steps of 1/1024: at most an eighth of a step.
+    b.shadowStrength = std::max(std::round(shadowStrength * 1024.0f), 1.0f) / 1024.0f;
+    if (std::abs(glm::determinant(b.shadowAxes)) < 1e-3f) return *this;
+    b.shadowInverse = glm::inverse(b.shadowAxes);
+    return b;
+}
+
 Backdrop Backdrop::Of(glm::vec4 clearColor, const glm::mat4& viewProj,
                       const eng::ContactShadow* shadow, int width, int height, glm::vec4 page) {
     Backdrop b;

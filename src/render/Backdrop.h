@@ -53,6 +53,12 @@ class Backdrop {
     glm::vec4 ShadowBox() const;
     // The backdrop without its shadow.
     Backdrop WithoutShadow() const;
+    // The backdrop with its shadow moved onto a grid of places and strengths so fine that
+    // no pixel's light changes by more than half a step of eight-bit colour: a shadow that
+    // creeps by a fraction of a pixel a frame (its block easing out of a turn, the sums
+    // behind it rounding a little differently each frame) then stands still for frames on
+    // end, to the bit, and need not be drawn again.
+    Backdrop Steady() const;
 
     bool operator==(const Backdrop&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,10 @@ BackdropPass::~BackdropPass() {
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
-    if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-    if (_texture) glDeleteTextures(1, &_texture);
+    for (Target* t : {&_gridTarget, &_shadowTarget}) {
+        if (t->framebuffer) glDeleteFramebuffers(1, &t->framebuffer);
+        if (t->texture) glDeleteTextures(1, &t->texture);
+    }
 }
 
 bool BackdropPass::Init(std::string& error) {
@@ -122,6 +125,7 @@ bool BackdropPass::Init(std::string& error) {
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(_discFirst * sizeof(Vertex)),
                     GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data());
     _gridBuilt = false;
+    _textured = _shadowed = false;
     _set = Uniforms{};
     return true;
 }
@@ -148,6 +152,56 @@ void BackdropPass::SetUniforms(GlState& gl, glm::vec2 screen, const glm::mat3& p
     _set = Uniforms{true, screen, place, strength};
 }
 
+bool BackdropPass::Ready(GlState& gl, Target& t, int width, int height) {
+    if (!t.texture) {
+        glGenTextures(1, &t.texture);
+        glGenFramebuffers(1, &t.framebuffer);
+        gl.Count(2);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
+    gl.Count();
+    if (t.size != glm::ivec2(width, height)) {
+        gl.BindTexture(kGridUnit, t.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture,
+                               0);
+        // A frame larger than the driver's textures is drawn straight into the frame.
+        t.complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        t.size = {width, height};
+        gl.Count(5);
+    }
+    return t.complete;
+}
+
+template <class Fill>
+bool BackdropPass::Into(GlState& gl, Target& t, int width, int height, Fill draw) {
+    GLint framebuffer = 0, reading = 0, viewport[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    gl.Count(4);
+    const bool ready = Ready(gl, t, width, height);
+    if (ready) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        gl.Count(2);
+        draw();
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    gl.Count(3);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        gl.Count();
+    }
+    return ready;
+}
+
 void BackdropPass::BuildGrid(GlState& gl, const Backdrop& b, int width, int height) {
     _vertices.clear();
     const auto corner = [&](int column, int row) {
@@ -165,90 +219,149 @@ void BackdropPass::BuildGrid(GlState& gl, const Backdrop& b, int width, int heig
     _grid = b;
     _gridSize = {width, height};
     _gridBuilt = true;
-    _textured = false;
+    _textured = _shadowed = false;
     if (!_intoTexture) return;
+    _textured = Into(gl, _gridTarget, width, height, [&] { DrawGrid(gl, width, height); });
+}
 
-    // Into the texture, whole: the caller's scissor (the part of the frame it draws again)
-    // does not cut it, and its framebuffer, viewport and scissor are its own again after.
-    GLint framebuffer = 0, viewport[4] = {};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
-    gl.Count(3);
-    if (!_texture) {
-        glGenTextures(1, &_texture);
-        glGenFramebuffers(1, &_framebuffer);
-        gl.Count(2);
+void BackdropPass::DrawShadowed(GlState& gl, const Backdrop& b, int width, int height) {
+    // Where the texture holds this grid already, only the old shadow's box needs the grid
+    // again (a pixel more on every side, as its edge is smoothed over the pixel it
+    // crosses); else all of it.
+    glm::ivec4 fresh(0, 0, width, height);
+    if (_shadowed && _shadowTarget.size == glm::ivec2(width, height)) {
+        const glm::vec4 box = _shadowedFor.ShadowBox();
+        const glm::ivec2 lo(glm::clamp(glm::floor(glm::vec2(box)) - 1.0f, glm::vec2(0.0f),
+                                       glm::vec2(width, height)));
+        const glm::ivec2 hi(glm::clamp(glm::ceil(glm::vec2(box.z, box.w)) + 1.0f, glm::vec2(0.0f),
+                                       glm::vec2(width, height)));
+        fresh = glm::ivec4(lo, glm::max(hi - lo, glm::ivec2(0)));
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-    gl.Count();
-    if (_textureSize != glm::ivec2(width, height)) {
-        gl.BindTexture(kGridUnit, _texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture,
-                               0);
-        // A frame larger than the driver's textures draws the grid straight into the frame.
-        _textureComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        _textureSize = {width, height};
-        gl.Count(5);
-    }
-    _textured = _textureComplete;
-    if (_textured) {
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        gl.Count(2);
-        DrawGrid(gl, width, height);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    gl.Count(2);
-    if (scissor) {
-        glEnable(GL_SCISSOR_TEST);
+    _shadowed = Into(gl, _shadowTarget, width, height, [&] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _gridTarget.framebuffer);
         gl.Count();
-    }
+        if (fresh.z > 0 && fresh.w > 0) {
+            glBlitFramebuffer(fresh.x, fresh.y, fresh.x + fresh.z, fresh.y + fresh.w, fresh.x,
+                              fresh.y, fresh.x + fresh.z, fresh.y + fresh.w, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            gl.Count();
+        }
+        DrawDisc(gl, b, width, height);
+    });
+    _shadowedFor = b;
 }
 
 void BackdropPass::DrawGrid(GlState& gl, int width, int height) {
+    gl.Set(GlState::kBlend, false);
     SetUniforms(gl, glm::vec2(float(width), float(height)), glm::mat3(1.0f), 1.0f);
     glDrawElements(GL_TRIANGLES, _gridIndices, GL_UNSIGNED_SHORT, nullptr);
     gl.Count();
 }
 
-int BackdropPass::Draw(GlState& gl, const Backdrop& b, int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
+void BackdropPass::DrawDisc(GlState& gl, const Backdrop& b, int width, int height) {
+    // What is drawn keeps 1 - alpha of the backdrop's colour, as the shadow's light.
+    gl.Set(GlState::kBlend, true);
+    gl.BlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    const glm::mat3 place(glm::vec3(b.shadowAxes[0], 0.0f), glm::vec3(b.shadowAxes[1], 0.0f),
+                          glm::vec3(b.shadowCentre, 1.0f));
+    SetUniforms(gl, glm::vec2(float(width), float(height)), place, b.shadowStrength);
+    glDrawElements(GL_TRIANGLES, _discIndices, GL_UNSIGNED_SHORT,
+                   (void*)(size_t(_gridIndices) * sizeof(uint16_t)));
+    gl.Count();
+}
+
+void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height) {
+    _frameSize = {width, height};
+    _shown = Shown::kNothing;
+    if (width <= 0 || height <= 0) return;
     gl.Set(GlState::kDepthTest, false);
     gl.Set(GlState::kCullFace, false);
-    gl.Set(GlState::kBlend, false);  // opaque: nothing of what lies under it is read
     gl.BindVertexArray(_vao);
     // The grid does not depend on the shadow.
     const Backdrop colours = b.WithoutShadow();
     if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
         BuildGrid(gl, colours, width, height);
-    if (_textured) {
-        gl.UseProgram(_copy.Id());
-        gl.BindTexture(kGridUnit, _texture);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        gl.Count();
+    const bool shadow = b.shadowStrength > 0.0f;
+    _still = b == _previous ? std::min(_still + 1, kStillFrames) : 0;
+    if (!_textured) {
+        _shown = Shown::kStraight;
+    } else if (!shadow) {
+        _shown = Shown::kGrid;
+    } else if (_shadowed && b == _shadowedFor) {
+        _shown = Shown::kShadowed;
+    } else if (_still >= kStillFrames) {
+        // Still for a while: likely to stay so (the block at rest or turning about its
+        // middle). A shadow that stops for a frame between steps (some animations move it
+        // in every other frame or so) is not drawn into the texture only to move on.
+        DrawShadowed(gl, b, width, height);
+        _shown = _shadowed ? Shown::kShadowed : Shown::kGridAndDisc;
     } else {
-        DrawGrid(gl, width, height);
+        _shown = Shown::kGridAndDisc;
     }
-    int calls = 1;
-    if (b.shadowStrength > 0.0f) {
-        // What is drawn keeps 1 - alpha of the backdrop's colour, as the shadow's light.
-        gl.Set(GlState::kBlend, true);
-        gl.BlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        const glm::mat3 place(glm::vec3(b.shadowAxes[0], 0.0f), glm::vec3(b.shadowAxes[1], 0.0f),
-                              glm::vec3(b.shadowCentre, 1.0f));
-        SetUniforms(gl, glm::vec2(float(width), float(height)), place, b.shadowStrength);
-        glDrawElements(GL_TRIANGLES, _discIndices, GL_UNSIGNED_SHORT,
-                       (void*)(size_t(_gridIndices) * sizeof(uint16_t)));
+    _frame = _previous = b;
+    if (_shown == Shown::kStraight) return;
+
+    // A blit cannot draw into a multisampled target; asked once a target.
+    GLint drawing = 0, reading = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    gl.Count(2);
+    _drawTarget = drawing;
+    _readTarget = reading;
+    if (_samplesOf != drawing) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
         gl.Count();
+        _blit = samples == 0;
+        _samplesOf = drawing;
+    }
+}
+
+int BackdropPass::Copy(GlState& gl, const Target& t, const glm::ivec4& box) {
+    if (_blit) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+        glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z,
+                          box.y + box.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(_readTarget));
+        gl.Count(3);
+        return 0;
+    }
+    gl.UseProgram(_copy.Id());
+    gl.BindTexture(kGridUnit, t.texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.Count();
+    return 1;
+}
+
+int BackdropPass::Draw(GlState& gl, const glm::ivec4& box) {
+    if (_shown == Shown::kNothing) return 0;
+    const int width = _frameSize.x, height = _frameSize.y;
+    gl.Set(GlState::kDepthTest, false);
+    gl.Set(GlState::kCullFace, false);
+    gl.Set(GlState::kBlend, false);  // opaque: nothing of what lies under it is read
+    gl.BindVertexArray(_vao);
+    int calls = 0;
+    switch (_shown) {
+        case Shown::kShadowed:
+            return Copy(gl, _shadowTarget, box);
+        case Shown::kStraight:
+            DrawGrid(gl, width, height);
+            calls = 1;
+            break;
+        default:
+            calls = Copy(gl, _gridTarget, box);
+            break;
+    }
+    if (_frame.shadowStrength > 0.0f) {
+        DrawDisc(gl, _frame, width, height);
         ++calls;
     }
     return calls;
+}
+
+int BackdropPass::Draw(GlState& gl, const Backdrop& b, int width, int height) {
+    Prepare(gl, b, width, height);
+    return Draw(gl, glm::ivec4(0, 0, width, height));
 }
 
 }  // namespace render

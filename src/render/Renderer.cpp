@@ -59,8 +59,9 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
     _lastBackdrop = _backdrop;
     if (cam) {
         _meshes.Gather(world);
-        _backdrop = Backdrop::Of(clear, cam->ViewProjectionMatrix(), _meshes.Shadow(), width,
-                                 height, _page);
+        _backdrop =
+            Backdrop::Of(clear, cam->ViewProjectionMatrix(), _meshes.Shadow(), width, height, _page)
+                .Steady();
     } else {
         _backdrop = Backdrop{};
     }
@@ -103,6 +104,7 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
         _gl.Count();
     }
     _gl.ClearColor(clear);
+    if (cam) _backdropPass.Prepare(_gl, _backdrop, width, height);
     // Each rectangle is drawn as the whole frame would be there: every pass again under its
     // scissor. Where two overlap, the second draws the same pixels over the first's.
     for (int i = 0; i < damage.Count(); ++i) {
@@ -115,7 +117,7 @@ FrameStats Renderer::Draw(eng::World& world, int width, int height) {
         // The backdrop covers every pixel: with a camera only the depth needs clearing.
         glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         _gl.Count();
-        if (cam) s.backdropCalls += _backdropPass.Draw(_gl, _backdrop, width, height);
+        if (cam) s.backdropCalls += _backdropPass.Draw(_gl, box);
         FlushFirstFrame();
         s.meshCalls += _meshes.Draw(_gl, box);
         FlushFirstFrame();

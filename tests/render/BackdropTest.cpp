@@ -124,6 +124,55 @@ TEST_F(BackdropTest, GradientAndDarkeningAreLaidOverThePage) {
     EXPECT_GT(wide.Colour({0, 800}).b, glm::vec3(wide.top).b * 0.9f);
 }
 
+TEST_F(BackdropTest, SteadyShadowChangesNoPixelsLightByHalfAStepAndHoldsStillAsItCreeps) {
+    // Shadows on whole pixels (where any grid of a power of two of a pixel has a point):
+    // the block's, one as strong as a shadow goes, and a small strong one.
+    const struct {
+        const char* what;
+        glm::vec2 centre;
+        glm::mat2 axes;
+        float strength;
+    } cases[] = {
+        {"the block's shadow", {284, 364}, glm::mat2(229, -24, 29, 197), 0.38f},
+        {"at full strength", {270, 300}, glm::mat2(230, 0, 0, 200), 1.0f},
+        {"small and strong", {100, 700}, glm::mat2(40, 8, -6, 25), 0.9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::Backdrop exact;
+        exact.shadowStrength = c.strength;
+        exact.shadowCentre = c.centre;
+        exact.shadowAxes = c.axes;
+        exact.shadowInverse = glm::inverse(c.axes);
+        // Crept by far less than any grid step, its strength by the last bit or two.
+        render::Backdrop crept = exact;
+        crept.shadowCentre += glm::vec2(0.001f, -0.001f);
+        crept.shadowAxes[0] += glm::vec2(-0.001f, 0.001f);
+        crept.shadowStrength = std::nextafter(std::nextafter(c.strength, 2.0f), 2.0f);
+        crept.shadowInverse = glm::inverse(crept.shadowAxes);
+        for (const render::Backdrop& b : {exact, crept}) {
+            const render::Backdrop steady = b.Steady();
+            EXPECT_EQ(steady, exact.Steady()) << "holds still";
+            const glm::vec4 box = b.ShadowBox();
+            float worst = 0.0f;
+            for (float y = box.y; y <= box.w; y += 1.0f)
+                for (float x = box.x; x <= box.z; x += 1.0f) {
+                    const glm::vec2 p(x + 0.5f, y + 0.5f);
+                    worst = std::max(worst,
+                                     std::abs(b.ShadowLight(glm::length(b.ShadowAt(p))) -
+                                              steady.ShadowLight(glm::length(steady.ShadowAt(p)))));
+                }
+            EXPECT_LT(worst * 255.0f, 0.5f);
+        }
+        // Moved by a pixel it moves.
+        render::Backdrop moved = exact;
+        moved.shadowCentre.x += 1.0f;
+        EXPECT_NE(moved.Steady().shadowCentre, exact.Steady().shadowCentre);
+    }
+    render::Backdrop none;
+    EXPECT_EQ(none.Steady(), none) << "no shadow, nothing to place";
+}
+
 // The pass draws the backdrop as a grid of flat-interpolated triangles and the shadow as
 // rings: both must stay within half a step of eight-bit colour of the exact backdrop, or
 // their straight pieces show as bands.

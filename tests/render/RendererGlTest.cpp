@@ -420,7 +420,8 @@ TEST_F(RendererGlTest, FramesAfterOthersAndOtherCodesStateLookAsAFreshRenderersF
         scene.world.Step(kFrame);
         SetOtherState();
         const render::FrameStats drawn = renderer.Draw(scene.world, kWidth, kHeight);
-        EXPECT_GT(drawn.drawCalls, 0);
+        // Drawn (a frame that shows only the backdrop, by a blit, makes no draw call).
+        EXPECT_GT(drawn.area, 0);
         EXPECT_GT(drawn.glCalls, drawn.drawCalls);
         const std::vector<uint8_t> after = Pixels(renderer);
         SetOtherState();
@@ -714,47 +715,167 @@ TEST_F(RendererGlTest, TheBackdropsTextureIsDrawnWholeUnderTheCallersScissorAndS
     straight.Draw(gl, b, kWidth, kHeight);
     const std::vector<uint8_t> expected = Pixels(renderer);
 
-    // A frame drawn again only in a box (a canvas that keeps its pixels), the texture made
-    // in that frame.
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Frames drawn again only in a box (a canvas that keeps its pixels): the first makes the
+    // texture, the third (the shadow still where it was) draws the shadow into a second one.
     const glm::ivec4 box(20, 30, 50, 60);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.z, box.w);
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     ASSERT_NE(framebuffer, 0) << "the context draws into a framebuffer of its own";
-    gl.Forget();
-    textured.Draw(gl, b, kWidth, kHeight);
-    GLint after = 0, viewport[4] = {}, scissor[4] = {};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &after);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    EXPECT_EQ(after, framebuffer);
-    EXPECT_EQ(glm::ivec4(viewport[0], viewport[1], viewport[2], viewport[3]),
-              glm::ivec4(0, 0, kWidth, kHeight));
-    EXPECT_EQ(glm::ivec4(scissor[0], scissor[1], scissor[2], scissor[3]), box);
-    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-    const std::vector<uint8_t> cut = Pixels(renderer);
-    int inside = 0, outsideRed = 0, outside = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const size_t i = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;  // top row first
-            const bool in = x >= box.x && x < box.x + box.z && y >= box.y && y < box.y + box.w;
-            if (in) {
-                for (int k = 0; k < 3; ++k)
-                    inside = std::max(inside, std::abs(int(cut[i + k]) - int(expected[i + k])));
-            } else {
-                ++outside;
-                outsideRed += cut[i] == 255 && cut[i + 1] == 0 && cut[i + 2] == 0;
+    using Shown = render::BackdropPass::Shown;
+    for (Shown shown : {Shown::kGridAndDisc, Shown::kGridAndDisc, Shown::kShadowed}) {
+        SCOPED_TRACE(shown == Shown::kShadowed ? "the shadow drawn in" : "the disc drawn over");
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.z, box.w);
+        gl.Forget();
+        textured.Draw(gl, b, kWidth, kHeight);
+        EXPECT_EQ(textured.LastShown(), shown);
+        GLint after = 0, reading = 0, viewport[4] = {}, scissor[4] = {};
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &after);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        EXPECT_EQ(after, framebuffer);
+        EXPECT_EQ(reading, framebuffer);
+        EXPECT_EQ(glm::ivec4(viewport[0], viewport[1], viewport[2], viewport[3]),
+                  glm::ivec4(0, 0, kWidth, kHeight));
+        EXPECT_EQ(glm::ivec4(scissor[0], scissor[1], scissor[2], scissor[3]), box);
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        const std::vector<uint8_t> cut = Pixels(renderer);
+        int inside = 0, outsideRed = 0, outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;  // top first
+                const bool in = x >= box.x && x < box.x + box.z && y >= box.y && y < box.y + box.w;
+                if (in) {
+                    for (int k = 0; k < 3; ++k)
+                        inside = std::max(inside, std::abs(int(cut[i + k]) - int(expected[i + k])));
+                } else {
+                    ++outside;
+                    outsideRed += cut[i] == 255 && cut[i + 1] == 0 && cut[i + 2] == 0;
+                }
             }
-        }
-    EXPECT_LE(inside, 1);
-    EXPECT_EQ(outsideRed, outside) << "nothing drawn outside the box";
+        EXPECT_LE(inside, 1);
+        EXPECT_EQ(outsideRed, outside) << "nothing drawn outside the box";
+    }
 
     glDisable(GL_SCISSOR_TEST);
     textured.Draw(gl, b, kWidth, kHeight);
     EXPECT_LE(LargestStep(Pixels(renderer), expected), 1) << "the texture holds the whole frame";
+}
+
+// A multisampled framebuffer of the frame's size, bound while it lives; Resolved() copies
+// its pixels into the framebuffer that was bound before, and binds that again.
+class Multisampled {
+  public:
+    Multisampled() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &_single);
+        glGenRenderbuffers(1, &_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, _colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kWidth, kHeight);
+        glGenFramebuffers(1, &_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~Multisampled() {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_single));
+        glDeleteFramebuffers(1, &_framebuffer);
+        glDeleteRenderbuffers(1, &_colour);
+    }
+    void Resolve() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(_single));
+        glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_single));
+    }
+    void Bind() { glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer); }
+    bool complete = false;
+
+  private:
+    GLint _single = 0;
+    GLuint _colour = 0, _framebuffer = 0;
+};
+
+TEST_F(RendererGlTest, AStillShadowIsShownWithTheBackdropInOneCopyAndLooksAsOneDrawnOverIt) {
+    // Frame after frame through one pass, each compared with a pass drawing its first frame
+    // (the grid's texture and the disc over it): a shadow that stands where it stood the two
+    // frames before is drawn into a texture with the grid and shown from it, one that moves
+    // or has just stopped is drawn over the grid. The texture keeps the grid where the shadow was
+    // before.
+    Scene scene;
+    renderer.Draw(scene.world, kWidth, kHeight);
+    const render::Backdrop here = renderer.LastBackdrop();
+    ASSERT_GT(here.shadowStrength, 0.0f);
+    const auto moved = [&](glm::vec2 by, float strength) {
+        render::Backdrop b = here;
+        b.shadowCentre += by;
+        b.shadowStrength = strength;
+        return b;
+    };
+    render::Backdrop recoloured = here;
+    recoloured.top = glm::vec4(0.9f, 0.5f, 0.2f, 1.0f);
+    using Shown = render::BackdropPass::Shown;
+    const struct {
+        const char* what;
+        render::Backdrop backdrop;
+        Shown shown;
+    } frames[] = {
+        {"the first frame", here, Shown::kGridAndDisc},
+        {"the shadow where it was", here, Shown::kGridAndDisc},
+        {"and where it was the two frames before", here, Shown::kShadowed},
+        {"and again", here, Shown::kShadowed},
+        {"the shadow moving", moved({40, -25}, 0.3f), Shown::kGridAndDisc},
+        {"stopping for a frame", moved({40, -25}, 0.3f), Shown::kGridAndDisc},
+        {"moving on", moved({90, -40}, 0.5f), Shown::kGridAndDisc},
+        {"standing there", moved({90, -40}, 0.5f), Shown::kGridAndDisc},
+        {"standing there still", moved({90, -40}, 0.5f), Shown::kShadowed},
+        {"no shadow", here.WithoutShadow(), Shown::kGrid},
+        {"back where it first was", here, Shown::kGridAndDisc},
+        {"standing there", here, Shown::kGridAndDisc},
+        {"standing there still, far from where the texture had it", here, Shown::kShadowed},
+        {"other colours", recoloured, Shown::kGridAndDisc},
+        {"other colours, the shadow standing", recoloured, Shown::kGridAndDisc},
+        {"other colours, the shadow standing still", recoloured, Shown::kShadowed},
+    };
+    for (const bool multisampled : {false, true}) {
+        SCOPED_TRACE(multisampled ? "a multisampled target" : "a single-sampled target");
+        std::unique_ptr<Multisampled> target;
+        if (multisampled) {
+            target = std::make_unique<Multisampled>();
+            ASSERT_TRUE(target->complete);
+        }
+        const auto draw = [&](render::BackdropPass& pass, const render::Backdrop& b,
+                              render::GlState& gl) {
+            if (target) target->Bind();
+            glViewport(0, 0, kWidth, kHeight);
+            gl.Forget();  // the other pass drew in between
+            pass.Draw(gl, b, kWidth, kHeight);
+            if (target) target->Resolve();
+            return Pixels(renderer);
+        };
+        render::BackdropPass pass;
+        render::GlState gl;
+        std::string error;
+        ASSERT_TRUE(pass.Init(error)) << error;
+        for (const auto& f : frames) {
+            SCOPED_TRACE(f.what);
+            const std::vector<uint8_t> shown = draw(pass, f.backdrop, gl);
+            EXPECT_EQ(pass.LastShown(), f.shown);
+            EXPECT_EQ(pass.Blits(), !multisampled);
+            render::BackdropPass fresh;
+            render::GlState freshGl;
+            ASSERT_TRUE(fresh.Init(error)) << error;
+            const std::vector<uint8_t> expected = draw(fresh, f.backdrop, freshGl);
+            if (multisampled)
+                EXPECT_LE(LargestStep(shown, expected), 1);  // the disc's rim over samples
+            else
+                EXPECT_EQ(DifferentBytes(shown, expected), 0u);
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+    }
 }
 
 TEST(Damage, TakesThePixelsAroundAShapeWithinTheFrame) {
