@@ -158,8 +158,7 @@ bool BackdropPass::Ready(GlState& gl, Target& t, int width, int height) {
         glGenFramebuffers(1, &t.framebuffer);
         gl.Count(2);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
-    gl.Count();
+    gl.BindDrawFramebuffer(t.framebuffer);
     if (t.size != glm::ivec2(width, height)) {
         gl.BindTexture(kGridUnit, t.texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -178,12 +177,11 @@ bool BackdropPass::Ready(GlState& gl, Target& t, int width, int height) {
 
 template <class Fill>
 bool BackdropPass::Into(GlState& gl, Target& t, int width, int height, Fill draw) {
-    GLint framebuffer = 0, reading = 0, viewport[4] = {};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    const unsigned framebuffer = gl.DrawFramebuffer(), reading = gl.ReadFramebuffer();
+    GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
-    gl.Count(4);
+    gl.Count(2);
     const bool ready = Ready(gl, t, width, height);
     if (ready) {
         glViewport(0, 0, width, height);
@@ -191,10 +189,10 @@ bool BackdropPass::Into(GlState& gl, Target& t, int width, int height, Fill draw
         gl.Count(2);
         draw();
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
+    gl.BindDrawFramebuffer(framebuffer);
+    gl.BindReadFramebuffer(reading);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    gl.Count(3);
+    gl.Count();
     if (scissor) {
         glEnable(GL_SCISSOR_TEST);
         gl.Count();
@@ -238,8 +236,7 @@ void BackdropPass::DrawShadowed(GlState& gl, const Backdrop& b, int width, int h
         fresh = glm::ivec4(lo, glm::max(hi - lo, glm::ivec2(0)));
     }
     _shadowed = Into(gl, _shadowTarget, width, height, [&] {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _gridTarget.framebuffer);
-        gl.Count();
+        gl.BindReadFramebuffer(_gridTarget.framebuffer);
         if (fresh.z > 0 && fresh.w > 0) {
             glBlitFramebuffer(fresh.x, fresh.y, fresh.x + fresh.z, fresh.y + fresh.w, fresh.x,
                               fresh.y, fresh.x + fresh.z, fresh.y + fresh.w, GL_COLOR_BUFFER_BIT,
@@ -302,13 +299,9 @@ void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height
     if (_shown == Shown::kStraight) return;
 
     // A blit cannot draw into a multisampled target; asked once a target.
-    GLint drawing = 0, reading = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
-    gl.Count(2);
-    _drawTarget = drawing;
-    _readTarget = reading;
-    if (_samplesOf != drawing) {
+    const unsigned drawing = gl.DrawFramebuffer();
+    _readTarget = gl.ReadFramebuffer();
+    if (_samplesOf != int64_t(drawing)) {
         GLint samples = 0;
         glGetIntegerv(GL_SAMPLES, &samples);
         gl.Count();
@@ -319,11 +312,11 @@ void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height
 
 int BackdropPass::Copy(GlState& gl, const Target& t, const glm::ivec4& box) {
     if (_blit) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+        gl.BindReadFramebuffer(t.framebuffer);
         glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z,
                           box.y + box.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(_readTarget));
-        gl.Count(3);
+        gl.Count();
+        gl.BindReadFramebuffer(_readTarget);
         return 0;
     }
     gl.UseProgram(_copy.Id());

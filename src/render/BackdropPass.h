@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,10 @@ class BackdropPass {
     int _still = 0;
     glm::ivec2 _frameSize{0};
     Shown _shown = Shown::kNothing;
-    // The target the frame is drawn into (the framebuffers bound for drawing and reading
-    // when it was readied) and whether it takes blits: known for _samplesOf.
-    int _drawTarget = 0, _readTarget = 0;
-    int _samplesOf = -1;
+    // The framebuffer bound for reading when the frame was readied, bound again after each
+    // blit, and whether the target takes blits: known for the framebuffer _samplesOf.
+    unsigned _readTarget = 0;
+    int64_t _samplesOf = -1;
     bool _blit = false;
     int _discFirst = 0, _discIndices = 0, _gridIndices = 0;
     bool _gridBuilt = false;

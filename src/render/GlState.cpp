@@ -59,6 +59,40 @@ void GlState::BindTexture(int unit, unsigned texture) {
     ++_calls;
 }
 
+unsigned GlState::DrawFramebuffer() {
+    if (_drawFramebuffer < 0) {
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        _drawFramebuffer = bound;
+        ++_calls;
+    }
+    return unsigned(_drawFramebuffer);
+}
+
+unsigned GlState::ReadFramebuffer() {
+    if (_readFramebuffer < 0) {
+        GLint bound = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+        _readFramebuffer = bound;
+        ++_calls;
+    }
+    return unsigned(_readFramebuffer);
+}
+
+void GlState::BindDrawFramebuffer(unsigned framebuffer) {
+    if (_drawFramebuffer == int64_t(framebuffer)) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    _drawFramebuffer = framebuffer;
+    ++_calls;
+}
+
+void GlState::BindReadFramebuffer(unsigned framebuffer) {
+    if (_readFramebuffer == int64_t(framebuffer)) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    _readFramebuffer = framebuffer;
+    ++_calls;
+}
+
 void GlState::Set(Cap cap, bool on) {
     int& known = _caps[size_t(cap)];
     if (known == int(on)) return;

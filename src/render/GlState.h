@@ -26,14 +26,19 @@ class GlState {
 
     void Forget();
     // The program, the vertex array, the array buffer, the textures and the active unit
-    // unknown again; capabilities, blend and depth state, faces, viewport and clear colour
-    // kept.
+    // unknown again; capabilities, blend and depth state, faces, viewport, clear colour
+    // and the framebuffers (which no upload binds) kept.
     void ForgetBindings();
     void UseProgram(unsigned program);
     void BindVertexArray(unsigned vao);
     void BindArrayBuffer(unsigned buffer);
     // Binds a 2D texture to texture unit `unit` (0 to kUnits - 1).
     void BindTexture(int unit, unsigned texture);
+    // The framebuffers bound for drawing and for reading, asked of GL where unknown.
+    unsigned DrawFramebuffer();
+    unsigned ReadFramebuffer();
+    void BindDrawFramebuffer(unsigned framebuffer);
+    void BindReadFramebuffer(unsigned framebuffer);
     void Set(Cap cap, bool on);
     void BlendFunc(unsigned src, unsigned dst, unsigned srcAlpha, unsigned dstAlpha);
     void DepthFunc(unsigned func);
@@ -57,6 +62,7 @@ class GlState {
     std::array<int, kCapCount> _caps{-1, -1, -1, -1};
     std::array<int64_t, 4> _blend{-1, -1, -1, -1};
     int64_t _depthFunc = -1, _frontFace = -1, _cullFace = -1;
+    int64_t _drawFramebuffer = -1, _readFramebuffer = -1;
     bool _viewportKnown = false, _clearKnown = false;
     std::array<int, 4> _viewport{};
     glm::vec4 _clear{0.0f};
