@@ -175,8 +175,8 @@ bool BackdropPass::Ready(GlState& gl, Target& t, int width, int height) {
     return t.complete;
 }
 
-template <class Fill>
-bool BackdropPass::Into(GlState& gl, Target& t, int width, int height, Fill draw) {
+bool BackdropPass::Into(GlState& gl, Target& t, int width, int height, const Backdrop* shadow,
+                        const Damage* fresh) {
     const unsigned framebuffer = gl.DrawFramebuffer(), reading = gl.ReadFramebuffer();
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -187,7 +187,18 @@ bool BackdropPass::Into(GlState& gl, Target& t, int width, int height, Fill draw
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
         gl.Count(2);
-        draw();
+        if (!shadow) {
+            DrawGrid(gl, width, height);
+        } else {
+            gl.BindReadFramebuffer(_gridTarget.framebuffer);
+            for (int i = 0; i < fresh->Count(); ++i) {
+                const glm::ivec4 r = fresh->Box(i);
+                glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                gl.Count();
+            }
+            DrawDisc(gl, *shadow, width, height);
+        }
     }
     gl.BindDrawFramebuffer(framebuffer);
     gl.BindReadFramebuffer(reading);
@@ -219,32 +230,20 @@ void BackdropPass::BuildGrid(GlState& gl, const Backdrop& b, int width, int heig
     _gridBuilt = true;
     _textured = _shadowed = false;
     if (!_intoTexture) return;
-    _textured = Into(gl, _gridTarget, width, height, [&] { DrawGrid(gl, width, height); });
+    _textured = Into(gl, _gridTarget, width, height, nullptr, nullptr);
 }
 
 void BackdropPass::DrawShadowed(GlState& gl, const Backdrop& b, int width, int height) {
-    // Where the texture holds this grid already, only the old shadow's box needs the grid
-    // again (a pixel more on every side, as its edge is smoothed over the pixel it
-    // crosses); else all of it.
-    glm::ivec4 fresh(0, 0, width, height);
+    // Where the texture holds this grid already, only the old shadow's box (and the pixel
+    // around it its edge is smoothed over) needs the grid again; else all of it.
+    Damage fresh(glm::ivec2(width, height));
     if (_shadowed && _shadowTarget.size == glm::ivec2(width, height)) {
         const glm::vec4 box = _shadowedFor.ShadowBox();
-        const glm::ivec2 lo(glm::clamp(glm::floor(glm::vec2(box)) - 1.0f, glm::vec2(0.0f),
-                                       glm::vec2(width, height)));
-        const glm::ivec2 hi(glm::clamp(glm::ceil(glm::vec2(box.z, box.w)) + 1.0f, glm::vec2(0.0f),
-                                       glm::vec2(width, height)));
-        fresh = glm::ivec4(lo, glm::max(hi - lo, glm::ivec2(0)));
+        fresh.Add(glm::vec2(box), glm::vec2(box.z, box.w));
+    } else {
+        fresh.AddAll();
     }
-    _shadowed = Into(gl, _shadowTarget, width, height, [&] {
-        gl.BindReadFramebuffer(_gridTarget.framebuffer);
-        if (fresh.z > 0 && fresh.w > 0) {
-            glBlitFramebuffer(fresh.x, fresh.y, fresh.x + fresh.z, fresh.y + fresh.w, fresh.x,
-                              fresh.y, fresh.x + fresh.z, fresh.y + fresh.w, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-            gl.Count();
-        }
-        DrawDisc(gl, b, width, height);
-    });
+    _shadowed = Into(gl, _shadowTarget, width, height, &b, &fresh);
     _shadowedFor = b;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/system/Math.h"
 #include "render/Backdrop.h"
+#include "render/Damage.h"
 #include "render/GlProgram.h"
 #include "render/GlState.h"
 
@@ -86,11 +87,12 @@ class BackdropPass {
     // Makes `t`'s storage the frame's size (keeping it where it is), bound for drawing;
     // false where it cannot be drawn into.
     bool Ready(GlState& gl, Target& t, int width, int height);
-    // Runs `draw` into `t`, whole: the caller's scissor (the part of the frame it draws
+    // Draws into `t`, whole: the grid, or with `shadow` the shadow over the grid's texture
+    // copied where `fresh` has it. The caller's scissor (the part of the frame it draws
     // again) does not cut it, and its framebuffers, viewport and scissor are its own again
-    // after. False (and `draw` not run) where `t` cannot be drawn into.
-    template <class Fill>
-    bool Into(GlState& gl, Target& t, int width, int height, Fill draw);
+    // after. False (and nothing drawn) where `t` cannot be drawn into.
+    bool Into(GlState& gl, Target& t, int width, int height, const Backdrop* shadow,
+              const Damage* fresh);
     void BuildGrid(GlState& gl, const Backdrop& b, int width, int height);
     // Draws the grid and `b`'s shadow into the second texture.
     void DrawShadowed(GlState& gl, const Backdrop& b, int width, int height);
