@@ -299,7 +299,6 @@ void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height
 
     // A blit cannot draw into a multisampled target; asked once a target.
     const unsigned drawing = gl.DrawFramebuffer();
-    _readTarget = gl.ReadFramebuffer();
     if (_samplesOf != int64_t(drawing)) {
         GLint samples = 0;
         glGetIntegerv(GL_SAMPLES, &samples);
@@ -307,6 +306,7 @@ void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height
         _blit = samples == 0;
         _samplesOf = drawing;
     }
+    if (_blit) _readTarget = gl.ReadFramebuffer();
 }
 
 int BackdropPass::Copy(GlState& gl, const Target& t, const glm::ivec4& box) {
