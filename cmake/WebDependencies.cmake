@@ -33,16 +33,26 @@ set(ZINDLE_WEB_LTO ON CACHE BOOL "Link-time optimisation in the browser build")
 set(CMAKE_C_FLAGS_RELEASE "${ZINDLE_WEB_OPTIMISE} -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "${ZINDLE_WEB_OPTIMISE} -DNDEBUG")
 add_link_options(${ZINDLE_WEB_OPTIMISE})
+# Emscripten's -Os and -Oz add -fno-inline-functions, which marks every function noinline:
+# neither the compiler nor the link-time pass could then inline even a one-line accessor or
+# a vector's push_back, and the frame paid a call for each. Functions defined inline (in a
+# class or a header: accessors, templates, the standard library's containers) may be
+# inlined again, as far as the size thresholds of -Oz let them; the others stay calls. The
+# module gets smaller (wasm 208.7 -> 202.1 KB with brotli) and the game's frame faster
+# (called back to back in the heaviest level: 142-154 -> 72-106 us).
+add_compile_options(-finline-hint-functions)
 # Built for size, the compiler keeps glm's vector and matrix operators as functions of their
 # own, and a frame calls them by the thousand (a vec4's sum or equality, a column of a
 # matrix product: each a call through memory). Forced inline they are a few instructions
 # where they are used: the game's frame in half the time (heaviest level, called back to
 # back in the page: about 155 us down to 77), and a smaller module besides.
 add_compile_definitions(GLM_FORCE_INLINE)
-# Binaryen's passes after the link run until the module stops shrinking, and take it that
-# no load or division traps (the game's code has no undefined behaviour to trap on), which
-# lets them drop and move more.
-add_link_options(-sBINARYEN_EXTRA_PASSES=--converge -sBINARYEN_IGNORE_IMPLICIT_TRAPS=1)
+# Binaryen's passes after the link run until the module stops shrinking. They are not told
+# that loads never trap: that lets them move a load ahead of the test that guards it (an
+# index checked against a size, a pointer against null), and with the inlining above such
+# a load, made before its test, read past the end of memory in the renderer's frame. Safe
+# code costs 0.1 KB with brotli.
+add_link_options(-sBINARYEN_EXTRA_PASSES=--converge)
 if(ZINDLE_WEB_LTO)
   add_compile_options(-flto)
   add_link_options(-flto)

@@ -9,7 +9,8 @@
 # side never calls, and that removal lets the same passes take out about another
 # kilobyte. Before them each function's control flow is flattened and built anew from its
 # blocks (--flatten --rereloop), which gives them shapes they fold further: 0.8 KB less
-# with brotli, no slower a frame. Same code, in fewer bytes.
+# with brotli, no slower a frame. Same code, in fewer bytes. Like the link's own passes,
+# they keep every load behind the test that guards it (see cmake/WebDependencies.cmake).
 #
 # Before the link it also lets every sequence catch. A coroutine's body runs inside its
 # resume function, and that is where the compiler puts the catch that hands an exception
@@ -75,6 +76,6 @@ done
 [[ -n "$out" && "$out" != *.wasm ]] || exit 0
 wasm="${out%.*}.wasm"
 [[ -f "$wasm" && "$wasm" -nt "$before" ]] || exit 0  # written by this link
-"$wasm_opt" --flatten --rereloop -Oz -Oz --ignore-implicit-traps --zero-filled-memory \
+"$wasm_opt" --flatten --rereloop -Oz -Oz --zero-filled-memory \
     --low-memory-unused "${keep[@]}" "$wasm" -o "$wasm.tmp"
 mv "$wasm.tmp" "$wasm"
