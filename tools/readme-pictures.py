@@ -82,6 +82,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(root, "docs"))
     args = parser.parse_args()
     out = os.path.abspath(args.out)
+    os.makedirs(out, exist_ok=True)  # the game writes screenshots only into a folder that is there
     binary = os.path.abspath(args.bin)
     work = tempfile.mkdtemp(prefix="zindle-pictures-")
 
