@@ -278,7 +278,7 @@ void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height
     if (!_gridBuilt || !(colours == _grid) || _gridSize != glm::ivec2(width, height))
         BuildGrid(gl, colours, width, height);
     const bool shadow = b.shadowStrength > 0.0f;
-    _still = b == _previous ? std::min(_still + 1, kStillFrames) : 0;
+    _still = b == _frame ? std::min(_still + 1, kStillFrames) : 0;
     if (!_textured) {
         _shown = Shown::kStraight;
     } else if (!shadow) {
@@ -294,7 +294,7 @@ void BackdropPass::Prepare(GlState& gl, const Backdrop& b, int width, int height
     } else {
         _shown = Shown::kGridAndDisc;
     }
-    _frame = _previous = b;
+    _frame = b;
     if (_shown == Shown::kStraight) return;
 
     // A blit cannot draw into a multisampled target; asked once a target.

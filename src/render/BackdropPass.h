@@ -123,8 +123,8 @@ class BackdropPass {
     bool _textured = false;  // whether _gridTarget holds the grid
     bool _shadowed = false;  // whether _shadowTarget holds the grid and _shadowedFor's shadow
     Backdrop _shadowedFor;
-    Backdrop _frame;     // the readied frame's backdrop
-    Backdrop _previous;  // the frame's before it
+    // The readied frame's backdrop; while the next is readied, the frame's before it.
+    Backdrop _frame;
     // For how many frames before the readied one the backdrop has been the same (at most
     // kStillFrames), and for how many its shadow is drawn straight before it goes into the
     // texture.
